@@ -1,0 +1,116 @@
+/*
+ * formulalex: tokenizer and editor lexer for indicator formulas.
+ *
+ * The public C interface of the library: the token codes and every exported
+ * entry point.  Usable from C and C++.  Hosts on Windows usually look the
+ * entry points up by name with GetProcAddress; the calling conventions below
+ * are the ones those lookups must use on 32-bit Windows.
+ */
+#ifndef FORMULALEX_H
+#define FORMULALEX_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#define FORMULALEX_CDECL __cdecl
+#define FORMULALEX_STDCALL __stdcall
+#else
+#define FORMULALEX_CDECL
+#define FORMULALEX_STDCALL
+#endif
+
+/* Symbols are exported by a module-definition file on Windows and by
+   visibility on other platforms; everything else in the library is hidden. */
+#if defined(FORMULALEX_BUILDING) && !defined(_WIN32)
+#define FORMULALEX_API __attribute__((visibility("default")))
+#else
+#define FORMULALEX_API
+#endif
+
+#define FORMULALEX_VERSION "1.0.0"
+
+/* Token codes.  YYLex returns them, and the editor lexer uses them unchanged
+   as style numbers (they all fit the style mask 31). */
+enum formulalex_token {
+    TOKEN_END = 0,          /* end of the text, in every start condition */
+    TOKEN_NAME = 1,         /* a name found in neither keyword set */
+    TOKEN_KEYWORD1 = 2,     /* a name found in keyword set 0 */
+    TOKEN_COLOR = 3,        /* a colour word such as COLORRED */
+    TOKEN_RGB_COLOR = 4,    /* COLOR followed by six hexadecimal digits */
+    TOKEN_LINE_THICK = 5,   /* LINETHICK followed by a digit 1 to 9 */
+    TOKEN_DRAW_STYLE = 6,   /* a drawing-style word such as STICK */
+    TOKEN_NUMBER = 7,       /* integer, decimal or hexadecimal number */
+    TOKEN_OPERATOR = 8,     /* operator or punctuation mark */
+    TOKEN_COMMENT = 9,      /* "{", a brace comment's text, or a // comment */
+    TOKEN_COMMENT_END = 10, /* the "}" that closes a brace comment */
+    TOKEN_KEYWORD2 = 11,    /* keyword set 1, DRAWTEXT, and $ # ## */
+    TOKEN_STRING = 12,      /* an opening quote, or a string's text */
+    TOKEN_STRING_END = 13,  /* the quote that closes a string */
+    TOKEN_STRING_EOL = 14,  /* the line feed that ends an open string */
+    TOKEN_SPACE = 15,       /* one space, tab or carriage return */
+    TOKEN_NEWLINE = 16,     /* a line feed */
+    TOKEN_INVALID = 17      /* a malformed number, or a byte that begins no token */
+};
+#define FORMULALEX_TOKEN_COUNT 18
+
+/* The name of a token code, such as "TOKEN_NAME"; "?" for any other value. */
+static inline const char *formulalex_token_name(int code) {
+    static const char *const names[FORMULALEX_TOKEN_COUNT] = {
+        "TOKEN_END",        "TOKEN_NAME",        "TOKEN_KEYWORD1",   "TOKEN_COLOR",
+        "TOKEN_RGB_COLOR",  "TOKEN_LINE_THICK",  "TOKEN_DRAW_STYLE", "TOKEN_NUMBER",
+        "TOKEN_OPERATOR",   "TOKEN_COMMENT",     "TOKEN_COMMENT_END", "TOKEN_KEYWORD2",
+        "TOKEN_STRING",     "TOKEN_STRING_END",  "TOKEN_STRING_EOL", "TOKEN_SPACE",
+        "TOKEN_NEWLINE",    "TOKEN_INVALID"};
+    return code >= 0 && code < FORMULALEX_TOKEN_COUNT ? names[code] : "?";
+}
+
+/* ---- Tokenizer entry points (cdecl) ----------------------------------
+ *
+ *   void *h = LexInit();
+ *   SetLexString(h, "MA5:=MA(CLOSE,5);");
+ *   int code;
+ *   while ((code = YYLex(h)) != TOKEN_END)
+ *       use(code, YYText(h), YYLeng(h));
+ *   LexUninit(h);
+ *
+ * YYText points into the scanner's buffer and is NUL-terminated; it stays
+ * valid until the next YYLex or LexUninit on the same handle.  A null handle
+ * is harmless everywhere: LexUninit and SetLexString do nothing, YYLex
+ * answers TOKEN_END, YYText null and YYLeng 0.  A null text is the empty
+ * text.  Scanning ends at the text's first NUL byte.
+ */
+FORMULALEX_API void *FORMULALEX_CDECL LexInit(void);
+FORMULALEX_API void FORMULALEX_CDECL LexUninit(void *handle);
+FORMULALEX_API void FORMULALEX_CDECL SetLexString(void *handle, const char *text);
+FORMULALEX_API int FORMULALEX_CDECL YYLex(void *handle);
+FORMULALEX_API const char *FORMULALEX_CDECL YYText(void *handle);
+FORMULALEX_API int FORMULALEX_CDECL YYLeng(void *handle);
+
+/* ---- Editor external-lexer entry points (stdcall) ---------------------
+ *
+ * The Scintilla external-lexer protocol: one lexer, named "FORMULA".  Lex
+ * fetches [startPos, startPos + length) from the editor window, scans it
+ * (resuming inside a brace comment when initStyle is TOKEN_COMMENT and
+ * inside a string when it is TOKEN_STRING), and styles every token with its
+ * code; words[0] and words[1] are the keyword lists (upper-case words
+ * separated by spaces, either may be null).
+ */
+FORMULALEX_API int FORMULALEX_STDCALL GetLexerCount(void);
+FORMULALEX_API int FORMULALEX_STDCALL GetLexerName(unsigned int index, char *name,
+                                                   int bufferLength);
+FORMULALEX_API void FORMULALEX_STDCALL GetLexerStatusText(unsigned int index, char *text,
+                                                          int bufferLength);
+FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int lexer, unsigned int startPos,
+                                           int length, int initStyle, char *words[],
+                                           void *window, char *props);
+FORMULALEX_API void FORMULALEX_STDCALL Fold(unsigned int lexer, unsigned int startPos,
+                                            int length, int initStyle, char *words[],
+                                            void *window, char *props);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* FORMULALEX_H */

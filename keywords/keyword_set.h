@@ -1,0 +1,44 @@
+// A keyword set: the entries of one space-separated word list, kept in
+// ascending unsigned byte order so that a name is found by bisection.
+#ifndef FORMULALEX_KEYWORDS_KEYWORD_SET_H
+#define FORMULALEX_KEYWORDS_KEYWORD_SET_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace formulalex {
+
+class KeywordSet {
+public:
+    // Replaces the content with the entries of `list`: the pieces between
+    // space bytes (0x20), empty pieces included, so k spaces give k + 1
+    // entries.  Only the space separates; tabs and line feeds are ordinary
+    // bytes.  An empty list gives no entries.  A null list changes nothing.
+    void Load(const char *list);
+
+    // True when the `length` bytes at `text`, with the ASCII letters a to z
+    // upper-cased (no other byte changes, whatever the locale), equal an
+    // entry exactly.  The text itself is not modified and not copied.
+    bool ContainsUpperCased(const char *text, std::size_t length) const;
+
+    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+
+    // Frees every entry and the storage.
+    void Clear();
+
+private:
+    struct Entry {
+        std::size_t offset;  // into bytes_
+        std::size_t length;
+    };
+    // All entries laid end to end in one block: loading a list costs two
+    // allocations however many words it has.
+    std::string bytes_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace formulalex
+
+#endif

@@ -1,0 +1,108 @@
+// The scanner object: one text, its input buffer, the engine's state, the
+// start condition and the two keyword sets.
+//
+// The engine (engine.cpp) walks the DFA tables generated from
+// rules/formula.l; the buffer (input_buffer.cpp) holds the bytes being
+// scanned; this class ties them to the hooks and to the keyword lookup.
+#ifndef FORMULALEX_SCANNER_SCANNER_H
+#define FORMULALEX_SCANNER_SCANNER_H
+
+#include <cstdint>
+#include <string>
+
+#include "../exports/formulalex.h"
+#include "../keywords/keyword_set.h"
+#include "input_buffer.h"
+
+namespace formulalex {
+
+// Start conditions.  The start state of condition k is 2k + 1.
+enum StartCondition { INITIAL = 0, SC_STRING = 1, SC_COMMENT = 2 };
+
+inline constexpr int kInitialBufferSize = 16384;
+inline constexpr int kMaxRead = 8192;
+
+class CMyLexerBase {
+public:
+    virtual ~CMyLexerBase() = default;
+};
+
+class CMyLexer : public CMyLexerBase {
+public:
+    CMyLexer() = default;
+    ~CMyLexer() override;
+    CMyLexer(const CMyLexer &) = delete;
+    CMyLexer &operator=(const CMyLexer &) = delete;
+
+    // Hooks.
+    virtual void Echo();                                    // writes the token to stdout
+    virtual int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max);
+    [[noreturn]] virtual void FatalError(const char *message);  // stderr, exit(1)
+    virtual int Wrap();                                     // always 1: input finished
+
+    // Makes the bytes of `text` before its NUL the text to scan (a null text
+    // is the empty text).  Only what later reads return changes: bytes already
+    // in the buffer are scanned first, so a call in mid-scan continues the
+    // buffered text, and a call after the input ran dry has no effect.
+    void SetLexString(const char *text);
+
+    // Scans and returns the next token code; yytext/yyleng describe it.
+    // TOKEN_END at the end of the text, and on every call after that.
+    int YYLex();
+
+    void BeginComment() { yy_start = 2 * SC_COMMENT + 1; }
+    void BeginString() { yy_start = 2 * SC_STRING + 1; }
+
+    // Loads keyword sets 0 and 1 from word_lists[0] and word_lists[1]; a null
+    // list leaves its set as it was.
+    void SetKeywords(const char *const *word_lists);
+
+    // True when `text`, with a to z upper-cased, equals an entry of set 0 or
+    // set 1 exactly; false for any other set number.
+    bool IsKeyword(int set, const char *text) const;
+
+    // ---- Engine (engine.cpp, input_buffer.cpp) ----
+    InputBuffer *YY_CMyLexer_CREATE_BUFFER(std::int32_t size);
+    void InitBuffer(InputBuffer *buffer);
+    void LoadBufferState();
+    void DeleteBuffer(InputBuffer *buffer);
+    enum RefillResult { REFILL_CONTINUE, REFILL_END_OF_FILE, REFILL_LAST_MATCH };
+    RefillResult RefillBuffer();
+    int RescanToken();
+
+    // Engine state.
+    char *yy_scan_pos = nullptr;
+    char yy_hold_char = 0;
+    std::int32_t yy_n_chars = 0;
+    std::int32_t yy_init = 1;
+    std::int32_t yy_start = 0;
+    InputBuffer *yy_current_buffer = nullptr;
+    char *yytext = nullptr;
+    std::int32_t yyleng = 0;
+
+    // The text and how far it has been handed out.
+    std::string lex_string;
+    std::size_t read_pos = 0;  // size_t: texts over 2 GiB on 64-bit hosts
+
+    KeywordSet keywords[2];
+
+    std::int32_t yy_last_accepting_state = 0;
+    char *yy_last_accepting_pos = nullptr;
+
+    // How far RescanToken got over the partial token last time, so that a
+    // token spanning many refills is rescanned only over the bytes that the
+    // latest read added (offsets from yytext; rescan_len 0 means nothing is
+    // known).  Cleared whenever a new match attempt starts.
+    std::int32_t rescan_len = 0;
+    std::int32_t rescan_state = 0;
+    std::int32_t rescan_accepting_state = 0;
+    std::int32_t rescan_accepting_len = -1;
+
+private:
+    int NameCode() const;
+    void GrowBuffer();
+};
+
+}  // namespace formulalex
+
+#endif

@@ -1,0 +1,44 @@
+// Shared tables of scanning cases: (start condition, keyword lists, input
+// bytes) and the exact tokens expected.  Plain C++ with no test framework,
+// so every test program, native or cross-built, runs the same cases.
+#ifndef FORMULALEX_TESTS_CASE_TABLES_H
+#define FORMULALEX_TESTS_CASE_TABLES_H
+
+#include <string>
+#include <vector>
+
+namespace cases {
+
+enum Start { kInitial = 0, kString = 1, kComment = 2 };
+
+struct Tok {
+    int code;
+    std::string text;
+};
+
+struct ScanCase {
+    const char *name;
+    Start start;
+    std::string input;      // may hold a NUL: scanning stops there
+    std::vector<Tok> expected;
+    const char *words0;     // keyword lists; null on the tokenizer road
+    const char *words1;
+};
+
+// The grammar: every rule, the overlaps between rules, strings, comments,
+// operators, marks, blanks and stray bytes, in all three start conditions.
+const std::vector<ScanCase> &GrammarCases();
+
+// Names against keyword sets.
+const std::vector<ScanCase> &KeywordCases();
+
+// The name of a token code ("TOKEN_NAME"), or "?" when out of range.
+const char *TokenName(int code);
+
+// A readable form of bytes for failure messages: \xNN for bytes outside
+// printable ASCII, \n, \r, \t.
+std::string Escape(const std::string &bytes);
+
+}  // namespace cases
+
+#endif

@@ -1,0 +1,33 @@
+# The shared library exports exactly the entry points listed in
+# exports/formulalex.def, and nothing else.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../exports/formulalex.def" def_lines)
+set(expected "")
+set(in_exports OFF)
+foreach(line IN LISTS def_lines)
+  string(STRIP "${line}" line)
+  if(line STREQUAL "EXPORTS")
+    set(in_exports ON)
+  elseif(in_exports AND line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)")
+    list(APPEND expected "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT expected)
+
+execute_process(COMMAND nm -D --defined-only "${LIBRARY}"
+                OUTPUT_VARIABLE nm_out RESULT_VARIABLE nm_status)
+if(NOT nm_status EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" nm_lines "${nm_out}")
+set(actual "")
+foreach(line IN LISTS nm_lines)
+  # Only code and data symbols; the linker's own absolute symbols are not ours.
+  if(line MATCHES "^[0-9a-f]+ [TtDdBbRrWwVvi] ([^ ]+)$")
+    list(APPEND actual "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT actual)
+if(NOT actual STREQUAL expected)
+  message(FATAL_ERROR "exported symbols differ\n  expected: ${expected}\n  actual:   ${actual}")
+endif()
+message(STATUS "exports: ${actual}")

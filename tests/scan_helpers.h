@@ -1,0 +1,48 @@
+// Helpers shared by the scanner tests: scanning a case through a scanner
+// object and printing tokens readably when a comparison fails.
+#ifndef FORMULALEX_TESTS_SCAN_HELPERS_H
+#define FORMULALEX_TESTS_SCAN_HELPERS_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "case_tables.h"
+#include "scanner/scanner.h"
+
+namespace cases {
+
+inline bool operator==(const Tok &a, const Tok &b) { return a.code == b.code && a.text == b.text; }
+inline std::ostream &operator<<(std::ostream &os, const Tok &t) {
+    return os << TokenName(t.code) << " \"" << Escape(t.text) << "\"";
+}
+
+// gtest prints a failing case by its name and input, not as raw bytes.
+inline void PrintTo(const ScanCase &c, std::ostream *os) {
+    *os << c.name << ": \"" << Escape(c.input) << "\"";
+}
+
+// Pulls tokens until TOKEN_END (at most `limit`, so a fault cannot hang).
+inline std::vector<Tok> ScanAll(formulalex::CMyLexer &lexer, std::size_t limit = 1u << 26) {
+    std::vector<Tok> out;
+    for (int code; out.size() < limit && (code = lexer.YYLex()) != TOKEN_END;)
+        out.push_back({code, std::string(lexer.yytext, static_cast<std::size_t>(lexer.yyleng))});
+    return out;
+}
+
+// Sets a scanner up for a case as Lex does: text, keyword lists, start
+// condition.
+inline void Prepare(formulalex::CMyLexer &lexer, const ScanCase &c) {
+    lexer.SetLexString(c.input.c_str());
+    const char *lists[2] = {c.words0, c.words1};
+    lexer.SetKeywords(lists);
+    if (c.start == kComment) lexer.BeginComment();
+    if (c.start == kString) lexer.BeginString();
+}
+
+// The start condition a scanner is in.
+inline int Condition(const formulalex::CMyLexer &lexer) { return (lexer.yy_start - 1) / 2; }
+
+}  // namespace cases
+
+#endif

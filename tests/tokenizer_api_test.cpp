@@ -1,0 +1,133 @@
+// The exported tokenizer entry points, through the shared library: the
+// grammar table on the tokenizer road, the lifecycle of a handle, and null
+// handles.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "case_tables.h"
+#include "formulalex.h"
+
+using namespace cases;
+
+namespace {
+
+struct Handle {
+    void *h = LexInit();
+    ~Handle() { LexUninit(h); }
+};
+
+std::vector<std::pair<int, std::string>> Scan(void *h) {
+    std::vector<std::pair<int, std::string>> out;
+    for (int code; out.size() < 100000 && (code = YYLex(h)) != TOKEN_END;)
+        out.emplace_back(code, std::string(YYText(h), static_cast<std::size_t>(YYLeng(h))));
+    return out;
+}
+
+TEST(TokenizerApi, GrammarTableFromInitial) {
+    int run = 0;
+    for (const ScanCase &c : GrammarCases()) {
+        if (c.start != kInitial) continue;  // the tokenizer road always starts in INITIAL
+        Handle s;
+        SetLexString(s.h, c.input.c_str());
+        std::vector<std::pair<int, std::string>> expected;
+        for (const Tok &t : c.expected) expected.emplace_back(t.code, t.text);
+        EXPECT_EQ(Scan(s.h), expected) << c.name;
+        ++run;
+    }
+    EXPECT_GT(run, 50);
+}
+
+TEST(TokenizerApi, NamesAreNeverKeywordsOnThisRoad) {
+    Handle s;
+    SetLexString(s.h, "MA ema DRAWTEXT");
+    EXPECT_EQ(Scan(s.h), (std::vector<std::pair<int, std::string>>{
+                             {TOKEN_NAME, "MA"}, {TOKEN_SPACE, " "}, {TOKEN_NAME, "ema"},
+                             {TOKEN_SPACE, " "}, {TOKEN_KEYWORD2, "DRAWTEXT"}}));
+}
+
+TEST(TokenizerApi, TextAndLengthAcrossTheLifecycle) {
+    Handle s;
+    EXPECT_EQ(YYText(s.h), nullptr);
+    EXPECT_EQ(YYLeng(s.h), 0);
+    SetLexString(s.h, "A");
+    EXPECT_EQ(YYText(s.h), nullptr);
+    EXPECT_EQ(YYLeng(s.h), 0);
+    EXPECT_EQ(YYLex(s.h), TOKEN_NAME);
+    EXPECT_STREQ(YYText(s.h), "A");
+    EXPECT_EQ(YYLeng(s.h), 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(YYLex(s.h), TOKEN_END);
+        ASSERT_NE(YYText(s.h), nullptr);
+        EXPECT_STREQ(YYText(s.h), "");
+        EXPECT_EQ(YYLeng(s.h), 1) << "the length of the last end-of-buffer match";
+    }
+}
+
+TEST(TokenizerApi, TextStaysValidUntilTheNextCall) {
+    Handle s;
+    SetLexString(s.h, "abc def");
+    ASSERT_EQ(YYLex(s.h), TOKEN_NAME);
+    const char *text = YYText(s.h);
+    SetLexString(s.h, "zzz");  // neither moves nor changes the current token
+    EXPECT_EQ(YYText(s.h), text);
+    EXPECT_STREQ(text, "abc");
+}
+
+TEST(TokenizerApi, EmptyTextAndNoText) {
+    {
+        Handle s;
+        SetLexString(s.h, "");
+        EXPECT_EQ(YYLex(s.h), TOKEN_END);
+    }
+    {
+        Handle s;  // no SetLexString at all
+        EXPECT_EQ(YYLex(s.h), TOKEN_END);
+        SetLexString(s.h, "A");
+        EXPECT_EQ(YYLex(s.h), TOKEN_END) << "a finished scanner stays finished";
+    }
+}
+
+TEST(TokenizerApi, OnlyTheLastTextBeforeScanningCounts) {
+    Handle s;
+    SetLexString(s.h, "first");
+    SetLexString(s.h, "second");
+    EXPECT_EQ(Scan(s.h), (std::vector<std::pair<int, std::string>>{{TOKEN_NAME, "second"}}));
+}
+
+TEST(TokenizerApi, TheCallerMayFreeItsTextAtOnce) {
+    Handle s;
+    char *text = static_cast<char *>(std::malloc(8));
+    std::strcpy(text, "x+1");
+    SetLexString(s.h, text);
+    std::memset(text, '?', 3);
+    std::free(text);
+    EXPECT_EQ(Scan(s.h), (std::vector<std::pair<int, std::string>>{
+                             {TOKEN_NAME, "x"}, {TOKEN_OPERATOR, "+"}, {TOKEN_NUMBER, "1"}}));
+}
+
+TEST(TokenizerApi, NullHandlesAndTextsAreHarmless) {
+    LexUninit(nullptr);
+    SetLexString(nullptr, "A");
+    SetLexString(nullptr, nullptr);
+    EXPECT_EQ(YYLex(nullptr), TOKEN_END);
+    EXPECT_EQ(YYText(nullptr), nullptr);
+    EXPECT_EQ(YYLeng(nullptr), 0);
+    Handle s;
+    SetLexString(s.h, nullptr);
+    EXPECT_EQ(YYLex(s.h), TOKEN_END);
+}
+
+TEST(TokenizerApi, ManyHandlesAreIndependent) {
+    Handle a, b;
+    SetLexString(a.h, "{open");
+    SetLexString(b.h, "x}");
+    EXPECT_EQ(YYLex(a.h), TOKEN_COMMENT);
+    EXPECT_EQ(YYLex(b.h), TOKEN_NAME);
+    EXPECT_EQ(YYLex(a.h), TOKEN_COMMENT);
+    EXPECT_STREQ(YYText(a.h), "open");
+    EXPECT_EQ(YYLex(b.h), TOKEN_INVALID);
+}
+
+}  // namespace
