@@ -1,0 +1,199 @@
+// The editor entry points, through the shared library, against a stand-in
+// editor: the messages Lex sends, how it resumes from the initial style, and
+// what it styles.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <random>
+
+#include "case_tables.h"
+#include "formulalex.h"
+#include "stand_in_editor.h"
+
+using namespace cases;
+using Message = StandInEditor::Message;
+
+namespace {
+
+constexpr unsigned kRange = 2162, kStart = 2032, kSet = 2033;
+
+// The style each byte gets from a list of tokens.
+std::vector<unsigned char> StylesOf(const std::vector<Tok> &tokens) {
+    std::vector<unsigned char> styles;
+    for (const Tok &t : tokens) styles.insert(styles.end(), t.text.size(), static_cast<unsigned char>(t.code));
+    return styles;
+}
+
+void LexAll(StandInEditor &editor, int init_style, const char *w0 = nullptr, const char *w1 = nullptr) {
+    char *words[2] = {const_cast<char *>(w0), const_cast<char *>(w1)};
+    Lex(0, 0, static_cast<int>(editor.document.size()), init_style, words, editor.window(), nullptr);
+}
+
+int InitStyleFor(Start start) { return start == kComment ? TOKEN_COMMENT : start == kString ? TOKEN_STRING : 0; }
+
+TEST(EditorEntryPoints, OneLexerNamedFormula) {
+    EXPECT_EQ(GetLexerCount(), 1);
+    for (unsigned index : {0u, 1u, 7u}) {
+        char name[100];
+        std::memset(name, 'x', sizeof name);
+        EXPECT_EQ(GetLexerName(index, name, sizeof name), 0);
+        EXPECT_STREQ(name, "FORMULA");
+        EXPECT_EQ(name[8], 'x') << "nothing written past the NUL";
+    }
+    char exact[8];
+    EXPECT_EQ(GetLexerName(0, exact, 8), 0);
+    EXPECT_EQ(std::string(exact, 8), std::string("FORMULA\0", 8));
+}
+
+TEST(EditorEntryPoints, ShortNameBufferIsLeftEmptyNotTruncated) {
+    char small[7];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_NE(GetLexerName(0, small, 7), 0);
+    EXPECT_EQ(small[0], '\0');
+    EXPECT_EQ(std::string(small + 1, 6), "xxxxxx");
+    char one = 'x';
+    EXPECT_NE(GetLexerName(0, &one, 1), 0);
+    EXPECT_EQ(one, '\0');
+    char untouched = 'x';
+    EXPECT_NE(GetLexerName(0, &untouched, 0), 0);
+    EXPECT_NE(GetLexerName(0, &untouched, -5), 0);
+    EXPECT_EQ(untouched, 'x');
+    EXPECT_NE(GetLexerName(0, nullptr, 100), 0);
+}
+
+TEST(EditorEntryPoints, FoldAndStatusTextDoNothing) {
+    StandInEditor editor("{a\nb}", 3);
+    char *words[2] = {nullptr, nullptr};
+    Fold(0, 0, 5, 0, words, editor.window(), nullptr);
+    char text[32];
+    std::memset(text, 'x', sizeof text);
+    GetLexerStatusText(0, text, sizeof text);
+    EXPECT_TRUE(editor.log.empty());
+    EXPECT_EQ(editor.styles, std::vector<unsigned char>(5, 3));
+    EXPECT_EQ(std::string(text, sizeof text), std::string(sizeof text, 'x'));
+}
+
+TEST(Lex, ExactMessageSequence) {
+    StandInEditor editor("xxxa+b");
+    char *words[2] = {nullptr, nullptr};
+    Lex(0, 3, 3, 0, words, editor.window(), nullptr);
+    const std::vector<Message> expected = {
+        {kRange, 0, 3, 6},
+        {kStart, 3, 31}, {kSet, 1, TOKEN_NAME},
+        {kStart, 4, 31}, {kSet, 1, TOKEN_OPERATOR},
+        {kStart, 5, 31}, {kSet, 1, TOKEN_NAME},
+    };
+    EXPECT_EQ(editor.log, expected);
+    EXPECT_EQ(editor.styles, std::vector<unsigned char>({0, 0, 0, 1, 8, 1}));
+}
+
+TEST(Lex, MaskKeepsTheHighBitsOfEachStyleByte) {
+    StandInEditor editor("ab", 0xE0);
+    LexAll(editor, 0);
+    EXPECT_EQ(editor.styles, std::vector<unsigned char>({0xE0 | TOKEN_NAME, 0xE0 | TOKEN_NAME}));
+}
+
+TEST(Lex, ZeroOrNegativeLengthSendsNothing) {
+    for (int length : {0, -1, -1000, INT_MIN}) {
+        StandInEditor editor("abc");
+        char *words[2] = {nullptr, nullptr};
+        Lex(0, 0, length, 0, words, editor.window(), nullptr);
+        EXPECT_TRUE(editor.log.empty()) << length;
+    }
+}
+
+TEST(Lex, ResumesFromTheInitialStyle) {
+    const std::string text = "ab'c}d";
+    const std::vector<Tok> in_comment = {{TOKEN_COMMENT, "ab'c"}, {TOKEN_COMMENT_END, "}"}, {TOKEN_NAME, "d"}};
+    const std::vector<Tok> in_string = {{TOKEN_STRING, "ab"}, {TOKEN_STRING_END, "'"}, {TOKEN_NAME, "c"},
+                                        {TOKEN_INVALID, "}"}, {TOKEN_NAME, "d"}};
+    const std::vector<Tok> initial = {{TOKEN_NAME, "ab"}, {TOKEN_STRING, "'"}, {TOKEN_STRING, "c}d"}};
+    std::vector<int> styles;
+    for (int s = -2; s < 300; ++s) styles.push_back(s);
+    styles.push_back(INT_MIN);
+    styles.push_back(INT_MAX);
+    for (int style : styles) {
+        StandInEditor editor(text);
+        LexAll(editor, style);
+        const auto &expected = style == 9 ? in_comment : style == 12 ? in_string : initial;
+        EXPECT_EQ(editor.styles, StylesOf(expected)) << "initial style " << style;
+    }
+}
+
+TEST(Lex, NulEndsTheStyledStretch) {
+    StandInEditor editor(std::string("ab\0cd", 5), 0x7);
+    LexAll(editor, 0);
+    EXPECT_EQ(editor.styles, std::vector<unsigned char>({TOKEN_NAME, TOKEN_NAME, 7, 7, 7}));
+    EXPECT_EQ(editor.log.size(), 3u);
+}
+
+TEST(Lex, NullWordListsStyleNamesAsNames) {
+    StandInEditor editor("MA x");
+    LexAll(editor, 0, nullptr, nullptr);
+    EXPECT_EQ(editor.styles, std::vector<unsigned char>({1, 1, 15, 1}));
+    StandInEditor no_array("MA");
+    Lex(0, 0, 2, 0, nullptr, no_array.window(), nullptr);
+    EXPECT_EQ(no_array.styles, std::vector<unsigned char>({1, 1}));
+}
+
+TEST(Lex, UnfilledRangeStylesNothing) {
+    StandInEditor editor("abc def", 5);
+    editor.fill_ranges = false;
+    LexAll(editor, 0);
+    EXPECT_EQ(editor.log.size(), 1u) << "only the range request";
+    EXPECT_EQ(editor.styles, std::vector<unsigned char>(7, 5));
+}
+
+TEST(Lex, KeywordListsReachTheNames) {
+    StandInEditor editor("ma REF hhv x");
+    LexAll(editor, 0, "MA REF", "HHV MA");
+    EXPECT_EQ(editor.styles, StylesOf({{TOKEN_KEYWORD1, "ma"}, {TOKEN_SPACE, " "}, {TOKEN_KEYWORD1, "REF"},
+                                       {TOKEN_SPACE, " "}, {TOKEN_KEYWORD2, "hhv"}, {TOKEN_SPACE, " "},
+                                       {TOKEN_NAME, "x"}}));
+}
+
+// Every case of the shared tables, styled through Lex with the start
+// condition reached through the initial style.
+TEST(Lex, CaseTables) {
+    for (const auto *table : {&GrammarCases(), &KeywordCases()}) {
+        for (const ScanCase &c : *table) {
+            StandInEditor editor(c.input, 0x1F);
+            LexAll(editor, InitStyleFor(c.start), c.words0, c.words1);
+            std::vector<unsigned char> expected = StylesOf(c.expected);
+            expected.resize(c.input.size(), 0x1F);  // bytes from a NUL on stay unstyled
+            EXPECT_EQ(editor.styles, expected) << c.name;
+            EXPECT_FALSE(editor.out_of_range) << c.name;
+        }
+    }
+}
+
+// Styling a document in pieces that start at line starts, each with the
+// style of the byte before as initial style, gives the styles of styling it
+// whole: at a line start the style of the line feed before tells the state.
+TEST(Lex, ResumingAtLineStartsMatchesStylingWhole) {
+    static const char alphabet[] = "{}'\"/\n\n ab1.#&|\xD6\xD0\xE4\r";
+    std::mt19937 rng(42);
+    for (int round = 0; round < 400; ++round) {
+        std::string text(rng() % 300, ' ');
+        for (char &ch : text) ch = alphabet[rng() % (sizeof alphabet - 1)];
+        StandInEditor whole(text);
+        LexAll(whole, 0, "AB", "B1");
+
+        StandInEditor pieces(text);
+        std::vector<std::size_t> starts = {0};
+        for (std::size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '\n' && rng() % 3 == 0) starts.push_back(i + 1);
+        starts.push_back(text.size());
+        char *words[2] = {const_cast<char *>("AB"), const_cast<char *>("B1")};
+        for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+            const std::size_t from = starts[k];
+            const int init = from == 0 ? 0 : pieces.styles[from - 1];
+            Lex(0, static_cast<unsigned>(from), static_cast<int>(starts[k + 1] - from), init, words,
+                pieces.window(), nullptr);
+        }
+        ASSERT_EQ(pieces.styles, whole.styles) << Escape(text);
+    }
+}
+
+}  // namespace

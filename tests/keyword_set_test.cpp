@@ -1,0 +1,117 @@
+// Loading keyword sets from space-separated lists, and looking names up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "keywords/keyword_set.h"
+#include "scanner/scanner.h"
+
+using formulalex::CMyLexer;
+using formulalex::KeywordSet;
+
+namespace {
+
+bool Has(const KeywordSet &set, const std::string &name) {
+    return set.ContainsUpperCased(name.data(), name.size());
+}
+
+TEST(KeywordSet, SpacesSplitIntoOneMoreEntry) {
+    struct Row {
+        const char *list;
+        std::size_t entries;
+    };
+    for (const Row &r : {Row{"", 0}, Row{"MA", 1}, Row{"MA EMA REF", 3}, Row{"  MA  ", 5},
+                         Row{"A  B", 3}, Row{" ", 2}, Row{"MA\tEMA", 1}, Row{"A\nB\rC", 1}}) {
+        KeywordSet set;
+        set.Load(r.list);
+        EXPECT_EQ(set.size(), r.entries) << '"' << r.list << '"';
+    }
+}
+
+TEST(KeywordSet, OnlyTheSpaceSeparates) {
+    KeywordSet set;
+    set.Load("MA\tEMA");
+    EXPECT_FALSE(Has(set, "MA"));
+    EXPECT_FALSE(Has(set, "EMA"));
+    EXPECT_TRUE(Has(set, "MA\tEMA"));
+}
+
+TEST(KeywordSet, EmptyEntriesMatchNothing) {
+    KeywordSet set;
+    set.Load("  MA  ");
+    EXPECT_TRUE(Has(set, "MA"));
+    EXPECT_FALSE(Has(set, "M"));
+}
+
+TEST(KeywordSet, LoadReplacesAndNullKeeps) {
+    KeywordSet set;
+    set.Load("MA");
+    set.Load(nullptr);
+    EXPECT_TRUE(Has(set, "MA"));
+    set.Load("EMA");
+    EXPECT_FALSE(Has(set, "MA"));
+    EXPECT_TRUE(Has(set, "EMA"));
+    set.Load("");
+    EXPECT_TRUE(set.empty());
+}
+
+TEST(KeywordSet, UnsignedByteOrderAndPrefixes) {
+    // High bytes sort above ASCII; a prefix sorts before the longer entry.
+    KeywordSet set;
+    set.Load("\xFF \x80Z A AB ABC \xD6\xD0 B");
+    for (const char *name : {"\xFF", "\x80Z", "\x80z", "A", "ab", "ABC", "\xD6\xD0", "b"})
+        EXPECT_TRUE(Has(set, name)) << name;
+    for (const char *name : {"\xFE", "\x80", "ABCD", "AA", "\xD6", "C"})
+        EXPECT_FALSE(Has(set, name)) << name;
+}
+
+TEST(KeywordSet, OrderAndRepeatsDoNotChangeAnswers) {
+    std::vector<std::string> words = {"MA", "EMA", "REF", "HHV", "LLV", "CROSS", "SUM", "IF",
+                                      "\xD6\xD0", "X_1", "Z"};
+    std::vector<std::string> probes = words;
+    for (const char *p : {"ma", "M", "MAX", "", "cross", "CROS", "\xD6", "x_1", "Y"}) probes.push_back(p);
+    std::string sorted_once;
+    std::vector<std::string> copy = words;
+    std::sort(copy.begin(), copy.end());
+    for (const auto &w : copy) sorted_once += (sorted_once.empty() ? "" : " ") + w;
+    KeywordSet reference;
+    reference.Load(sorted_once.c_str());
+
+    std::mt19937 rng(3);
+    for (int round = 0; round < 50; ++round) {
+        std::vector<std::string> shuffled = words;
+        for (int r = 0; r < 5; ++r) shuffled.push_back(words[rng() % words.size()]);
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+        std::string list;
+        for (const auto &w : shuffled) list += (list.empty() ? "" : " ") + w;
+        KeywordSet set;
+        set.Load(list.c_str());
+        for (const auto &p : probes) EXPECT_EQ(Has(set, p), Has(reference, p)) << list << " / " << p;
+    }
+}
+
+TEST(SetKeywords, LoadsBothSetsAndKeepsWhatANullListLeaves) {
+    CMyLexer lexer;
+    const char *first[2] = {"MA", "HHV"};
+    lexer.SetKeywords(first);
+    const char *second[2] = {nullptr, "LLV"};
+    lexer.SetKeywords(second);
+    EXPECT_TRUE(lexer.IsKeyword(0, "ma"));
+    EXPECT_FALSE(lexer.IsKeyword(1, "HHV"));
+    EXPECT_TRUE(lexer.IsKeyword(1, "llv"));
+}
+
+TEST(SetKeywords, LargeList) {
+    std::string list;
+    for (int i = 0; i < 100000; ++i) list += "W" + std::to_string(i * 7) + " ";
+    CMyLexer lexer;
+    const char *lists[2] = {list.c_str(), nullptr};
+    lexer.SetKeywords(lists);
+    EXPECT_TRUE(lexer.IsKeyword(0, "w0"));
+    EXPECT_TRUE(lexer.IsKeyword(0, "W699993"));
+    EXPECT_FALSE(lexer.IsKeyword(0, "W699994"));
+    EXPECT_FALSE(lexer.IsKeyword(0, "W1"));
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "stand_in_editor.h"
+
+#include <cstring>
+
+#include "exports/editor_binding.h"
+
+using namespace formulalex::editor;
+
+std::intptr_t StandInEditor::Receive(unsigned int message, std::uintptr_t wparam,
+                                     std::intptr_t lparam) {
+    switch (message) {
+    case SCI_GETTEXTRANGE: {
+        auto *range = reinterpret_cast<TextRange *>(lparam);
+        log.push_back({message, wparam, static_cast<std::intptr_t>(range->first), range->last});
+        if (!fill_ranges) return 0;
+        const long size = static_cast<long>(document.size());
+        const long first = range->first < 0 ? 0 : (range->first > size ? size : range->first);
+        const long last = range->last < first ? first : (range->last > size ? size : range->last);
+        std::memcpy(range->text, document.data() + first, static_cast<std::size_t>(last - first));
+        range->text[last - first] = '\0';
+        return last - first;
+    }
+    case SCI_STARTSTYLING:
+        log.push_back({message, wparam, lparam});
+        styling_position = static_cast<long>(wparam);
+        styling_mask = static_cast<int>(lparam);
+        return 0;
+    case SCI_SETSTYLING:
+        log.push_back({message, wparam, lparam});
+        for (std::uintptr_t i = 0; i < wparam; ++i, ++styling_position) {
+            if (styling_position < 0 || styling_position >= static_cast<long>(styles.size())) {
+                out_of_range = true;
+                continue;
+            }
+            unsigned char &style = styles[static_cast<std::size_t>(styling_position)];
+            style = static_cast<unsigned char>((style & ~styling_mask) | (lparam & styling_mask));
+        }
+        return 0;
+    default:
+        log.push_back({message, wparam, lparam});
+        return 0;
+    }
+}
+
+extern "C" __attribute__((visibility("default"))) std::intptr_t scintilla_send_message(
+    void *sci, unsigned int message, std::uintptr_t wparam, std::intptr_t lparam) {
+    return static_cast<StandInEditor *>(sci)->Receive(message, wparam, lparam);
+}
