@@ -11,7 +11,8 @@ std::intptr_t StandInEditor::Receive(unsigned int message, std::uintptr_t wparam
     switch (message) {
     case SCI_GETTEXTRANGE: {
         auto *range = reinterpret_cast<TextRange *>(lparam);
-        log.push_back({message, wparam, static_cast<std::intptr_t>(range->first), range->last});
+        if (keep_log)
+            log.push_back({message, wparam, static_cast<std::intptr_t>(range->first), range->last});
         if (!fill_ranges) return 0;
         const long size = static_cast<long>(document.size());
         const long first = range->first < 0 ? 0 : (range->first > size ? size : range->first);
@@ -21,12 +22,12 @@ std::intptr_t StandInEditor::Receive(unsigned int message, std::uintptr_t wparam
         return last - first;
     }
     case SCI_STARTSTYLING:
-        log.push_back({message, wparam, lparam});
+        if (keep_log) log.push_back({message, wparam, lparam});
         styling_position = static_cast<long>(wparam);
         styling_mask = static_cast<int>(lparam);
         return 0;
     case SCI_SETSTYLING:
-        log.push_back({message, wparam, lparam});
+        if (keep_log) log.push_back({message, wparam, lparam});
         for (std::uintptr_t i = 0; i < wparam; ++i, ++styling_position) {
             if (styling_position < 0 || styling_position >= static_cast<long>(styles.size())) {
                 out_of_range = true;
@@ -37,7 +38,7 @@ std::intptr_t StandInEditor::Receive(unsigned int message, std::uintptr_t wparam
         }
         return 0;
     default:
-        log.push_back({message, wparam, lparam});
+        if (keep_log) log.push_back({message, wparam, lparam});
         return 0;
     }
 }

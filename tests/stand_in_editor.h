@@ -29,6 +29,7 @@ struct StandInEditor {
     std::vector<Message> log;           // every message received, in order
     bool fill_ranges = true;            // false: ignore text-range requests
     bool out_of_range = false;          // styling went outside the document
+    bool keep_log = true;               // false: record nothing (long benchmark runs)
     long styling_position = 0;
     int styling_mask = 0;
 

@@ -28,8 +28,10 @@ void Keywords::Load(const char *words0, const char *words1) {
     Split(words1, sets_[1]);
 }
 
-int Keywords::NameCode(const char *name) const {
-    std::string upper(name);
+int Keywords::NameCode(const char *name) const { return NameCode(name, std::strlen(name)); }
+
+int Keywords::NameCode(const char *name, std::size_t length) const {
+    std::string upper(name, length);
     for (char &c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     for (int set = 0; set < 2; ++set)

@@ -1,0 +1,140 @@
+#include "agreement.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "corpus.h"
+#include "formulalex.h"
+#include "tests/stand_in_editor.h"
+
+namespace agreement {
+
+namespace {
+
+std::string Show(const char *bytes, std::size_t length) {
+    std::string out;
+    const std::size_t shown = length < 40 ? length : 40;
+    for (std::size_t i = 0; i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    if (shown < length) out += "...";
+    return out;
+}
+
+std::string Token(int code, const char *text, std::size_t length) {
+    return std::string(formulalex_token_name(code)) + " \"" + Show(text, length) + "\" (" +
+           std::to_string(length) + " bytes)";
+}
+
+// The scanned text ends at its first NUL.
+std::size_t ScannedLength(const std::string &text) {
+    const std::size_t end = text.find('\0');
+    return end == std::string::npos ? text.size() : end;
+}
+
+int StartCondition(int initial_style) {
+    return initial_style == TOKEN_COMMENT ? 2 : initial_style == TOKEN_STRING ? 1 : 0;
+}
+
+}  // namespace
+
+std::vector<NamedPeer> AllPeers() {
+    std::vector<NamedPeer> all;
+    all.push_back({"flex-Cem", peers::MakeFlexCem(peers::Input::kWhole)});
+    all.push_back({"flex-Cem-chunked", peers::MakeFlexCem(peers::Input::kChunked)});
+    all.push_back({"flex-Cf", peers::MakeFlexFull(peers::Input::kWhole)});
+    all.push_back({"flex-Cf-chunked", peers::MakeFlexFull(peers::Input::kChunked)});
+    if (auto re2c = peers::MakeRe2c()) all.push_back({"re2c", std::move(re2c)});
+    return all;
+}
+
+std::string CompareTokenizer(const std::string &text, peers::Scanner &peer) {
+    void *lexer = LexInit();
+    SetLexString(lexer, text.c_str());
+    peer.Reset(text, 0, nullptr);
+    std::size_t offset = 0;
+    std::string difference;
+    for (std::size_t index = 0;; ++index) {
+        const int code = YYLex(lexer);
+        const int peer_code = peer.Next();
+        if (code == TOKEN_END && peer_code == TOKEN_END) break;
+        const std::size_t length = code == TOKEN_END ? 0 : static_cast<std::size_t>(YYLeng(lexer));
+        const std::size_t peer_length =
+            peer_code == TOKEN_END ? 0 : static_cast<std::size_t>(peer.Length());
+        if (code != peer_code || length != peer_length ||
+            std::memcmp(YYText(lexer), peer.Text(), length) != 0) {
+            std::ostringstream out;
+            out << "token " << index << " at byte " << offset << ": library "
+                << Token(code, YYText(lexer), length) << ", peer "
+                << Token(peer_code, peer.Text(), peer_length);
+            difference = out.str();
+            break;
+        }
+        offset += length;
+    }
+    if (difference.empty() && offset != ScannedLength(text))
+        difference = "the tokens cover " + std::to_string(offset) + " of " +
+                     std::to_string(ScannedLength(text)) + " bytes";
+    LexUninit(lexer);
+    return difference;
+}
+
+std::string CompareEditor(const std::string &text, int initial_style, const char *words0,
+                          const char *words1, peers::Scanner &peer) {
+    constexpr unsigned char kUnstyled = 31;  // no token code
+    StandInEditor editor(text, kUnstyled);
+    editor.keep_log = false;
+    const char *words[2] = {words0, words1};
+    Lex(0, 0, static_cast<int>(text.size()), initial_style, const_cast<char **>(words),
+        editor.window(), nullptr);
+
+    peers::Keywords keywords;
+    keywords.Load(words0, words1);
+    peer.Reset(text, StartCondition(initial_style), &keywords);
+    std::vector<unsigned char> expected(text.size(), kUnstyled);
+    std::size_t position = 0;
+    for (int code; (code = peer.Next()) != TOKEN_END;)
+        for (int i = 0; i < peer.Length() && position < expected.size(); ++i)
+            expected[position++] = static_cast<unsigned char>(code);
+
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (editor.styles[i] != expected[i]) {
+            std::ostringstream out;
+            out << "style of byte " << i << " (from initial style " << initial_style
+                << "): library " << int(editor.styles[i]) << ", peer " << int(expected[i])
+                << ", text \"" << Show(text.data() + i, text.size() - i) << "\"";
+            return out.str();
+        }
+    }
+    if (editor.out_of_range) return "Lex styled bytes outside the document";
+    return {};
+}
+
+bool CheckAll(const std::vector<std::pair<std::string, const std::string *>> &texts) {
+    bool agree = true;
+    auto report = [&agree](const std::string &what, const std::string &difference) {
+        if (difference.empty()) return;
+        std::fprintf(stderr, "DISAGREEMENT %s: %s\n", what.c_str(), difference.c_str());
+        agree = false;
+    };
+    for (NamedPeer &peer : AllPeers()) {
+        for (const auto &[name, text] : texts) {
+            report(peer.name + " / tokenizer / " + name, CompareTokenizer(*text, *peer.scanner));
+            for (int style : {0, int{TOKEN_COMMENT}, int{TOKEN_STRING}})
+                report(peer.name + " / editor / " + name,
+                       CompareEditor(*text, style, corpus::FunctionWords(), corpus::SeriesWords(),
+                                     *peer.scanner));
+        }
+    }
+    return agree;
+}
+
+}  // namespace agreement

@@ -1,0 +1,42 @@
+// The check that must pass before anything is timed: the library and every
+// peer give the same tokens (code, length and bytes) for the same text.  A
+// speed ratio against a peer that tokenizes differently means nothing.
+#ifndef FORMULALEX_BENCH_AGREEMENT_H
+#define FORMULALEX_BENCH_AGREEMENT_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "peers/peer.h"
+
+namespace agreement {
+
+struct NamedPeer {
+    std::string name;  // "flex-Cem", "flex-Cem-chunked", ...
+    std::unique_ptr<peers::Scanner> scanner;
+};
+
+// Every peer this build has: flex -Cem and -Cf, each with the whole text in
+// one buffer and reading in 8,192-byte chunks, and re2c when it was found.
+std::vector<NamedPeer> AllPeers();
+
+// Tokenizer road: LexInit, SetLexString, YYLex/YYText/YYLeng until
+// TOKEN_END, against the peer from INITIAL with no keywords.  Empty when
+// they agree; otherwise where and how they first differ.
+std::string CompareTokenizer(const std::string &text, peers::Scanner &peer);
+
+// Editor road: Lex over the whole of `text` in a stand-in editor, from
+// `initial_style`, with the two keyword lists, against the styles that the
+// peer's tokens give each byte (same start condition, same keywords).
+std::string CompareEditor(const std::string &text, int initial_style, const char *words0,
+                          const char *words1, peers::Scanner &peer);
+
+// Runs both comparisons over every text against every peer (the editor
+// road from INITIAL, inside a comment and inside a string), printing one
+// line per difference to stderr.  True when everything agrees.
+bool CheckAll(const std::vector<std::pair<std::string, const std::string *>> &texts);
+
+}  // namespace agreement
+
+#endif

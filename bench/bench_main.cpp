@@ -1,0 +1,241 @@
+// The benchmarks: the library against its peers on the tokenizer road and
+// the editor road, and keyword loading.  Before anything is timed, every
+// peer must give the library's tokens on every corpus (agreement.h); the
+// program aborts on the first difference.
+//
+//   formulalex_bench [--quick] [--report=FILE] [Google Benchmark flags]
+//
+// --quick leaves out the 16 MB corpus; --report writes the tables of
+// ratios (library throughput / peer throughput, same run) as Markdown.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "agreement.h"
+#include "corpus.h"
+#include "roads.h"
+#include "scanner/scanner.h"
+#include "tests/stand_in_editor.h"
+
+namespace {
+
+constexpr std::size_t kKB = 1024, kMB = 1024 * 1024;
+
+std::vector<corpus::Text> g_corpora;
+std::vector<agreement::NamedPeer> g_peers;
+
+void SetRates(benchmark::State &state, const roads::Tally &tally) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tally.bytes));
+    state.counters["tokens/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * tally.tokens), benchmark::Counter::kIsRate);
+}
+
+void RegisterTokenizer(const corpus::Text &text) {
+    benchmark::RegisterBenchmark(("tokenizer/" + text.name + "/library").c_str(),
+                                 [&text](benchmark::State &state) {
+                                     roads::Tally tally;
+                                     for (auto _ : state) tally = roads::LibraryTokenize(text.bytes);
+                                     SetRates(state, tally);
+                                 });
+    for (agreement::NamedPeer &peer : g_peers)
+        benchmark::RegisterBenchmark(("tokenizer/" + text.name + "/" + peer.name).c_str(),
+                                     [&text, &peer](benchmark::State &state) {
+                                         roads::Tally tally;
+                                         for (auto _ : state)
+                                             tally = roads::PeerTokenize(text.bytes, *peer.scanner);
+                                         SetRates(state, tally);
+                                     });
+}
+
+void RegisterEditor(const corpus::Text &text) {
+    const char *words0 = corpus::FunctionWords();
+    const char *words1 = corpus::SeriesWords();
+    const roads::Tally tally = roads::LibraryTokenize(text.bytes);
+    benchmark::RegisterBenchmark(("editor/" + text.name + "/library").c_str(),
+                                 [&text, words0, words1, tally](benchmark::State &state) {
+                                     StandInEditor editor(text.bytes);
+                                     editor.keep_log = false;
+                                     for (auto _ : state) roads::LibraryStyle(editor, words0, words1);
+                                     SetRates(state, tally);
+                                 });
+    for (agreement::NamedPeer &peer : g_peers)
+        benchmark::RegisterBenchmark(
+            ("editor/" + text.name + "/" + peer.name).c_str(),
+            [&text, &peer, words0, words1, tally](benchmark::State &state) {
+                StandInEditor editor(text.bytes);
+                editor.keep_log = false;
+                for (auto _ : state) roads::PeerStyle(editor, words0, words1, *peer.scanner);
+                SetRates(state, tally);
+            });
+}
+
+// Keyword loading: SetKeywords with two lists of 1,000 words each (split
+// and sort), then a Lex over 1 KB with such lists, as an editor styling one
+// screenful with large lists would call it.
+void RegisterKeywords() {
+    static const std::string list0 = corpus::WordList(1000, 1);
+    static const std::string list1 = corpus::WordList(1000, 2);
+    benchmark::RegisterBenchmark("keywords/SetKeywords_2x1000/library", [](benchmark::State &state) {
+        const char *lists[2] = {list0.c_str(), list1.c_str()};
+        for (auto _ : state) {
+            formulalex::CMyLexer lexer;
+            lexer.SetKeywords(lists);
+            benchmark::DoNotOptimize(lexer.keywords[1].size());
+        }
+    });
+    benchmark::RegisterBenchmark("keywords/SetKeywords_2x1000/peer", [](benchmark::State &state) {
+        for (auto _ : state) {
+            peers::Keywords keywords;
+            keywords.Load(list0.c_str(), list1.c_str());
+            benchmark::DoNotOptimize(keywords.NameCode("MA"));
+        }
+    });
+    static const std::string screen = corpus::Realistic(kKB);
+    benchmark::RegisterBenchmark("keywords/Lex_1KB_2x1000/library", [](benchmark::State &state) {
+        StandInEditor editor(screen);
+        editor.keep_log = false;
+        for (auto _ : state) roads::LibraryStyle(editor, list0.c_str(), list1.c_str());
+    });
+    // The Lexilla-protocol lexer goes here once the library offers it: its
+    // styling of the same documents, registered next to "editor/...".
+}
+
+// Collects each benchmark's time per iteration (the median when repeated)
+// while printing as usual.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    std::map<std::string, double> tokens_per_second;
+
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred) continue;
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median") continue;
+            if (!aggregate && run.repetitions > 1) continue;
+            const std::string name = run.run_name.function_name;
+            seconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const auto t = run.counters.find("tokens/s");
+            if (t != run.counters.end()) tokens_per_second[name] = t->second.value;
+        }
+    }
+};
+
+std::string CpuModel() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    for (std::string line; std::getline(cpuinfo, line);)
+        if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+    return "unknown";
+}
+
+std::string Fixed(double value, int digits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    return text;
+}
+
+void WriteRoadTable(std::ostream &out, const Collector &c, const std::string &road,
+                    const std::vector<corpus::Text> &corpora) {
+    out << "| corpus | library MB/s | library Mtokens/s |";
+    for (const auto &peer : g_peers) out << " ÷ " << peer.name << " |";
+    out << "\n|---|---:|---:|";
+    for (std::size_t i = 0; i < g_peers.size(); ++i) out << "---:|";
+    out << "\n";
+    for (const corpus::Text &text : corpora) {
+        const std::string base = road + "/" + text.name + "/";
+        const auto lib = c.seconds.find(base + "library");
+        if (lib == c.seconds.end()) continue;
+        const double mb = static_cast<double>(text.bytes.size()) / kMB;
+        out << "| " << text.name << " | " << Fixed(mb / lib->second, 1) << " | "
+            << Fixed(c.tokens_per_second.at(base + "library") / 1e6, 1) << " |";
+        for (const auto &peer : g_peers) {
+            const auto p = c.seconds.find(base + peer.name);
+            out << " " << (p == c.seconds.end() ? "–" : Fixed(p->second / lib->second, 2)) << " |";
+        }
+        out << "\n";
+    }
+}
+
+void WriteReport(const std::string &path, const Collector &c) {
+    std::ofstream out(path);
+    char date[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+    out << "# Performance\n\n"
+        << "Written by `sh bench/run.sh` (see `bench/README.md`) on " << date << ".\n\n"
+        << "- Machine: " << CpuModel() << ", " << std::thread::hardware_concurrency()
+        << " logical CPUs (one used)\n"
+        << "- Compiler: " << FORMULALEX_COMPILER << ", flags `" << FORMULALEX_FLAGS
+        << "`, for the library and every peer alike\n\n"
+        << "A ratio is the library's throughput divided by the peer's, both measured in the "
+           "same run (median of the repetitions): above 1 the library is faster.  Every peer "
+           "gave exactly the library's tokens on every corpus before anything was timed.\n\n"
+        << "## Tokenizer road\n\n"
+        << "`LexInit`, `SetLexString`, then `YYLex` with `YYText` and `YYLeng` for every token, "
+           "`LexUninit`, through the exported C entry points of the shared library.  A peer does "
+           "the same work: take the text, then code, text and length of every token.\n\n";
+    WriteRoadTable(out, c, "tokenizer", g_corpora);
+    out << "\n## Editor road\n\n"
+        << "`Lex` over the whole document in a stand-in editor (fetch the range, load both keyword "
+           "lists, two messages per token).  A peer runs the same steps with its own scanner and "
+           "keyword lookup.\n\n";
+    WriteRoadTable(out, c, "editor", g_corpora);
+    out << "\n## Keyword loading\n\n| benchmark | time per call |\n|---|---:|\n";
+    for (const char *name : {"keywords/SetKeywords_2x1000/library", "keywords/SetKeywords_2x1000/peer",
+                             "keywords/Lex_1KB_2x1000/library"}) {
+        const auto t = c.seconds.find(name);
+        if (t != c.seconds.end()) out << "| " << name << " | " << Fixed(t->second * 1e6, 1) << " µs |\n";
+    }
+    out << "\nThe peer's keyword sets are only split, not sorted (it searches them one by one), so "
+           "its loading is not the same work; it is shown for scale.\n";
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    bool quick = false;
+    std::string report;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            quick = true;
+        } else if (std::strncmp(argv[i], "--report=", 9) == 0) {
+            report = argv[i] + 9;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+
+    std::vector<std::size_t> sizes = {kKB, 64 * kKB, kMB};
+    if (!quick) sizes.push_back(16 * kMB);
+    g_corpora = corpus::Suite(sizes, kMB);
+    g_peers = agreement::AllPeers();
+
+    std::vector<std::pair<std::string, const std::string *>> texts;
+    for (const corpus::Text &text : g_corpora) texts.push_back({text.name, &text.bytes});
+    std::fprintf(stderr, "checking that every peer agrees with the library...\n");
+    if (!agreement::CheckAll(texts)) {
+        std::fprintf(stderr, "a peer disagrees with the library: nothing is timed\n");
+        return 1;
+    }
+
+    for (const corpus::Text &text : g_corpora) RegisterTokenizer(text);
+    for (const corpus::Text &text : g_corpora) RegisterEditor(text);
+    RegisterKeywords();
+
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    if (!report.empty()) WriteReport(report, collector);
+    benchmark::Shutdown();
+    return 0;
+}

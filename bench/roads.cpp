@@ -1,0 +1,74 @@
+#include "roads.h"
+
+#include <cstdint>
+
+#include "exports/editor_binding.h"
+#include "formulalex.h"
+#include "tests/stand_in_editor.h"
+
+extern "C" std::intptr_t scintilla_send_message(void *sci, unsigned int message,
+                                                std::uintptr_t wparam, std::intptr_t lparam);
+
+namespace roads {
+
+namespace {
+// Keeps a value alive without costing more than a register move.
+template <typename T>
+inline void Use(const T &value) {
+    asm volatile("" : : "r,m"(value) : "memory");
+}
+}  // namespace
+
+Tally LibraryTokenize(const std::string &text) {
+    Tally tally;
+    void *lexer = LexInit();
+    SetLexString(lexer, text.c_str());
+    while (YYLex(lexer) != TOKEN_END) {
+        Use(YYText(lexer));
+        tally.bytes += static_cast<std::size_t>(YYLeng(lexer));
+        ++tally.tokens;
+    }
+    LexUninit(lexer);
+    return tally;
+}
+
+Tally PeerTokenize(const std::string &text, peers::Scanner &peer) {
+    Tally tally;
+    peer.Reset(text, 0, nullptr);
+    while (peer.Next() != TOKEN_END) {
+        Use(peer.Text());
+        tally.bytes += static_cast<std::size_t>(peer.Length());
+        ++tally.tokens;
+    }
+    return tally;
+}
+
+void LibraryStyle(StandInEditor &editor, const char *words0, const char *words1) {
+    const char *words[2] = {words0, words1};
+    Lex(0, 0, static_cast<int>(editor.document.size()), 0, const_cast<char **>(words),
+        editor.window(), nullptr);
+}
+
+void PeerStyle(StandInEditor &editor, const char *words0, const char *words1,
+               peers::Scanner &peer) {
+    using namespace formulalex::editor;
+    // The range buffer is a string, which the peers take: one allocation of
+    // length + 1 bytes, as in Lex.
+    const std::size_t length = editor.document.size();
+    std::string text(length, '\0');
+    TextRange range{0, static_cast<long>(length), text.data()};
+    scintilla_send_message(editor.window(), SCI_GETTEXTRANGE, 0,
+                           reinterpret_cast<std::intptr_t>(&range));
+    peers::Keywords keywords;
+    keywords.Load(words0, words1);
+    peer.Reset(text, 0, &keywords);
+    std::uintptr_t position = 0;
+    for (int code; (code = peer.Next()) != TOKEN_END;) {
+        scintilla_send_message(editor.window(), SCI_STARTSTYLING, position, 31);
+        scintilla_send_message(editor.window(), SCI_SETSTYLING,
+                               static_cast<std::uintptr_t>(peer.Length()), code);
+        position += static_cast<std::uintptr_t>(peer.Length());
+    }
+}
+
+}  // namespace roads
