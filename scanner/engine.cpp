@@ -24,37 +24,107 @@ constexpr int kNumConditions = 3;
 // Walks from state s at cp until the automaton jams, recording the last
 // accepting state and the position just past the text it accepts.  Kept in
 // locals: this loop is where a scanner spends its time.
-inline char *Walk(int s, char *cp, std::int32_t &last_state, char *&last_pos) {
-    std::int32_t ls = last_state;
+inline char *Walk(State s, char *cp, std::int32_t &last_state, char *&last_pos) {
+    State ls = last_state;
     char *lp = last_pos;
     do {
-        const unsigned c = ClassOf(*cp);
-        if (yy_accept[s] != 0) {
+        const Class c = ClassOf(*cp);
+        if (AcceptOf(s) != 0) {
             ls = s;
             lp = cp;
         }
         s = Next(s, c);
         ++cp;
     } while (s != kJamState);
-    last_state = ls;
+    last_state = static_cast<std::int32_t>(ls);
     last_pos = lp;
     return cp;
 }
 
 }  // namespace
 
+// The common case is kept short: the match ends inside the buffer in a rule's
+// accepting state, and the rule's action gives the token code.  Everything
+// else (the end of the buffer, backing up after the input ran dry, the
+// default action, the first call) goes to Resume and SetUp, out of line, so
+// that the fast path needs few registers and no spills.
 int CMyLexer::YYLex() {
-    if (yy_init) {
-        if (yy_start == 0) yy_start = 2 * INITIAL + 1;
-        yy_current_buffer = YY_CMyLexer_CREATE_BUFFER(kInitialBufferSize);
-        LoadBufferState();
-        yy_init = 0;
-    }
+    if (yy_init) SetUp();
+    char *bp = yy_scan_pos;
+    *bp = yy_hold_char;
+    rescan_len = 0;
+    std::int32_t last_state = yy_last_accepting_state;
+    char *last_pos = yy_last_accepting_pos;
+    Walk(yy_start, bp, last_state, last_pos);
+    // Back up to the last accepting state and make the token current.
+    const int act = AcceptOf(last_state);
+    MakeCurrent(bp, last_pos);
+    if (act >= 1 && act <= kLastRule) return RunRule(act);
+    yy_last_accepting_state = last_state;
+    yy_last_accepting_pos = last_pos;
+    return Resume(act, bp, last_pos);
+}
 
-    char *cp;
-    char *bp;
+void CMyLexer::SetUp() {
+    if (yy_start == 0) yy_start = 2 * INITIAL + 1;
+    yy_current_buffer = YY_CMyLexer_CREATE_BUFFER(kInitialBufferSize);
+    LoadBufferState();
+    yy_init = 0;
+}
+
+inline void CMyLexer::MakeCurrent(char *bp, char *cp) {
+    // NUL-terminate the token in place.
+    yytext = bp;
+    yyleng = static_cast<std::int32_t>(cp - bp);
+    yy_hold_char = *cp;
+    *cp = '\0';
+    yy_scan_pos = cp;
+}
+
+namespace {
+
+// The rule actions in the form the dispatch wants: the code a rule returns
+// when no keyword set is loaded, whether the keyword sets may change it,
+// and the start state it enters (0: it keeps the one in force).  Derived
+// from yy_rule_action when compiling.
+struct Outcome {
+    std::int8_t code;
+    bool looks_up;
+    std::int8_t start;
+};
+
+struct Outcomes {
+    Outcome of[kLastRule + 1];
+    constexpr Outcomes() : of() {
+        for (int act = 0; act <= kLastRule; ++act) {
+            const RuleAction &rule = yy_rule_action[act];
+            of[act].looks_up = rule.code == kNameLookup;
+            of[act].code = static_cast<std::int8_t>(of[act].looks_up ? int{TOKEN_NAME} : int{rule.code});
+            of[act].start = static_cast<std::int8_t>(
+                rule.condition == kKeepCondition ? 0 : 2 * rule.condition + 1);
+        }
+    }
+};
+
+constexpr Outcomes kOutcomes;
+
+}  // namespace
+
+inline int CMyLexer::RunRule(int act) {
+    const Outcome &outcome = kOutcomes.of[act];
+    if (outcome.start != 0) yy_start = outcome.start;
+    // Both name rules look the name up in the keyword sets, when there are
+    // any: on the tokenizer road there are none, and nothing depends on
+    // which rule matched.
+    if ((!keywords[0].empty() || !keywords[1].empty()) && outcome.looks_up) return NameCode();
+    return outcome.code;
+}
+
+// Carries on from the dispatch of `act` on the current token (bp to cp):
+// the paths of the engine that a match takes only now and then.
+int CMyLexer::Resume(int act, char *bp, char *cp) {
     int s;
-    int act;
+    goto dispatch;
     for (;;) {  // one match attempt per turn; only the default action loops
         cp = yy_scan_pos;
         *cp = yy_hold_char;
@@ -69,20 +139,11 @@ int CMyLexer::YYLex() {
         s = yy_last_accepting_state;
 
     find_action:
-        act = yy_accept[s];
-        // Make the token current: NUL-terminate it in place.
-        yytext = bp;
-        yyleng = static_cast<std::int32_t>(cp - bp);
-        yy_hold_char = *cp;
-        *cp = '\0';
-        yy_scan_pos = cp;
+        act = AcceptOf(s);
+        MakeCurrent(bp, cp);
 
     dispatch:
-        if (act >= 1 && act <= kLastRule) {
-            const RuleAction &rule = yy_rule_action[act];
-            if (rule.condition != kKeepCondition) yy_start = 2 * rule.condition + 1;
-            return rule.code == kNameLookup ? NameCode() : rule.code;
-        }
+        if (act >= 1 && act <= kLastRule) return RunRule(act);
         if (act == 0) {
             // Only after a refill that found the input dry: the held bytes
             // end in a non-accepting state, so fall back to the last
@@ -143,7 +204,7 @@ int CMyLexer::RescanToken() {
         rescan_accepting_len = -1;
     }
     for (; p < yy_scan_pos; ++p) {
-        if (yy_accept[s] != 0) {
+        if (AcceptOf(s) != 0) {
             yy_last_accepting_state = s;
             yy_last_accepting_pos = p;
             rescan_accepting_state = s;
@@ -157,9 +218,6 @@ int CMyLexer::RescanToken() {
 }
 
 int CMyLexer::NameCode() const {
-    // Both name rules share this action.  With both sets empty, as on the
-    // tokenizer road, there is nothing to look up.
-    if (keywords[0].empty() && keywords[1].empty()) return TOKEN_NAME;
     if (IsKeyword(0, yytext)) return TOKEN_KEYWORD1;
     if (IsKeyword(1, yytext)) return TOKEN_KEYWORD2;
     return TOKEN_NAME;

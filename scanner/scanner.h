@@ -99,6 +99,10 @@ public:
     std::int32_t rescan_accepting_len = -1;
 
 private:
+    void SetUp();                               // the first YYLex: buffer, start state
+    void MakeCurrent(char *bp, char *cp);       // the token from bp to cp
+    int RunRule(int act);                       // a rule's action: its token code
+    int Resume(int act, char *bp, char *cp);    // every path but a plain rule match
     int NameCode() const;
     void GrowBuffer();
 };
