@@ -21,21 +21,26 @@ namespace {
 
 constexpr int kNumConditions = 3;
 
-// Walks from state s at cp until the automaton jams, recording the last
-// accepting state and the position just past the text it accepts.  Kept in
-// locals: this loop is where a scanner spends its time.
-inline char *Walk(State s, char *cp, std::int32_t &last_state, char *&last_pos) {
+// Walks from state s at cp, whose byte is `first`, until the automaton
+// jams, recording the last accepting state and the position just past the
+// text it accepts.  Kept in locals: this loop is where a scanner spends its
+// time.  The first byte comes from the caller, which has it in a register
+// (the held byte it has just put back): reading it back from the buffer
+// would make the first step wait for that store.
+inline char *Walk(State s, char *cp, char first, std::int32_t &last_state, char *&last_pos) {
     State ls = last_state;
     char *lp = last_pos;
-    do {
-        const Class c = ClassOf(*cp);
+    Class c = ClassOf(first);
+    for (;;) {
         if (AcceptOf(s) != 0) {
             ls = s;
             lp = cp;
         }
         s = Next(s, c);
         ++cp;
-    } while (s != kJamState);
+        if (s == kJamState) break;
+        c = ClassOf(*cp);
+    }
     last_state = static_cast<std::int32_t>(ls);
     last_pos = lp;
     return cp;
@@ -51,11 +56,12 @@ inline char *Walk(State s, char *cp, std::int32_t &last_state, char *&last_pos) 
 int CMyLexer::YYLex() {
     if (yy_init) SetUp();
     char *bp = yy_scan_pos;
-    *bp = yy_hold_char;
+    const char first = yy_hold_char;
+    *bp = first;
     rescan_len = 0;
     std::int32_t last_state = yy_last_accepting_state;
     char *last_pos = yy_last_accepting_pos;
-    Walk(yy_start, bp, last_state, last_pos);
+    Walk(yy_start, bp, first, last_state, last_pos);
     // Back up to the last accepting state and make the token current.
     const int act = AcceptOf(last_state);
     MakeCurrent(bp, last_pos);
@@ -133,7 +139,7 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
         rescan_len = 0;
 
     walk:
-        Walk(s, cp, yy_last_accepting_state, yy_last_accepting_pos);
+        Walk(s, cp, *cp, yy_last_accepting_state, yy_last_accepting_pos);
         // Back up to the last accepting state.
         cp = yy_last_accepting_pos;
         s = yy_last_accepting_state;
