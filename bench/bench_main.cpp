@@ -155,7 +155,7 @@ void WriteRoadTable(std::ostream &out, const Collector &c, const std::string &ro
         if (lib == c.seconds.end()) continue;
         const double mb = static_cast<double>(text.bytes.size()) / kMB;
         out << "| " << text.name << " | " << Fixed(mb / lib->second, 1) << " | "
-            << Fixed(c.tokens_per_second.at(base + "library") / 1e6, 1) << " |";
+            << Fixed(c.tokens_per_second.at(base + "library") / 1e6, 3) << " |";
         for (const auto &peer : g_peers) {
             const auto p = c.seconds.find(base + peer.name);
             out << " " << (p == c.seconds.end() ? "–" : Fixed(p->second / lib->second, 2)) << " |";
@@ -183,7 +183,15 @@ void WriteReport(const std::string &path, const Collector &c) {
            "`LexUninit`, through the exported C entry points of the shared library.  A peer does "
            "the same work: take the text, then code, text and length of every token.\n\n";
     WriteRoadTable(out, c, "tokenizer", g_corpora);
-    out << "\n## Editor road\n\n"
+    out << "\nTarget: at least 1.10 against flex-Cem on the 1 MB and 16 MB realistic corpora.";
+    for (const char *size : {"1MB", "16MB"}) {
+        const std::string base = std::string("tokenizer/realistic/") + size + "/";
+        const auto lib = c.seconds.find(base + "library"), flex = c.seconds.find(base + "flex-Cem");
+        if (lib == c.seconds.end() || flex == c.seconds.end()) continue;
+        const double ratio = flex->second / lib->second;
+        out << " " << size << ": " << Fixed(ratio, 2) << (ratio >= 1.1 ? " (met)." : " (not met).");
+    }
+    out << "\n\n## Editor road\n\n"
         << "`Lex` over the whole document in a stand-in editor (fetch the range, load both keyword "
            "lists, two messages per token).  A peer runs the same steps with its own scanner and "
            "keyword lookup.\n\n";

@@ -19,7 +19,8 @@ cmake --build "$build" -j8 --target formulalex_bench memory_check
 pin=
 [ -n "$BENCH_CPU" ] && pin="taskset -c $BENCH_CPU"
 $pin "$build/bench/formulalex_bench" --report="$build/tables.md" \
-    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
     --benchmark_min_time=0.5 "$@"
 $pin "$build/bench/memory_check" --report 64 >"$build/memory.md"
 mkdir -p docs

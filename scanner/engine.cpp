@@ -27,7 +27,15 @@ constexpr int kNumConditions = 3;
 // time.  The first byte comes from the caller, which has it in a register
 // (the held byte it has just put back): reading it back from the buffer
 // would make the first step wait for that store.
-inline char *Walk(State s, char *cp, char first, std::int32_t &last_state, char *&last_pos) {
+//
+// A match that began at bp and runs into the end marker leaves there what
+// RescanToken would find over the same bytes after the refill (the state,
+// and the last accepting state before the marker), so that RescanToken
+// resumes at the marker instead of walking the bytes a second time.  Only
+// when an accepting state of this match has been recorded (lp > bp); a
+// match that short is rescanned in full, as cheaply.
+inline char *Walk(CMyLexer &lexer, State s, char *cp, char first, const char *bp,
+                  std::int32_t &last_state, char *&last_pos) {
     State ls = last_state;
     char *lp = last_pos;
     Class c = ClassOf(first);
@@ -40,6 +48,14 @@ inline char *Walk(State s, char *cp, char first, std::int32_t &last_state, char 
         ++cp;
         if (s == kJamState) break;
         c = ClassOf(*cp);
+        // The first end marker, not the second (a match at the marker's
+        // own position has recorded nothing yet: lp is not past bp).
+        if (__builtin_expect(c == 0, 0) && lp > bp && cp[-1] != '\0') {
+            lexer.rescan_len = static_cast<std::int32_t>(cp - bp);
+            lexer.rescan_state = static_cast<std::int32_t>(s);
+            lexer.rescan_accepting_state = static_cast<std::int32_t>(ls);
+            lexer.rescan_accepting_len = static_cast<std::int32_t>(lp - bp);
+        }
     }
     last_state = static_cast<std::int32_t>(ls);
     last_pos = lp;
@@ -61,7 +77,7 @@ int CMyLexer::YYLex() {
     rescan_len = 0;
     std::int32_t last_state = yy_last_accepting_state;
     char *last_pos = yy_last_accepting_pos;
-    Walk(yy_start, bp, first, last_state, last_pos);
+    Walk(*this, yy_start, bp, first, bp, last_state, last_pos);
     // Back up to the last accepting state and make the token current.
     const int act = AcceptOf(last_state);
     MakeCurrent(bp, last_pos);
@@ -139,7 +155,7 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
         rescan_len = 0;
 
     walk:
-        Walk(s, cp, *cp, yy_last_accepting_state, yy_last_accepting_pos);
+        Walk(*this, s, cp, *cp, bp, yy_last_accepting_state, yy_last_accepting_pos);
         // Back up to the last accepting state.
         cp = yy_last_accepting_pos;
         s = yy_last_accepting_state;
@@ -224,8 +240,11 @@ int CMyLexer::RescanToken() {
 }
 
 int CMyLexer::NameCode() const {
-    if (IsKeyword(0, yytext)) return TOKEN_KEYWORD1;
-    if (IsKeyword(1, yytext)) return TOKEN_KEYWORD2;
+    // IsKeyword(0, yytext), then IsKeyword(1, yytext), without measuring the
+    // token's length again: yyleng has it.
+    const std::size_t length = static_cast<std::size_t>(yyleng);
+    if (keywords[0].ContainsUpperCased(yytext, length)) return TOKEN_KEYWORD1;
+    if (keywords[1].ContainsUpperCased(yytext, length)) return TOKEN_KEYWORD2;
     return TOKEN_NAME;
 }
 
