@@ -142,9 +142,16 @@ std::string Fixed(double value, int digits) {
     return text;
 }
 
+// 29.6 M, 3.6 k.
+std::string Rate(double per_second) {
+    if (per_second >= 1e6) return Fixed(per_second / 1e6, 1) + " M";
+    if (per_second >= 1e3) return Fixed(per_second / 1e3, 1) + " k";
+    return Fixed(per_second, 0);
+}
+
 void WriteRoadTable(std::ostream &out, const Collector &c, const std::string &road,
                     const std::vector<corpus::Text> &corpora) {
-    out << "| corpus | library MB/s | library Mtokens/s |";
+    out << "| corpus | library MB/s | library tokens/s |";
     for (const auto &peer : g_peers) out << " ÷ " << peer.name << " |";
     out << "\n|---|---:|---:|";
     for (std::size_t i = 0; i < g_peers.size(); ++i) out << "---:|";
@@ -155,7 +162,7 @@ void WriteRoadTable(std::ostream &out, const Collector &c, const std::string &ro
         if (lib == c.seconds.end()) continue;
         const double mb = static_cast<double>(text.bytes.size()) / kMB;
         out << "| " << text.name << " | " << Fixed(mb / lib->second, 1) << " | "
-            << Fixed(c.tokens_per_second.at(base + "library") / 1e6, 3) << " |";
+            << Rate(c.tokens_per_second.at(base + "library")) << " |";
         for (const auto &peer : g_peers) {
             const auto p = c.seconds.find(base + peer.name);
             out << " " << (p == c.seconds.end() ? "–" : Fixed(p->second / lib->second, 2)) << " |";
