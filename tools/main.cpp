@@ -1,0 +1,120 @@
+// formulalex: tokenizes formula files, or standard input, with the library
+// and prints the tokens as a list, an HTML page or a summary.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "formatter.h"
+#include "formulalex.h"
+#include "options.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+using namespace tool;
+
+namespace {
+
+void Complain(const std::string &message) { std::fprintf(stderr, "formulalex: %s\n", message.c_str()); }
+
+// Reads a whole file ("-": standard input); on failure returns false with
+// errno describing why.
+bool ReadAll(const std::string &path, std::string &bytes) {
+    std::FILE *in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return false;
+    char chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+    const bool ok = !std::ferror(in);
+    const int error = errno;
+    if (in != stdin) std::fclose(in);
+    errno = error;
+    return ok;
+}
+
+bool UseColour(Colour colour, std::FILE *out) {
+    if (colour != Colour::kAuto) return colour == Colour::kAlways;
+    const char *term = std::getenv("TERM");
+    return out == stdout && isatty(fileno(stdout)) && std::getenv("NO_COLOR") == nullptr &&
+           !(term != nullptr && std::strcmp(term, "dumb") == 0);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc - 1, argv + 1, options, error)) {
+        Complain(error + " (try --help)");
+        return kStatusUsage;
+    }
+    if (options.help) {
+        std::fputs(HelpText(), stdout);
+        return kStatusOk;
+    }
+    if (options.version) {
+        std::printf("formulalex %s\n", FORMULALEX_VERSION);
+        return kStatusOk;
+    }
+#if defined(_WIN32)
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    std::FILE *out = stdout;
+    if (!options.output.empty() && (out = std::fopen(options.output.c_str(), "wb")) == nullptr) {
+        Complain("cannot write " + options.output + ": " + std::strerror(errno));
+        return kStatusFileError;
+    }
+    if (options.files.empty()) options.files.push_back("-");
+
+    std::unique_ptr<Formatter> formatter;
+    switch (options.format) {
+    case Format::kTokens:
+        formatter = MakeTokenList(out, options.files.size() > 1, UseColour(options.colour, out));
+        break;
+    case Format::kHtml: formatter = MakeHtmlPage(out); break;
+    case Format::kSummary: formatter = MakeSummary(out); break;
+    }
+
+    int status = kStatusOk;
+    for (const std::string &file : options.files) {
+        Input input;
+        input.name = file == "-" ? "<stdin>" : file;
+        if (!ReadAll(file, input.text)) {
+            Complain("cannot read " + input.name + ": " + std::strerror(errno));
+            status = kStatusFileError;
+            continue;
+        }
+        input.nul_offset = input.text.find('\0');
+        if (input.nul_offset != std::string::npos) {
+            Complain(input.name + ": warning: NUL byte at offset " + std::to_string(input.nul_offset) +
+                     "; scanning ends there");
+            input.text.resize(input.nul_offset);
+        }
+        if (input.text.size() > static_cast<std::size_t>(INT_MAX)) {
+            Complain("cannot scan " + input.name + ": larger than " + std::to_string(INT_MAX) + " bytes");
+            status = kStatusFileError;
+            continue;
+        }
+        input.encoding_guessed = options.encoding == Encoding::kGuess;
+        input.encoding = input.encoding_guessed ? GuessEncoding(input.text) : options.encoding;
+        input.initial_style = options.scan.initial_style;
+        input.tokens = Scan(input.text, options.scan);
+        formatter->File(input);
+    }
+    formatter->End();
+
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        Complain("cannot write " + (options.output.empty() ? std::string("standard output") : options.output));
+        status = kStatusFileError;
+    }
+    if (out != stdout) std::fclose(out);
+    return status;
+}
