@@ -52,7 +52,7 @@ int main(int argc, char **argv) {
     Options options;
     std::string error;
     if (!ParseOptions(argc - 1, argv + 1, options, error)) {
-        Complain(error + " (try --help)");
+        Complain(error);
         return kStatusUsage;
     }
     if (options.help) {

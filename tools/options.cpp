@@ -45,15 +45,20 @@ bool AddWords(const std::string &value, std::string &list, std::string &error) {
     return true;
 }
 
+// A usage error: the message, and where to look.
+bool Usage(std::string &error, const std::string &message) {
+    error = message + " (try --help)";
+    return false;
+}
+
 bool Choose(const std::string &option, const std::string &value,
             const std::vector<std::string> &choices, std::size_t &chosen, std::string &error) {
     for (chosen = 0; chosen < choices.size(); ++chosen)
         if (value == choices[chosen]) return true;
-    error = option + " must be";
+    std::string message = option + " must be";
     for (std::size_t i = 0; i < choices.size(); ++i)
-        error += (i == 0 ? " " : i + 1 == choices.size() ? " or " : ", ") + choices[i];
-    error += ", not '" + value + "'";
-    return false;
+        message += (i == 0 ? " " : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+    return Usage(error, message + ", not '" + value + "'");
 }
 
 }  // namespace
@@ -89,13 +94,11 @@ bool ParseOptions(int argc, char **argv, Options &options, std::string &error) {
         bool known = false;
         for (const char *option : kWithValue) known = known || name == option;
         if (!known) {
-            error = "unknown option '" + arg + "'";
-            return false;
+            return Usage(error, "unknown option '" + arg + "'");
         }
         if (!inline_value) {
             if (i + 1 >= argc) {
-                error = "option " + name + " needs a value";
-                return false;
+                return Usage(error, "option " + name + " needs a value");
             }
             value = argv[++i];
         }
@@ -116,8 +119,7 @@ bool ParseOptions(int argc, char **argv, Options &options, std::string &error) {
             if (!AddWords(value, options.scan.keywords[name == "--keywords2"], error)) return false;
         } else {
             if (value.empty()) {
-                error = "option --output needs a file name";
-                return false;
+                return Usage(error, "option --output needs a file name");
             }
             options.output = value;
         }

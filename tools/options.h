@@ -29,8 +29,9 @@ inline constexpr int kStatusOk = 0;
 inline constexpr int kStatusFileError = 1;  // an input unreadable, the output unwritable
 inline constexpr int kStatusUsage = 2;      // the command line itself is wrong
 
-// Reads the arguments after the program name.  On a usage error returns
-// false with a one-line message (no line feed) in `error`.
+// Reads the arguments after the program name (and the keyword files they
+// name).  On an error returns false with a one-line message (no line feed)
+// in `error`; the run should end with kStatusUsage.
 bool ParseOptions(int argc, char **argv, Options &options, std::string &error);
 
 const char *HelpText();
