@@ -11,7 +11,7 @@ namespace {
 const TokenStyle kStyles[FORMULALEX_TOKEN_COUNT] = {
     {"color:#000000", "", "end of the text (never shown)"},
     {"color:#1f2328", "", "a name in neither keyword set"},
-    {"color:#0550ae;font-weight:bold", "1;34", "a name in keyword set 1 (functions)"},
+    {"color:#0550ae;font-weight:bold", "1;34", "a name in the first keyword list (functions)"},
     {"color:#bc4c00", "33", "a colour word"},
     {"color:#953800;font-weight:bold", "1;33", "a colour by value, COLOR and six hex digits"},
     {"color:#8250df", "35", "a line thickness, LINETHICK1 to LINETHICK9"},
@@ -20,7 +20,7 @@ const TokenStyle kStyles[FORMULALEX_TOKEN_COUNT] = {
     {"color:#57606a", "90", "an operator or punctuation mark"},
     {"color:#1a7f37;font-style:italic", "32", "a comment: {, its text, or // to the line end"},
     {"color:#116329;font-style:italic;font-weight:bold", "1;32", "the } closing a comment"},
-    {"color:#c21e56;font-weight:bold", "1;31", "a name in keyword set 2 (drawing), DRAWTEXT, $ # ##"},
+    {"color:#c21e56;font-weight:bold", "1;31", "a name in the second keyword list (drawing), DRAWTEXT, $ # ##"},
     {"color:#0a3069", "34", "an opening quote, or a string's text"},
     {"color:#2a5f9e;font-weight:bold", "1;34", "the quote closing a string"},
     {"color:#9a6700;background:#fff1c2", "4;33", "the line feed ending an open string"},

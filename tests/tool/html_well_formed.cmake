@@ -43,6 +43,10 @@ page(every_kind "${here}/all_kinds.fml" "${here}/all_kinds.fml"
      --keywords1 @examples/keywords1.txt --keywords2 @examples/keywords2.txt)
 page(chinese_utf8 "${utf8}" "${utf8}")
 page(chinese_gbk "${SOURCE_DIR}/examples/names_gbk.fml" "${utf8}")
+page(chinese_gbk_read_as_utf8 "${SOURCE_DIR}/examples/names_gbk.fml" "${here}/names_gbk_as_utf8.text"
+     --encoding utf-8)
+page(chinese_utf8_read_as_gbk "${utf8}" "${here}/names_utf8_as_gbk.text" --encoding gbk)
+page(hostile_forced_gbk "${here}/hostile.fml" "${here}/hostile_gbk.text" --encoding gbk)
 page(hostile_gbk "${here}/hostile.fml" "${here}/hostile_gbk.text")
 page(hostile_utf8 "${here}/hostile.fml" "${here}/hostile_utf8.text" --encoding utf-8)
 page(hostile_start_string "${here}/hostile.fml" "" --start string)
