@@ -16,6 +16,7 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -37,6 +38,17 @@ bool ReadAll(const std::string &path, std::string &bytes) {
     if (in != stdin) std::fclose(in);
     errno = error;
     return ok;
+}
+
+// True when two paths name one existing file.
+bool SameFile(const std::string &a, const std::string &b) {
+#if defined(_WIN32)
+    return a == b;
+#else
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+#endif
 }
 
 bool UseColour(Colour colour, std::FILE *out) {
@@ -67,6 +79,13 @@ int main(int argc, char **argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+    // Opening the output empties it, so it must not be one of the inputs.
+    for (const std::string &file : options.files) {
+        if (!options.output.empty() && file != "-" && SameFile(file, options.output)) {
+            Complain("the output " + options.output + " is also an input (try --help)");
+            return kStatusUsage;
+        }
+    }
     std::FILE *out = stdout;
     if (!options.output.empty() && (out = std::fopen(options.output.c_str(), "wb")) == nullptr) {
         Complain("cannot write " + options.output + ": " + std::strerror(errno));
