@@ -2,8 +2,10 @@
 // file's text in a <pre> with one span per token, classed by token kind,
 // and a legend.  Every byte of the input reaches the page only as decoded,
 // escaped text: markup characters become character references, control
-// characters become visible control pictures, and undecodable bytes become
-// U+FFFD, so the page stays well-formed whatever the input holds.
+// characters become visible control pictures, direction controls their code
+// point, and undecodable bytes U+FFFD, so the page stays well-formed and
+// shows the text in its order whatever the input holds.
+#include <cstdio>
 #include <string>
 
 #include "formatter.h"
@@ -24,6 +26,15 @@ void AppendEscaped(std::string &out, char32_t cp) {
     case '\t':
     case '\n': out += static_cast<char>(cp); return;
     default: break;
+    }
+    // Direction controls would reorder the text around them on screen:
+    // they are shown as their code point instead.
+    if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E ||
+        cp == 0x200F || cp == 0x061C) {
+        char name[16];
+        std::snprintf(name, sizeof name, "&lt;U+%04X&gt;", static_cast<unsigned>(cp));
+        out += name;
+        return;
     }
     if (cp < 0x20) cp = 0x2400 + cp;       // control pictures: U+2401 for 0x01 ...
     else if (cp == 0x7F) cp = 0x2421;      // DEL
