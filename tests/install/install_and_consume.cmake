@@ -1,8 +1,8 @@
 # Installs the build tree into a fresh prefix, then builds the tokenizer
-# example against the installed files twice: through find_package and
-# through pkg-config.  Both programs, and the installed formulalex program,
-# must run and print what the example prints in the build tree.
-#   -DBUILD_DIR -DSOURCE_DIR -DWORK -DLIBDIR -DCC -DEXPECTED
+# example against the installed files: through find_package, and through
+# pkg-config as C and as C++.  These programs, and the installed formulalex
+# program, must run; the examples print what they print in the build tree.
+#   -DBUILD_DIR -DSOURCE_DIR -DWORK -DLIBDIR -DCC -DCXX -DEXPECTED
 cmake_minimum_required(VERSION 3.16)
 file(REMOVE_RECURSE "${WORK}")
 set(prefix "${WORK}/prefix")
@@ -49,6 +49,10 @@ endif()
 run("compiling with pkg-config flags" "${CC}" "${SOURCE_DIR}/examples/c/tokenize.c" ${flags}
     "-Wl,-rpath,${prefix}/${LIBDIR}" -o "${WORK}/tokenize_pc")
 expect_example_output("${WORK}/tokenize_pc")
+# The header serves C++ as well: the same program compiled as C++.
+run("compiling as C++ with pkg-config flags" "${CXX}" -x c++ "${SOURCE_DIR}/examples/c/tokenize.c" -x none
+    ${flags} "-Wl,-rpath,${prefix}/${LIBDIR}" -o "${WORK}/tokenize_cxx")
+expect_example_output("${WORK}/tokenize_cxx")
 
 # The installed program finds the installed library.
 run("installed formulalex" "${prefix}/bin/formulalex" --version)
