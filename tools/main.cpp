@@ -9,6 +9,7 @@
 #include "formatter.h"
 #include "formulalex.h"
 #include "options.h"
+#include "read_file.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -25,20 +26,6 @@ using namespace tool;
 namespace {
 
 void Complain(const std::string &message) { std::fprintf(stderr, "formulalex: %s\n", message.c_str()); }
-
-// Reads a whole file ("-": standard input); on failure returns false with
-// errno describing why.
-bool ReadAll(const std::string &path, std::string &bytes) {
-    std::FILE *in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (in == nullptr) return false;
-    char chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
-    const bool ok = !std::ferror(in);
-    const int error = errno;
-    if (in != stdin) std::fclose(in);
-    errno = error;
-    return ok;
-}
 
 // True when two paths name one existing file.
 bool SameFile(const std::string &a, const std::string &b) {

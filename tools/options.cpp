@@ -5,20 +5,11 @@
 #include <cstring>
 
 #include "formulalex.h"
+#include "read_file.h"
 
 namespace tool {
 
 namespace {
-
-bool ReadFile(const std::string &path, std::string &bytes) {
-    std::FILE *in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) return false;
-    char chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
-    const bool ok = !std::ferror(in);
-    std::fclose(in);
-    return ok;
-}
 
 // Adds the words of `value` (or of the file it names after '@') to a word
 // list.  The library separates words by single spaces only, so any run of
@@ -27,7 +18,7 @@ bool AddWords(const std::string &value, std::string &list, std::string &error) {
     std::string words = value;
     if (!value.empty() && value[0] == '@') {
         words.clear();
-        if (!ReadFile(value.substr(1), words)) {
+        if (!ReadAll(value.substr(1), words)) {
             error = "cannot read keyword file " + value.substr(1) + ": " + std::strerror(errno);
             return false;
         }
