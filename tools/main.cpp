@@ -14,8 +14,6 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#define isatty _isatty
-#define fileno _fileno
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,11 +36,18 @@ bool SameFile(const std::string &a, const std::string &b) {
 #endif
 }
 
+// auto: on a terminal that is not "dumb", unless NO_COLOR is set.  Windows
+// consoles show escape sequences only when asked to, so there auto is off.
 bool UseColour(Colour colour, std::FILE *out) {
     if (colour != Colour::kAuto) return colour == Colour::kAlways;
+#if defined(_WIN32)
+    (void)out;
+    return false;
+#else
     const char *term = std::getenv("TERM");
     return out == stdout && isatty(fileno(stdout)) && std::getenv("NO_COLOR") == nullptr &&
            !(term != nullptr && std::strcmp(term, "dumb") == 0);
+#endif
 }
 
 }  // namespace
