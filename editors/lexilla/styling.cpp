@@ -158,7 +158,10 @@ void FormulaLexer::FoldRange(Sci_Position first, Sci_Position last, IDocument &d
     // From the line before the range: its header flag depends on how the
     // first line of the range begins.
     const Sci_Position from = std::max<Sci_Position>(document.LineFromPosition(first) - 1, 0);
-    const Sci_Position to = document.LineFromPosition(std::max(first, last - 1));
+    // To the line of the range's last byte; at the end of the document, to
+    // its last line, which may be empty.
+    const Sci_Position to =
+        last >= size ? last_line : document.LineFromPosition(std::max(first, last - 1));
     bool inside = begins_inside(from);
     for (Sci_Position line = from; line <= to; ++line) {
         const bool next_inside = line < last_line && begins_inside(line + 1);
