@@ -37,27 +37,21 @@ constexpr StyleInfo kStyles[FORMULALEX_TOKEN_COUNT] = {
     {"SCE_FORMULA_INVALID", "error", "Malformed number, or a byte that begins no token"},
 };
 
-const StyleInfo *Find(int style) {
-    return style >= 0 && style < FORMULALEX_TOKEN_COUNT ? &kStyles[style] : nullptr;
+// One field of a style's entry; "" for a style the lexer does not have.
+const char *Field(int style, const char *StyleInfo::*field) {
+    return style >= 0 && style < FORMULALEX_TOKEN_COUNT ? kStyles[style].*field : "";
 }
 
 }  // namespace
 
 int FormulaLexer::NamedStyles() { return FORMULALEX_TOKEN_COUNT; }
 
-const char *FormulaLexer::NameOfStyle(int style) {
-    const StyleInfo *info = Find(style);
-    return info != nullptr ? info->name : "";
-}
+const char *FormulaLexer::NameOfStyle(int style) { return Field(style, &StyleInfo::name); }
 
-const char *FormulaLexer::TagsOfStyle(int style) {
-    const StyleInfo *info = Find(style);
-    return info != nullptr ? info->tags : "";
-}
+const char *FormulaLexer::TagsOfStyle(int style) { return Field(style, &StyleInfo::tags); }
 
 const char *FormulaLexer::DescriptionOfStyle(int style) {
-    const StyleInfo *info = Find(style);
-    return info != nullptr ? info->description : "";
+    return Field(style, &StyleInfo::description);
 }
 
 }  // namespace formulalex::lexilla
