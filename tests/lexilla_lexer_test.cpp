@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <random>
 #include <set>
@@ -179,7 +180,11 @@ TEST(LexillaLexer, NothingToDoIsHarmless) {
     TestDocument empty("");
     lexer->Lex(0, 10, 0, &empty);
     EXPECT_EQ(empty.set_styles_calls, 0);
-    // A length past the end styles to the end.
+    // A length past the end styles to the end, however large.
+    const Sci_Position huge = std::numeric_limits<Sci_Position>::max();
+    lexer->PropertySet("fold", "1");
+    lexer->Fold(2, huge, 0, &document);
+    lexer->Lex(2, huge, 0, &document);
     lexer->Lex(0, 1000, 0, &document);
     EXPECT_EQ(document.styles, Codes({TOKEN_NAME, TOKEN_SPACE, TOKEN_NAME}));
     EXPECT_FALSE(document.out_of_range);

@@ -87,6 +87,12 @@ Sci_Position LineStartAfterLineFeed(const IDocument &document, Sci_Position posi
     return start;
 }
 
+// The end of the range of `length` bytes from `first` (in the document),
+// cut at the document's end; any length, even a huge one, is safe.
+Sci_Position RangeEnd(Sci_Position first, Sci_Position length, Sci_Position size) {
+    return length <= 0 ? first : first + std::min(length, size - first);
+}
+
 // Runs `work`, reporting any failure to the document instead of letting it
 // cross into the editor.
 template <typename Work>
@@ -108,7 +114,7 @@ void FormulaLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDoc
     const Sci_Position size = document.Length();
     if (startPos >= static_cast<Sci_PositionU>(size)) return;
     const Sci_Position first = static_cast<Sci_Position>(startPos);
-    const Sci_Position last = std::min(size, first + std::min(lengthDoc, size));
+    const Sci_Position last = RangeEnd(first, lengthDoc, size);
     Guarded(document, [&] {
         const Sci_Position start = LineStartAfterLineFeed(document, first);
         const Sci_Position end =
@@ -143,7 +149,7 @@ void FormulaLexer::Fold(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDo
     IDocument &document = *pAccess;
     const Sci_Position size = document.Length();
     const Sci_Position first = static_cast<Sci_Position>(std::min<Sci_PositionU>(startPos, size));
-    const Sci_Position last = std::min(size, first + std::max<Sci_Position>(lengthDoc, 0));
+    const Sci_Position last = RangeEnd(first, lengthDoc, size);
     Guarded(document, [&] { FoldRange(first, last, document); });
 }
 
