@@ -21,6 +21,8 @@ namespace {
 constexpr unsigned int SCI_GETLENGTH = 2006;
 constexpr unsigned int SCI_GETSTYLEAT = 2010;
 constexpr unsigned int SCI_SETTEXT = 2181;
+constexpr unsigned int SCI_ADDTEXT = 2001;
+constexpr unsigned int SCI_CLEARALL = 2004;
 constexpr unsigned int SCI_CLEARDOCUMENTSTYLE = 2005;
 
 using SendMessage = std::intptr_t (*)(void *, unsigned int, std::uintptr_t, std::intptr_t);
@@ -59,6 +61,11 @@ public:
 
     void Load(const std::string &text) {
         Send(SCI_SETTEXT, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
+        Send(SCI_CLEARDOCUMENTSTYLE);
+    }
+    void LoadBytes(const std::string &bytes) {  // may hold NULs
+        Send(SCI_CLEARALL);
+        Send(SCI_ADDTEXT, bytes.size(), reinterpret_cast<std::intptr_t>(bytes.data()));
         Send(SCI_CLEARDOCUMENTSTYLE);
     }
     void LexRange(unsigned int start, int length, int init_style) {
@@ -108,13 +115,15 @@ TEST_P(WidgetTest, WholeDocumentGetsTheScannersStyles) {
     EXPECT_EQ(TheWidget().Styles(), expected_);
 }
 
-// The editor restarts Lex at line starts with the style of the byte before:
-// restyling from every line start in turn to the end never changes a style.
-TEST_P(WidgetTest, RestartAtEveryLineStartKeepsTheStyles) {
+// The editor restarts Lex with the style of the byte before the range.
+// Where that style tells the scanner's state (after a line feed; inside a
+// string, whose every byte but the closing quote leaves the scanner in the
+// string), restyling from there to the end never changes a style.
+TEST_P(WidgetTest, RestartWhereTheStyleBeforeTellsTheState) {
     Widget &widget = TheWidget();
     widget.LexRange(0, static_cast<int>(text_.size()), 0);
     for (std::size_t start = 1; start < text_.size(); ++start) {
-        if (text_[start - 1] != '\n') continue;
+        if (text_[start - 1] != '\n' && expected_[start - 1] != TOKEN_STRING) continue;
         const int init_style = static_cast<unsigned char>(expected_[start - 1]);
         widget.LexRange(static_cast<unsigned int>(start), static_cast<int>(text_.size() - start),
                         init_style);
@@ -134,6 +143,20 @@ TEST_P(WidgetTest, RangeStylesOnlyItself) {
     EXPECT_EQ(styles.substr(0, line), std::string(line, '\0'));
     EXPECT_EQ(styles.substr(line, end - line), expected_.substr(line, end - line));
     EXPECT_EQ(styles.substr(end), std::string(text_.size() - end, '\0'));
+}
+
+// The text that Lex fetches ends at its first NUL: only the bytes before it
+// are styled, the others keep their style.
+TEST(Widget, NulEndsTheStyledText) {
+    Widget &widget = TheWidget();
+    ASSERT_EQ(widget.error(), "");
+    const std::string text("MA(C);\0X;\nY", 12);
+    widget.LoadBytes(text);
+    ASSERT_EQ(widget.Send(SCI_GETLENGTH), 12);
+    widget.LexRange(0, 12, 0);
+    const std::string head = editor_tests::ExpectedStyles("MA(C);", kWords0, kWords1);
+    EXPECT_EQ(widget.Styles(), head + std::string(6, '\0'));
+    EXPECT_EQ(head[0], TOKEN_KEYWORD1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, WidgetTest,

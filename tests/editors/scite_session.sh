@@ -53,7 +53,19 @@ until [ -e "$out/done" ]; do
     fi
     sleep 0.1
 done
-sleep 1  # let SciTE paint the last document
-import -window root -strip "$screenshot"
+# The screenshot, once SciTE has painted the coloured document: until then
+# the screen holds only a few colours.
+sleep 0.5
+shots=0
+until import -window root -strip "$screenshot" &&
+      [ "$(identify -format %k "$screenshot")" -ge 64 ]; do
+    shots=$((shots + 1))
+    if [ $shots -gt 20 ]; then
+        echo "SciTE showed no coloured document" >&2
+        kill $scite
+        exit 1
+    fi
+    sleep 0.5
+done
 printf 'quit:\n' >"$out/tmp/SciTE.$scite.in"
 wait $scite
