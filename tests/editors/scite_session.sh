@@ -25,6 +25,7 @@ save.session=0
 save.recent=0
 save.position=0
 load.on.activate=0
+caret.period=0
 position.left=0
 position.top=0
 position.width=800
