@@ -12,6 +12,7 @@
 // the exit status is non-zero when any check failed.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,10 +20,18 @@
 
 #include "call_probe.h"
 #include "case_tables.h"
+#include "exports/editor_binding.h"
 #include "formulalex.h"
 #include "stand_in_editor.h"
 
 using namespace cases;
+
+// The editor's text-range record on Windows, 32-bit or 64-bit: two 32-bit
+// positions, then the address of the buffer.
+using formulalex::editor::TextRange;
+static_assert(offsetof(TextRange, first) == 0 && offsetof(TextRange, last) == 4 &&
+                  offsetof(TextRange, text) == 8 && sizeof(TextRange) == 8 + sizeof(char *),
+              "text-range record layout");
 
 namespace {
 
