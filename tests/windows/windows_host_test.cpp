@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,21 @@ bool LoadDll(const std::string &path, Dll &dll) {
         Check(GetProcAddress(dll.module, decorated) == nullptr,
               std::string("no export named ") + decorated);
     return all;
+}
+
+// The names in the DLL's export table, read from its image in memory.
+std::set<std::string> ExportedNames(HMODULE module) {
+    const auto *base = reinterpret_cast<const unsigned char *>(module);
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    std::set<std::string> names;
+    if (entry.VirtualAddress == 0) return names;
+    const auto *exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(base + entry.VirtualAddress);
+    const auto *name_rvas = reinterpret_cast<const DWORD *>(base + exports->AddressOfNames);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+        names.insert(reinterpret_cast<const char *>(base + name_rvas[i]));
+    return names;
 }
 
 std::string DefaultDllPath() {
@@ -196,8 +212,10 @@ std::uintptr_t Arg(const void *p) { return reinterpret_cast<std::uintptr_t>(p); 
 // promises: the tokenizer's callees remove nothing, the editor's remove their
 // arguments on 32-bit Windows.
 void CheckConventions(const Dll &dll, EditorWindow &window) {
-    auto probe = [](const char *name, const void *function, std::initializer_list<std::uintptr_t> args,
-                    std::intptr_t expected) {
+    std::set<std::string> probed;
+    auto probe = [&probed](const char *name, const void *function, std::initializer_list<std::uintptr_t> args,
+                           std::intptr_t expected) {
+        probed.insert(name);
         const ProbeResult r = ProbeCall(function, args);
         Check(r.popped == expected, std::string(name) + ": callee removed " + std::to_string(r.popped) +
                                         " bytes, expected " + std::to_string(expected));
@@ -235,6 +253,16 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
     const std::size_t messages = editor.log.size();
     probe("Fold", fn(dll.Fold), {0, 0, 3, 0, Arg(words), hwnd, 0}, StdcallPops(7));
     Check(editor.log.size() == messages, "Fold sends nothing");
+
+    // The export table holds just the entry points checked above: one added
+    // to the DLL must get its own check here.
+    auto join = [](const std::set<std::string> &names) {
+        std::string out;
+        for (const std::string &name : names) out += " " + name;
+        return out;
+    };
+    const std::set<std::string> exported = ExportedNames(dll.module);
+    Check(exported == probed, "export table:" + join(exported) + "; checked:" + join(probed));
 }
 
 void CheckLexerName(const Dll &dll) {
