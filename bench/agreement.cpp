@@ -6,7 +6,9 @@
 
 #include "corpus.h"
 #include "formulalex.h"
+#include "roads.h"
 #include "tests/stand_in_editor.h"
+#include "tests/test_document.h"
 
 namespace agreement {
 
@@ -87,15 +89,14 @@ std::string CompareTokenizer(const std::string &text, peers::Scanner &peer) {
     return difference;
 }
 
-std::string CompareEditor(const std::string &text, int initial_style, const char *words0,
-                          const char *words1, peers::Scanner &peer) {
-    constexpr unsigned char kUnstyled = 31;  // no token code
-    StandInEditor editor(text, kUnstyled);
-    editor.keep_log = false;
-    const char *words[2] = {words0, words1};
-    Lex(0, 0, static_cast<int>(text.size()), initial_style, const_cast<char **>(words),
-        editor.window(), nullptr);
+namespace {
 
+constexpr unsigned char kUnstyled = 31;  // no token code
+
+// The style the peer's tokens give each byte of `text`.
+std::vector<unsigned char> PeerStyles(const std::string &text, int initial_style,
+                                      const char *words0, const char *words1,
+                                      peers::Scanner &peer) {
     peers::Keywords keywords;
     keywords.Load(words0, words1);
     peer.Reset(text, StartCondition(initial_style), &keywords);
@@ -104,17 +105,49 @@ std::string CompareEditor(const std::string &text, int initial_style, const char
     for (int code; (code = peer.Next()) != TOKEN_END;)
         for (int i = 0; i < peer.Length() && position < expected.size(); ++i)
             expected[position++] = static_cast<unsigned char>(code);
+    return expected;
+}
 
+template <typename Styles>
+std::string FirstStyleDifference(const std::string &text, int initial_style, const Styles &styles,
+                                 const std::vector<unsigned char> &expected) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (editor.styles[i] != expected[i]) {
+        const unsigned char style = static_cast<unsigned char>(styles[i]);
+        if (style != expected[i]) {
             std::ostringstream out;
             out << "style of byte " << i << " (from initial style " << initial_style
-                << "): library " << int(editor.styles[i]) << ", peer " << int(expected[i])
-                << ", text \"" << Show(text.data() + i, text.size() - i) << "\"";
+                << "): library " << int(style) << ", peer " << int(expected[i]) << ", text \""
+                << Show(text.data() + i, text.size() - i) << "\"";
             return out.str();
         }
     }
+    return {};
+}
+
+}  // namespace
+
+std::string CompareEditor(const std::string &text, int initial_style, const char *words0,
+                          const char *words1, peers::Scanner &peer) {
+    StandInEditor editor(text, kUnstyled);
+    editor.keep_log = false;
+    const char *words[2] = {words0, words1};
+    Lex(0, 0, static_cast<int>(text.size()), initial_style, const_cast<char **>(words),
+        editor.window(), nullptr);
+    const std::string difference = FirstStyleDifference(
+        text, initial_style, editor.styles, PeerStyles(text, initial_style, words0, words1, peer));
+    if (!difference.empty()) return difference;
     if (editor.out_of_range) return "Lex styled bytes outside the document";
+    return {};
+}
+
+std::string CompareLexilla(const std::string &text, const char *words0, const char *words1,
+                           peers::Scanner &peer) {
+    TestDocument document(text, static_cast<char>(kUnstyled));
+    roads::LibraryLexillaStyle(document, words0, words1);
+    const std::string difference = FirstStyleDifference(
+        text, 0, document.styles, PeerStyles(text, 0, words0, words1, peer));
+    if (!difference.empty()) return "Lexilla lexer: " + difference;
+    if (document.out_of_range) return "the Lexilla lexer went outside the document";
     return {};
 }
 
@@ -132,6 +165,10 @@ bool CheckAll(const std::vector<std::pair<std::string, const std::string *>> &te
                 report(peer.name + " / editor / " + name,
                        CompareEditor(*text, style, corpus::FunctionWords(), corpus::SeriesWords(),
                                      *peer.scanner));
+            if (text->find('\0') == std::string::npos)
+                report(peer.name + " / lexilla / " + name,
+                       CompareLexilla(*text, corpus::FunctionWords(), corpus::SeriesWords(),
+                                      *peer.scanner));
         }
     }
     return agree;

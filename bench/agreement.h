@@ -32,8 +32,16 @@ std::string CompareTokenizer(const std::string &text, peers::Scanner &peer);
 std::string CompareEditor(const std::string &text, int initial_style, const char *words0,
                           const char *words1, peers::Scanner &peer);
 
-// Runs both comparisons over every text against every peer (the editor
-// road from INITIAL, inside a comment and inside a string), printing one
+// Lexilla-protocol road: the library's lexer object styling the whole of
+// `text` in a test document from style 0, against the peer's styles (from
+// INITIAL, same keywords).  For texts without a NUL, which that lexer styles
+// and goes past.
+std::string CompareLexilla(const std::string &text, const char *words0, const char *words1,
+                           peers::Scanner &peer);
+
+// Runs the comparisons over every text against every peer (the editor
+// road from INITIAL, inside a comment and inside a string; the Lexilla
+// road for texts without a NUL), printing one
 // line per difference to stderr.  True when everything agrees.
 bool CheckAll(const std::vector<std::pair<std::string, const std::string *>> &texts);
 

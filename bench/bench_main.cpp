@@ -23,6 +23,7 @@
 #include "roads.h"
 #include "scanner/scanner.h"
 #include "tests/stand_in_editor.h"
+#include "tests/test_document.h"
 
 namespace {
 
@@ -76,6 +77,20 @@ void RegisterEditor(const corpus::Text &text) {
             });
 }
 
+// The Lexilla-protocol lexer object (the library's CreateLexer) styling the
+// same documents; it has no peer, and is set beside the editor road.
+void RegisterLexilla(const corpus::Text &text) {
+    const roads::Tally tally = roads::LibraryTokenize(text.bytes);
+    benchmark::RegisterBenchmark(("lexilla/" + text.name + "/library").c_str(),
+                                 [&text, tally](benchmark::State &state) {
+                                     TestDocument document(text.bytes);
+                                     for (auto _ : state)
+                                         roads::LibraryLexillaStyle(document, corpus::FunctionWords(),
+                                                                    corpus::SeriesWords());
+                                     SetRates(state, tally);
+                                 });
+}
+
 // Keyword loading: SetKeywords with two lists of 1,000 words each (split
 // and sort), then a Lex over 1 KB with such lists, as an editor styling one
 // screenful with large lists would call it.
@@ -103,8 +118,6 @@ void RegisterKeywords() {
         editor.keep_log = false;
         for (auto _ : state) roads::LibraryStyle(editor, list0.c_str(), list1.c_str());
     });
-    // The Lexilla-protocol lexer goes here once the library offers it: its
-    // styling of the same documents, registered next to "editor/...".
 }
 
 // Collects each benchmark's time per iteration (the median when repeated)
@@ -203,6 +216,22 @@ void WriteReport(const std::string &path, const Collector &c) {
            "lists, two messages per token).  A peer runs the same steps with its own scanner and "
            "keyword lookup.\n\n";
     WriteRoadTable(out, c, "editor", g_corpora);
+    out << "\n## Lexilla-protocol lexer\n\n"
+        << "The lexer object that `CreateLexer` gives (the protocol of Scintilla 5 editors) "
+           "styling the whole document in a test document from style 0, with the same two "
+           "keyword lists; it widens requests to whole lines and sends the styles in one block. "
+           "There is no peer for it: the last column compares it with the library's own `Lex` "
+           "above.\n\n"
+        << "| corpus | MB/s | tokens/s | ÷ library `Lex` |\n|---|---:|---:|---:|\n";
+    for (const corpus::Text &text : g_corpora) {
+        const std::string name = "lexilla/" + text.name + "/library";
+        const auto t = c.seconds.find(name);
+        const auto lex = c.seconds.find("editor/" + text.name + "/library");
+        if (t == c.seconds.end() || lex == c.seconds.end()) continue;
+        out << "| " << text.name << " | " << Fixed(static_cast<double>(text.bytes.size()) / kMB / t->second, 1)
+            << " | " << Rate(c.tokens_per_second.at(name)) << " | " << Fixed(lex->second / t->second, 2)
+            << " |\n";
+    }
     out << "\n## Keyword loading\n\n| benchmark | time per call |\n|---|---:|\n";
     for (const char *name : {"keywords/SetKeywords_2x1000/library", "keywords/SetKeywords_2x1000/peer",
                              "keywords/Lex_1KB_2x1000/library"}) {
@@ -246,6 +275,7 @@ int main(int argc, char **argv) {
 
     for (const corpus::Text &text : g_corpora) RegisterTokenizer(text);
     for (const corpus::Text &text : g_corpora) RegisterEditor(text);
+    for (const corpus::Text &text : g_corpora) RegisterLexilla(text);
     RegisterKeywords();
 
     Collector collector;

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "editors/lexilla/lexilla_interfaces.h"
 #include "exports/editor_binding.h"
 #include "formulalex.h"
 #include "tests/stand_in_editor.h"
+#include "tests/test_document.h"
 
 extern "C" std::intptr_t scintilla_send_message(void *sci, unsigned int message,
                                                 std::uintptr_t wparam, std::intptr_t lparam);
@@ -69,6 +71,14 @@ void PeerStyle(StandInEditor &editor, const char *words0, const char *words1,
                                static_cast<std::uintptr_t>(peer.Length()), code);
         position += static_cast<std::uintptr_t>(peer.Length());
     }
+}
+
+void LibraryLexillaStyle(TestDocument &document, const char *words0, const char *words1) {
+    auto *lexer = static_cast<formulalex::lexilla::ILexer5 *>(CreateLexer("FORMULA"));
+    lexer->WordListSet(0, words0);
+    lexer->WordListSet(1, words1);
+    lexer->Lex(0, document.Length(), 0, &document);
+    lexer->Release();
 }
 
 }  // namespace roads

@@ -11,6 +11,7 @@
 #include "peers/peer.h"
 
 struct StandInEditor;
+class TestDocument;
 
 namespace roads {
 
@@ -31,6 +32,10 @@ void LibraryStyle(StandInEditor &editor, const char *words0, const char *words1)
 // send a start and a set message per token.
 void PeerStyle(StandInEditor &editor, const char *words0, const char *words1,
                peers::Scanner &peer);
+
+// The Lexilla-protocol road: a lexer object from the library's CreateLexer,
+// its two word lists set, and Lex over the whole document from style 0.
+void LibraryLexillaStyle(TestDocument &document, const char *words0, const char *words1);
 
 }  // namespace roads
 

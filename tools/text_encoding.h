@@ -1,0 +1,37 @@
+// Bytes to readable text: the escaped form of the token list (escape_bytes.h),
+// UTF-8 validation, and decoding from UTF-8 or GBK (code page 936) to code points.
+#ifndef FORMULALEX_TOOLS_TEXT_ENCODING_H
+#define FORMULALEX_TOOLS_TEXT_ENCODING_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "escape_bytes.h"
+
+namespace tool {
+
+enum class Encoding { kGuess, kUtf8, kGbk };
+
+// True when the bytes are well-formed UTF-8: shortest forms only, no
+// surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const std::string &bytes);
+
+// UTF-8 when the bytes are valid UTF-8 (plain ASCII included), else GBK.
+Encoding GuessEncoding(const std::string &bytes);
+
+const char *EncodingName(Encoding encoding);
+
+inline constexpr char32_t kReplacement = 0xFFFD;
+
+// Appends the code points of the bytes read in `encoding` (kUtf8 or kGbk).
+// Every byte that begins no character of the encoding gives one U+FFFD, so
+// no byte sequence is lost or fails.
+void Decode(const char *bytes, std::size_t length, Encoding encoding, std::vector<char32_t> &out);
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string &out, char32_t code_point);
+
+}  // namespace tool
+
+#endif
