@@ -75,8 +75,10 @@ int CMyLexer::YYLex() {
     const char first = yy_hold_char;
     *bp = first;
     rescan_len = 0;
+    // No accepting state of this match is known yet: last_pos starts at the
+    // match's first byte (the walk records one at least a byte further).
     std::int32_t last_state = yy_last_accepting_state;
-    char *last_pos = yy_last_accepting_pos;
+    char *last_pos = bp;
     Walk(*this, yy_start, bp, first, bp, last_state, last_pos);
     // Back up to the last accepting state and make the token current.
     const int act = AcceptOf(last_state);
@@ -153,6 +155,7 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
         bp = cp;
         s = yy_start;
         rescan_len = 0;
+        yy_last_accepting_pos = bp;
 
     walk:
         Walk(*this, s, cp, *cp, bp, yy_last_accepting_state, yy_last_accepting_pos);
