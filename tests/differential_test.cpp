@@ -122,6 +122,10 @@ struct Shard {
     int start;
     bool keywords;
 };
+// Printed by its fields: as raw bytes gtest would read the padding.
+void PrintTo(const Shard &s, std::ostream *os) {
+    *os << "start " << s.start << (s.keywords ? " with keywords" : "");
+}
 
 class Differential : public testing::TestWithParam<Shard> {};
 
@@ -144,7 +148,9 @@ TEST_P(Differential, RandomAndMutatedFormulasAgreeWithFlex) {
         previous = text.size() < 4096 ? std::move(text) : gen.Formula(8);
     }
     EXPECT_EQ(comparer.differences(), 0) << "of " << comparer.compared() << " formulas";
-    if (shard.keywords && formulas >= 1000) EXPECT_GT(comparer.keyword_tokens(), 0) << "names hit the sets";
+    if (shard.keywords && formulas >= 1000) {
+        EXPECT_GT(comparer.keyword_tokens(), 0) << "names hit the sets";
+    }
     std::printf("%ld formulas, %ld tokens (%ld in keyword set 0), %ld differences\n",
                 comparer.compared(), comparer.tokens(), comparer.keyword_tokens(),
                 comparer.differences());
