@@ -102,7 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int chunk = c < 200 ? 1 + static_cast<int>(c % 40) : INT_MAX;
     const unsigned split = in.Word();
     const unsigned switch_after = in.Byte();  // tokens pulled before the second text
-    const std::string text = in.Rest();
+    const unsigned stretch = in.Word();
+    std::string text = in.Rest();
+    // Now and then one byte of the text repeated past the size of the input
+    // buffer, so that long tokens make it grow, also across reads and
+    // around a second text.
+    if ((mode & 0x80) && !text.empty())
+        text.insert(stretch % text.size(), 16000 + (stretch >> 4) % 2000, text[stretch % text.size()]);
 
     if (road == 0) {
         ThroughExports(text);

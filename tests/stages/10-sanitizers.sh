@@ -5,11 +5,11 @@
 # reports leaks at exit.  The differential test runs a smaller sample here.
 set -e
 cd "$(dirname "$0")/../.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFORMULALEX_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-FORMULALEX_DIFF_FORMULAS=${FORMULALEX_DIFF_FORMULAS:-50000} \
+FORMULALEX_DIFF_FORMULAS=${FORMULALEX_DIFF_FORMULAS:-200000} \
     ctest --test-dir build-sanitize --output-on-failure -j"$jobs"

@@ -3,7 +3,7 @@
 # threads, each with its own scanners and Lex calls; any data race fails it.
 set -e
 cd "$(dirname "$0")/../.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFORMULALEX_SANITIZE=thread
 cmake --build build-tsan -j"$jobs" --target thread_tests

@@ -13,7 +13,7 @@
 # checks such mismatches in tests/stages/10-sanitizers.sh.
 set -e
 cd "$(dirname "$0")/../.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 programs=build/valgrind-programs.txt
 cmake -DBUILD_DIR=build "-DGTEST_FILTER=-*DeathTest*:Pathological*" \
     -P tests/list_gtest_programs.cmake > "$programs"

@@ -6,7 +6,7 @@
 # a failed check fails the stage; the input is left in build-fuzz/artifacts/.
 set -e
 cd "$(dirname "$0")/../.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 seconds=${FORMULALEX_FUZZ_SECONDS:-60}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFORMULALEX_SANITIZE=ON -DFORMULALEX_FUZZ=ON
