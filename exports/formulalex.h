@@ -109,6 +109,29 @@ FORMULALEX_API void FORMULALEX_STDCALL Fold(unsigned int lexer, unsigned int sta
                                             int length, int initStyle, char *words[],
                                             void *window, char *props);
 
+/* ---- Lexer-library entry points of Scintilla 5 editors (stdcall) -------
+ *
+ * The protocol through which editors built on Lexilla (SciTE 5 and others)
+ * load lexer libraries; GetLexerCount and GetLexerName above serve it too.
+ * A lexer object is an ILexer5 of the editor component (declared for C++ in
+ * editors/lexilla/lexilla_interfaces.h); C code passes it on as a void *.
+ *
+ *   CreateLexer(name)      a new FORMULA lexer for "FORMULA" in any case
+ *                          ("formula" included), null for any other name;
+ *   GetLexerFactory(i)     for index 0 a function that creates one, else null;
+ *   GetNameSpace()         "formulalex";
+ *   SetLibraryProperty     accepted and ignored: the library has no settings;
+ *   GetLibraryPropertyNames  "" (none).
+ *
+ * The editor destroys a lexer object with its Release method.
+ */
+typedef void *(*formulalex_lexer_factory)(void);
+FORMULALEX_API formulalex_lexer_factory FORMULALEX_STDCALL GetLexerFactory(unsigned int index);
+FORMULALEX_API void *FORMULALEX_STDCALL CreateLexer(const char *name);
+FORMULALEX_API const char *FORMULALEX_STDCALL GetNameSpace(void);
+FORMULALEX_API void FORMULALEX_STDCALL SetLibraryProperty(const char *key, const char *value);
+FORMULALEX_API const char *FORMULALEX_STDCALL GetLibraryPropertyNames(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,17 +1,7 @@
 # The shared library exports exactly the entry points listed in
 # exports/formulalex.def, and nothing else.
-file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../exports/formulalex.def" def_lines)
-set(expected "")
-set(in_exports OFF)
-foreach(line IN LISTS def_lines)
-  string(STRIP "${line}" line)
-  if(line STREQUAL "EXPORTS")
-    set(in_exports ON)
-  elseif(in_exports AND line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)")
-    list(APPEND expected "${CMAKE_MATCH_1}")
-  endif()
-endforeach()
-list(SORT expected)
+include(${CMAKE_CURRENT_LIST_DIR}/read_def.cmake)
+set(expected ${DEF_EXPORTS})
 
 execute_process(COMMAND nm -D --defined-only "${LIBRARY}"
                 OUTPUT_VARIABLE nm_out RESULT_VARIABLE nm_status)

@@ -29,17 +29,6 @@ long EnvNumber(const char *name, long fallback) {
     return value != nullptr && *value != '\0' ? std::strtol(value, nullptr, 10) : fallback;
 }
 
-class ChunkedLexer : public CMyLexer {
-public:
-    explicit ChunkedLexer(int chunk) : chunk_(chunk) {}
-    int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max) override {
-        return CMyLexer::ReadInput(dest, count_out, max < chunk_ ? max : chunk_);
-    }
-
-private:
-    int chunk_;
-};
-
 std::vector<Tok> ThroughExports(const std::string &text) {
     void *handle = LexInit();
     SetLexString(handle, text.c_str());

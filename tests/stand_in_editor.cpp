@@ -42,7 +42,11 @@ std::intptr_t StandInEditor::Receive(unsigned int message, std::uintptr_t wparam
     }
 }
 
+// On Windows the library sends real window messages instead; the Windows
+// host test hands them to Receive from its window procedure.
+#if !defined(_WIN32)
 extern "C" __attribute__((visibility("default"))) std::intptr_t scintilla_send_message(
     void *sci, unsigned int message, std::uintptr_t wparam, std::intptr_t lparam) {
     return static_cast<StandInEditor *>(sci)->Receive(message, wparam, lparam);
 }
+#endif

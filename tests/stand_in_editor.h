@@ -2,7 +2,8 @@
 // byte per position, answering the three messages the lexer sends through
 // scintilla_send_message (defined in stand_in_editor.cpp and exported from
 // the test program, where the library looks it up at run time).  The window
-// handle passed to Lex is the address of a StandInEditor.
+// handle passed to Lex is the address of a StandInEditor.  (On Windows the
+// host test puts it behind a real window, whose procedure calls Receive.)
 #ifndef FORMULALEX_TESTS_STAND_IN_EDITOR_H
 #define FORMULALEX_TESTS_STAND_IN_EDITOR_H
 

@@ -1,0 +1,138 @@
+# Headless Chromium renders a formulalex page.  The DOM it builds must give
+# every token kind of the fixture its own colour, with one span per token;
+# its screenshot must show each of those colours inside the formula block.
+#   -DTOOL -DCHROMIUM -DSOURCE_DIR -DWORK
+cmake_minimum_required(VERSION 3.16)
+if(NOT CHROMIUM)
+  message(FATAL_ERROR "chromium not found; setup.sh installs it (deps/tool.txt)")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(here "${CMAKE_CURRENT_LIST_DIR}")
+set(width 1000)
+set(height 700)
+set(scale 2)  # twice the pixels, so that thin glyphs have a solid core
+
+execute_process(COMMAND "${TOOL}" --keywords1 @examples/keywords1.txt --keywords2 @examples/keywords2.txt
+                        tests/tool/all_kinds.fml
+                WORKING_DIRECTORY "${SOURCE_DIR}" OUTPUT_VARIABLE tokens RESULT_VARIABLE status)
+execute_process(COMMAND "${TOOL}" --format html --keywords1 @examples/keywords1.txt
+                        --keywords2 @examples/keywords2.txt tests/tool/all_kinds.fml
+                WORKING_DIRECTORY "${SOURCE_DIR}" OUTPUT_FILE "${WORK}/page.html" RESULT_VARIABLE status2)
+if(NOT status EQUAL 0 OR NOT status2 EQUAL 0)
+  message(FATAL_ERROR "formulalex failed")
+endif()
+
+# The tokens per class, from the token list.
+string(REGEX MATCHALL "\tTOKEN_[A-Z0-9_]+\t" names "${tokens}")
+set(classes "")
+foreach(name IN LISTS names)
+  string(STRIP "${name}" name)
+  string(SUBSTRING "${name}" 6 -1 name)
+  string(TOLOWER "${name}" name)
+  string(REPLACE "_" "-" name "${name}")
+  set(class "tk-${name}")
+  if(NOT class IN_LIST classes)
+    list(APPEND classes ${class})
+    set(expected_${class} 0)
+  endif()
+  math(EXPR expected_${class} "${expected_${class}} + 1")
+endforeach()
+list(LENGTH classes kinds)
+if(kinds LESS 17)
+  message(FATAL_ERROR "the fixture shows ${kinds} token kinds, not all 17: ${classes}")
+endif()
+
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(browser "${CHROMIUM}" --headless --disable-gpu --no-first-run --disable-background-networking
+            --disable-component-update --disable-sync --disable-dev-shm-usage
+            --user-data-dir=${WORK}/profile --window-size=${width},${height} --hide-scrollbars)
+if(uid STREQUAL "0")
+  list(APPEND browser --no-sandbox)  # the sandbox refuses to run as root
+endif()
+
+# 1. The rendered DOM, read by a probe script added to a copy of the page.
+file(READ "${WORK}/page.html" page)
+string(REPLACE "</body>" "<script src=\"probe.js\"></script>\n</body>" probed "${page}")
+file(WRITE "${WORK}/probe.html" "${probed}")
+configure_file("${here}/probe.js" "${WORK}/probe.js" COPYONLY)
+execute_process(COMMAND ${browser} --dump-dom "file://${WORK}/probe.html"
+                OUTPUT_VARIABLE dom ERROR_VARIABLE browser_err RESULT_VARIABLE status TIMEOUT 60)
+if(NOT status EQUAL 0 OR NOT dom MATCHES "\nrect ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\n")
+  message(FATAL_ERROR "chromium --dump-dom failed (${status}):\n${browser_err}")
+endif()
+set(box ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
+set(rect "")
+foreach(key x y w h)
+  list(POP_FRONT box value)
+  math(EXPR value "${value} * ${scale}")
+  string(APPEND rect "&${key}=${value}")
+  set(${key} ${value})
+endforeach()
+math(EXPR bottom "${y} + ${h}")
+math(EXPR shot_width "${width} * ${scale}")
+math(EXPR shot_height "${height} * ${scale}")
+if(bottom GREATER shot_height)
+  message(FATAL_ERROR "the formula block ends at ${bottom}, below the ${shot_height}-pixel screenshot")
+endif()
+
+string(REGEX MATCHALL "\nprobe [^\n]+" probes "${dom}")
+set(rendered "")
+set(inks "")
+foreach(line IN LISTS probes)
+  string(STRIP "${line}" line)
+  separate_arguments(fields UNIX_COMMAND "${line}")
+  list(GET fields 1 class)
+  list(GET fields 2 count)
+  list(GET fields 3 colour)
+  list(GET fields 4 background)
+  list(APPEND rendered ${class})
+  if(NOT class IN_LIST classes)
+    message(FATAL_ERROR "the page has spans of class ${class}, which is no token of the input")
+  endif()
+  if(NOT count EQUAL expected_${class})
+    message(FATAL_ERROR "${count} spans of class ${class}, ${expected_${class}} tokens")
+  endif()
+  if(colour IN_LIST colours)
+    message(FATAL_ERROR "class ${class} has the colour ${colour} of another kind")
+  endif()
+  list(APPEND colours ${colour})
+  # What shows on screen: the background when there is one, else the text.
+  set(ink ${colour})
+  if(NOT background STREQUAL "rgba(0,0,0,0)")
+    set(ink ${background})
+  endif()
+  set(ink_${class} ${ink})
+  message(STATUS "${class}: ${count} spans, ${colour} on ${background}")
+endforeach()
+foreach(class IN LISTS classes)
+  if(NOT class IN_LIST rendered)
+    message(FATAL_ERROR "no span of class ${class} rendered")
+  endif()
+endforeach()
+
+# 2. The screenshot, and the colours of its pixels inside the formula block.
+execute_process(COMMAND ${browser} --force-device-scale-factor=${scale} --screenshot=${WORK}/shot.png "file://${WORK}/page.html"
+                OUTPUT_QUIET ERROR_VARIABLE browser_err RESULT_VARIABLE status TIMEOUT 60)
+if(NOT status EQUAL 0 OR NOT EXISTS "${WORK}/shot.png")
+  message(FATAL_ERROR "chromium --screenshot failed (${status}):\n${browser_err}")
+endif()
+configure_file("${here}/pixels.html" "${WORK}/pixels.html" COPYONLY)
+execute_process(COMMAND ${browser} --allow-file-access-from-files --dump-dom
+                        "file://${WORK}/pixels.html?${rect}"
+                OUTPUT_VARIABLE pixels ERROR_VARIABLE browser_err RESULT_VARIABLE status TIMEOUT 60)
+if(NOT pixels MATCHES "\nsize ${shot_width} ${shot_height}\n")
+  message(FATAL_ERROR "the screenshot could not be read back:\n${pixels}\n${browser_err}")
+endif()
+# Blanks and line feeds have no ink; every other kind must show.
+foreach(class IN LISTS classes)
+  if(class MATCHES "^tk-(space|newline|string-eol)$")
+    continue()
+  endif()
+  string(REPLACE "(" "\\(" pattern "${ink_${class}}")
+  string(REPLACE ")" "\\)" pattern "${pattern}")
+  if(NOT pixels MATCHES "\npixels ${pattern} ([0-9]+)\n" OR CMAKE_MATCH_1 LESS 5)
+    message(FATAL_ERROR "the screenshot shows no ${ink_${class}} for ${class}")
+  endif()
+  message(STATUS "${class}: ${CMAKE_MATCH_1} pixels of ${ink_${class}}")
+endforeach()

@@ -1,0 +1,401 @@
+// A Windows host of formulalex.dll, as an editor or another program is one:
+// it loads the DLL by path, finds every entry point by its plain name, checks
+// each one's calling convention on the stack pointer, and plays the editor
+// component with a real (message-only) window whose window procedure answers
+// the messages Lex sends through SendMessageA.  It runs the shared case
+// tables through Lex and through the tokenizer entry points.
+//
+//   windows_host_test [PATH-TO-formulalex.dll]
+//
+// Without an argument the DLL is taken from the program's own directory.
+// Prints one line per failed check and closes with "N passed, M failed";
+// the exit status is non-zero when any check failed.
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "call_probe.h"
+#include "case_tables.h"
+#include "exports/editor_binding.h"
+#include "formulalex.h"
+#include "stand_in_editor.h"
+
+using namespace cases;
+
+// The editor's text-range record on Windows, 32-bit or 64-bit: two 32-bit
+// positions, then the address of the buffer.
+using formulalex::editor::TextRange;
+static_assert(offsetof(TextRange, first) == 0 && offsetof(TextRange, last) == 4 &&
+                  offsetof(TextRange, text) == 8 && sizeof(TextRange) == 8 + sizeof(char *),
+              "text-range record layout");
+
+namespace {
+
+int g_passed = 0;
+int g_failed = 0;
+
+bool Check(bool ok, const std::string &what) {
+    if (ok) {
+        ++g_passed;
+    } else {
+        ++g_failed;
+        std::printf("FAILED: %s\n", what.c_str());
+    }
+    return ok;
+}
+
+// The entry points as a host declares them, independently of the library's
+// header: cdecl for the tokenizer, stdcall for the editor.
+using LexInitFn = void *(__cdecl *)();
+using LexUninitFn = void(__cdecl *)(void *);
+using SetLexStringFn = void(__cdecl *)(void *, const char *);
+using YYLexFn = int(__cdecl *)(void *);
+using YYTextFn = const char *(__cdecl *)(void *);
+using YYLengFn = int(__cdecl *)(void *);
+using GetLexerCountFn = int(__stdcall *)();
+using GetLexerNameFn = int(__stdcall *)(unsigned, char *, int);
+using GetLexerStatusTextFn = void(__stdcall *)(unsigned, char *, int);
+using LexFn = void(__stdcall *)(unsigned, unsigned, int, int, char **, void *, char *);
+
+struct Dll {
+    HMODULE module = nullptr;
+    LexInitFn LexInit = nullptr;
+    LexUninitFn LexUninit = nullptr;
+    SetLexStringFn SetLexString = nullptr;
+    YYLexFn YYLex = nullptr;
+    YYTextFn YYText = nullptr;
+    YYLengFn YYLeng = nullptr;
+    GetLexerCountFn GetLexerCount = nullptr;
+    GetLexerNameFn GetLexerName = nullptr;
+    GetLexerStatusTextFn GetLexerStatusText = nullptr;
+    LexFn Lex = nullptr;
+    LexFn Fold = nullptr;
+};
+
+template <class F>
+bool Find(HMODULE module, const char *name, F &out) {
+    // Through void (*)(): the one cast between function types that says so.
+    out = reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+    return Check(out != nullptr, std::string("GetProcAddress finds ") + name);
+}
+
+bool LoadDll(const std::string &path, Dll &dll) {
+    dll.module = LoadLibraryA(path.c_str());
+    if (!Check(dll.module != nullptr, "LoadLibrary " + path)) return false;
+    bool all = Find(dll.module, "LexInit", dll.LexInit);
+    all &= Find(dll.module, "LexUninit", dll.LexUninit);
+    all &= Find(dll.module, "SetLexString", dll.SetLexString);
+    all &= Find(dll.module, "YYLex", dll.YYLex);
+    all &= Find(dll.module, "YYText", dll.YYText);
+    all &= Find(dll.module, "YYLeng", dll.YYLeng);
+    all &= Find(dll.module, "GetLexerCount", dll.GetLexerCount);
+    all &= Find(dll.module, "GetLexerName", dll.GetLexerName);
+    all &= Find(dll.module, "GetLexerStatusText", dll.GetLexerStatusText);
+    all &= Find(dll.module, "Lex", dll.Lex);
+    all &= Find(dll.module, "Fold", dll.Fold);
+    // Hosts look names up plain; decorated forms must not be what is there.
+    for (const char *decorated : {"Lex@28", "_Lex@28", "_Lex", "GetLexerName@12", "_LexInit"})
+        Check(GetProcAddress(dll.module, decorated) == nullptr,
+              std::string("no export named ") + decorated);
+    return all;
+}
+
+// The names in the DLL's export table, read from its image in memory.
+std::set<std::string> ExportedNames(HMODULE module) {
+    const auto *base = reinterpret_cast<const unsigned char *>(module);
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    std::set<std::string> names;
+    if (entry.VirtualAddress == 0) return names;
+    const auto *exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(base + entry.VirtualAddress);
+    const auto *name_rvas = reinterpret_cast<const DWORD *>(base + exports->AddressOfNames);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+        names.insert(reinterpret_cast<const char *>(base + name_rvas[i]));
+    return names;
+}
+
+std::string DefaultDllPath() {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dir(path, n);
+    const std::size_t slash = dir.find_last_of("\\/");
+    dir.resize(slash == std::string::npos ? 0 : slash + 1);
+    return dir + "formulalex.dll";
+}
+
+// ---- The editor: a message-only window in front of a StandInEditor --------
+
+LRESULT CALLBACK EditorWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto *editor = reinterpret_cast<StandInEditor *>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    // The editor's messages lie above WM_USER; the system's own go on.
+    if (editor != nullptr && message >= WM_USER) return editor->Receive(message, wparam, lparam);
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+class EditorWindow {
+public:
+    EditorWindow() {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = EditorWindowProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "FormulaLexTestEditor";
+        RegisterClassA(&wc);
+        window_ = CreateWindowExA(0, wc.lpszClassName, "editor", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, wc.hInstance, nullptr);
+    }
+    ~EditorWindow() {
+        if (window_ != nullptr) DestroyWindow(window_);
+    }
+    EditorWindow(const EditorWindow &) = delete;
+    EditorWindow &operator=(const EditorWindow &) = delete;
+
+    HWND handle() const { return window_; }
+    // The document the window's procedure answers for from now on.
+    void Show(StandInEditor &editor) {
+        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&editor));
+    }
+
+private:
+    HWND window_ = nullptr;
+};
+
+std::vector<unsigned char> StylesOf(const std::vector<Tok> &tokens) {
+    std::vector<unsigned char> styles;
+    for (const Tok &t : tokens) styles.insert(styles.end(), t.text.size(), static_cast<unsigned char>(t.code));
+    return styles;
+}
+
+int InitStyleFor(Start start) { return start == kComment ? TOKEN_COMMENT : start == kString ? TOKEN_STRING : 0; }
+
+// ---- The checks -----------------------------------------------------------
+
+// The probe must tell the conventions apart, or its verdicts on the DLL
+// below would prove nothing: functions of this program with a known
+// convention, and one that removes 8 bytes on either architecture.
+extern "C" int __cdecl WeighCdecl(int a, int b, int c) { return a + 10 * b + 100 * c; }
+extern "C" int __stdcall WeighStdcall(int a, int b, int c) { return a + 10 * b + 100 * c; }
+extern "C" std::intptr_t __cdecl WeighSeven(std::intptr_t a, std::intptr_t b, std::intptr_t c, std::intptr_t d,
+                                            std::intptr_t e, std::intptr_t f, std::intptr_t g) {
+    return a + 2 * b + 3 * c + 4 * d + 5 * e + 6 * f + 7 * g;
+}
+extern "C" int PopsEight();
+#if defined(__i386__)
+asm(".text\n.globl _PopsEight\n_PopsEight:\n    movl $42, %eax\n    ret $8\n");
+#else
+asm(".text\n.globl PopsEight\nPopsEight:\n    movl $42, %eax\n    ret $8\n");
+#endif
+
+void CheckTheProbe() {
+    const ProbeResult cdecl_call = ProbeCall(reinterpret_cast<const void *>(&WeighCdecl), {1, 2, 3});
+    Check(cdecl_call.popped == CdeclPops(3) && static_cast<int>(cdecl_call.value) == 321, "probe: cdecl");
+    const ProbeResult std_call = ProbeCall(reinterpret_cast<const void *>(&WeighStdcall), {1, 2, 3});
+    Check(std_call.popped == StdcallPops(3) && static_cast<int>(std_call.value) == 321, "probe: stdcall");
+#if defined(__i386__)
+    // On 32-bit Windows, taking a stdcall function for a cdecl one is caught.
+    Check(std_call.popped != CdeclPops(3), "probe: a stdcall callee fails the cdecl expectation");
+#endif
+    const ProbeResult seven = ProbeCall(reinterpret_cast<const void *>(&WeighSeven), {1, 2, 3, 4, 5, 6, 7});
+    Check(seven.popped == 0 && seven.value == 140, "probe: seven arguments");
+    const ProbeResult eight = ProbeCall(reinterpret_cast<const void *>(&PopsEight), {1, 2});
+    Check(eight.popped == 8 && static_cast<int>(eight.value) == 42, "probe: a callee that removes 8 bytes");
+}
+
+std::uintptr_t Arg(const void *p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+// Every entry point once through the probe, with the stack the convention
+// promises: the tokenizer's callees remove nothing, the editor's remove their
+// arguments on 32-bit Windows.
+void CheckConventions(const Dll &dll, EditorWindow &window) {
+    std::set<std::string> probed;
+    auto probe = [&probed](const char *name, const void *function, std::initializer_list<std::uintptr_t> args,
+                           std::intptr_t expected) {
+        probed.insert(name);
+        const ProbeResult r = ProbeCall(function, args);
+        Check(r.popped == expected, std::string(name) + ": callee removed " + std::to_string(r.popped) +
+                                        " bytes, expected " + std::to_string(expected));
+        return r.value;
+    };
+    auto fn = [](auto pointer) { return reinterpret_cast<const void *>(pointer); };
+
+    void *h = reinterpret_cast<void *>(probe("LexInit", fn(dll.LexInit), {}, CdeclPops(0)));
+    Check(h != nullptr, "LexInit gives a handle");
+    probe("SetLexString", fn(dll.SetLexString), {Arg(h), Arg("A B")}, CdeclPops(2));
+    Check(static_cast<int>(probe("YYLex", fn(dll.YYLex), {Arg(h)}, CdeclPops(1))) == TOKEN_NAME, "YYLex: A");
+    const auto *text = reinterpret_cast<const char *>(probe("YYText", fn(dll.YYText), {Arg(h)}, CdeclPops(1)));
+    Check(text != nullptr && std::strcmp(text, "A") == 0, "YYText: A");
+    Check(static_cast<int>(probe("YYLeng", fn(dll.YYLeng), {Arg(h)}, CdeclPops(1))) == 1, "YYLeng: 1");
+    probe("LexUninit", fn(dll.LexUninit), {Arg(h)}, CdeclPops(1));
+
+    Check(static_cast<int>(probe("GetLexerCount", fn(dll.GetLexerCount), {}, StdcallPops(0))) == 1,
+          "GetLexerCount: 1");
+    char name[100] = {};
+    Check(static_cast<int>(probe("GetLexerName", fn(dll.GetLexerName), {0, Arg(name), sizeof name},
+                                 StdcallPops(3))) == 0 &&
+              std::strcmp(name, "FORMULA") == 0,
+          "GetLexerName: FORMULA");
+    char status[16];
+    std::memset(status, 'x', sizeof status);
+    probe("GetLexerStatusText", fn(dll.GetLexerStatusText), {0, Arg(status), sizeof status}, StdcallPops(3));
+    Check(std::string(status, sizeof status) == std::string(sizeof status, 'x'), "GetLexerStatusText writes nothing");
+
+    StandInEditor editor("ab+", 0x20);
+    window.Show(editor);
+    char *words[2] = {nullptr, nullptr};
+    const std::uintptr_t hwnd = Arg(window.handle());
+    probe("Lex", fn(dll.Lex), {0, 0, 3, 0, Arg(words), hwnd, 0}, StdcallPops(7));
+    Check(editor.styles == std::vector<unsigned char>({0x21, 0x21, 0x28}), "Lex through the probe styles the range");
+    const std::size_t messages = editor.log.size();
+    probe("Fold", fn(dll.Fold), {0, 0, 3, 0, Arg(words), hwnd, 0}, StdcallPops(7));
+    Check(editor.log.size() == messages, "Fold sends nothing");
+
+    // The export table holds just the entry points checked above: one added
+    // to the DLL must get its own check here.
+    auto join = [](const std::set<std::string> &names) {
+        std::string out;
+        for (const std::string &name : names) out += " " + name;
+        return out;
+    };
+    const std::set<std::string> exported = ExportedNames(dll.module);
+    Check(exported == probed, "export table:" + join(exported) + "; checked:" + join(probed));
+}
+
+void CheckLexerName(const Dll &dll) {
+    Check(dll.GetLexerCount() == 1, "one lexer");
+    char big[100];
+    std::memset(big, 'x', sizeof big);
+    Check(dll.GetLexerName(0, big, 100) == 0 && std::strcmp(big, "FORMULA") == 0 && big[8] == 'x',
+          "GetLexerName, 100 bytes: FORMULA and its NUL, nothing after");
+    char exact[8];
+    Check(dll.GetLexerName(3, exact, 8) == 0 && std::string(exact, 8) == std::string("FORMULA\0", 8),
+          "GetLexerName, 8 bytes: exactly fits, whatever the index");
+    char small[7];
+    std::memset(small, 'x', sizeof small);
+    Check(dll.GetLexerName(0, small, 7) != 0 && small[0] == '\0' && std::string(small + 1, 6) == "xxxxxx",
+          "GetLexerName, 7 bytes: left empty, not truncated");
+    Check(dll.GetLexerName(0, nullptr, 100) != 0, "GetLexerName with no buffer");
+}
+
+void CheckNullHandles(const Dll &dll, EditorWindow &window) {
+    dll.LexUninit(nullptr);
+    dll.SetLexString(nullptr, "abc");
+    Check(dll.YYLex(nullptr) == TOKEN_END, "YYLex(null): TOKEN_END");
+    Check(dll.YYText(nullptr) == nullptr, "YYText(null): null");
+    Check(dll.YYLeng(nullptr) == 0, "YYLeng(null): 0");
+    void *h = dll.LexInit();
+    dll.SetLexString(h, nullptr);
+    Check(dll.YYLex(h) == TOKEN_END, "a null text is the empty text");
+    dll.LexUninit(h);
+
+    // No window: SendMessageA answers nothing, the range stays unfilled.
+    char *words[2] = {nullptr, nullptr};
+    dll.Lex(0, 0, 5, 0, words, nullptr, nullptr);
+    dll.Lex(0, 0, 5, 0, nullptr, nullptr, nullptr);
+    StandInEditor editor("abc", 4);
+    window.Show(editor);
+    dll.Lex(0, 0, 0, 0, words, window.handle(), nullptr);
+    dll.Lex(0, 0, -3, 0, words, window.handle(), nullptr);
+    Check(editor.log.empty(), "Lex with length 0 or less sends no message");
+}
+
+void CheckMessageSequence(const Dll &dll, EditorWindow &window) {
+    constexpr unsigned kRange = 2162, kStart = 2032, kSet = 2033;
+    StandInEditor editor("xxxa+b");
+    window.Show(editor);
+    char *words[2] = {nullptr, nullptr};
+    dll.Lex(0, 3, 3, 0, words, window.handle(), nullptr);
+    const std::vector<StandInEditor::Message> expected = {
+        {kRange, 0, 3, 6},
+        {kStart, 3, 31}, {kSet, 1, TOKEN_NAME},
+        {kStart, 4, 31}, {kSet, 1, TOKEN_OPERATOR},
+        {kStart, 5, 31}, {kSet, 1, TOKEN_NAME},
+    };
+    Check(editor.log == expected, "exact message sequence for a+b at position 3");
+    Check(editor.styles == std::vector<unsigned char>({0, 0, 0, 1, 8, 1}), "styles of a+b at position 3");
+}
+
+void CheckResume(const Dll &dll, EditorWindow &window) {
+    const std::vector<Tok> in_comment = {{TOKEN_COMMENT, "ab'c"}, {TOKEN_COMMENT_END, "}"}, {TOKEN_NAME, "d"}};
+    const std::vector<Tok> in_string = {{TOKEN_STRING, "ab"}, {TOKEN_STRING_END, "'"}, {TOKEN_NAME, "c"},
+                                        {TOKEN_INVALID, "}"}, {TOKEN_NAME, "d"}};
+    const std::vector<Tok> initial = {{TOKEN_NAME, "ab"}, {TOKEN_STRING, "'"}, {TOKEN_STRING, "c}d"}};
+    for (int style : {9, 12, 0, 10, 13, 14, 31, -1}) {
+        StandInEditor editor("ab'c}d");
+        window.Show(editor);
+        char *words[2] = {nullptr, nullptr};
+        dll.Lex(0, 0, 6, style, words, window.handle(), nullptr);
+        const auto &expected = style == TOKEN_COMMENT ? in_comment : style == TOKEN_STRING ? in_string : initial;
+        Check(editor.styles == StylesOf(expected), "resuming from initial style " + std::to_string(style));
+    }
+}
+
+// Every case of the shared tables through Lex, as a range that starts three
+// bytes into the document (those three keep their style), with the start
+// condition reached through the initial style and the case's keyword lists.
+void CheckLexCases(const Dll &dll, EditorWindow &window) {
+    const std::string before = "\x01\x02\x03";
+    for (const auto *table : {&GrammarCases(), &KeywordCases()}) {
+        for (const ScanCase &c : *table) {
+            StandInEditor editor(before + c.input, 0x1F);
+            window.Show(editor);
+            char *words[2] = {const_cast<char *>(c.words0), const_cast<char *>(c.words1)};
+            dll.Lex(0, static_cast<unsigned>(before.size()), static_cast<int>(c.input.size()),
+                    InitStyleFor(c.start), words, window.handle(), nullptr);
+            std::vector<unsigned char> expected(before.size(), 0x1F);
+            const std::vector<unsigned char> styled = StylesOf(c.expected);
+            expected.insert(expected.end(), styled.begin(), styled.end());
+            expected.resize(editor.document.size(), 0x1F);  // bytes from a NUL on stay unstyled
+            Check(editor.styles == expected && !editor.out_of_range, std::string("Lex: ") + c.name);
+        }
+    }
+}
+
+// The cases that start in INITIAL with no keyword lists, through the
+// tokenizer entry points.
+void CheckTokenizerCases(const Dll &dll) {
+    int run = 0;
+    for (const auto *table : {&GrammarCases(), &KeywordCases()}) {
+        for (const ScanCase &c : *table) {
+            if (c.start != kInitial || c.words0 != nullptr || c.words1 != nullptr) continue;
+            void *h = dll.LexInit();
+            dll.SetLexString(h, c.input.c_str());
+            std::vector<Tok> got;
+            for (int code; got.size() < 100000 && (code = dll.YYLex(h)) != TOKEN_END;)
+                got.push_back({code, std::string(dll.YYText(h), static_cast<std::size_t>(dll.YYLeng(h)))});
+            dll.LexUninit(h);
+            bool same = got.size() == c.expected.size();
+            for (std::size_t i = 0; same && i < got.size(); ++i)
+                same = got[i].code == c.expected[i].code && got[i].text == c.expected[i].text;
+            Check(same, std::string("tokenizer: ") + c.name);
+            ++run;
+        }
+    }
+    Check(run > 50, "tokenizer: the tables hold INITIAL cases (" + std::to_string(run) + ")");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const std::string path = argc > 1 ? argv[1] : DefaultDllPath();
+    std::printf("formulalex.dll host test (%d-bit): %s\n", static_cast<int>(8 * sizeof(void *)), path.c_str());
+    CheckTheProbe();
+    Dll dll;
+    EditorWindow window;
+    if (LoadDll(path, dll) && Check(window.handle() != nullptr, "CreateWindowEx(HWND_MESSAGE)")) {
+        CheckConventions(dll, window);
+        CheckLexerName(dll);
+        CheckNullHandles(dll, window);
+        CheckMessageSequence(dll, window);
+        CheckResume(dll, window);
+        CheckLexCases(dll, window);
+        CheckTokenizerCases(dll);
+    }
+    std::printf("%d passed, %d failed\n", g_passed, g_failed);
+    std::fflush(stdout);
+    return g_failed == 0 ? 0 : 1;
+}

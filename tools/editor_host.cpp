@@ -1,0 +1,117 @@
+#include "editor_host.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "formulalex.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace tool {
+
+namespace {
+
+// The editor messages Lex sends.
+constexpr unsigned int kGetTextRange = 2162;
+constexpr unsigned int kStartStyling = 2032;
+constexpr unsigned int kSetStyling = 2033;
+
+// The editor's text-range record.
+struct TextRange {
+    long first;
+    long last;
+    char *text;
+};
+
+struct Document {
+    const std::string *text;
+    std::vector<Token> *tokens;
+    std::size_t styling_position = 0;
+
+    std::intptr_t Receive(unsigned int message, std::uintptr_t wparam, std::intptr_t lparam) {
+        switch (message) {
+        case kGetTextRange: {
+            auto *range = reinterpret_cast<TextRange *>(lparam);
+            const long size = static_cast<long>(text->size());
+            const long first = range->first < 0 ? 0 : (range->first > size ? size : range->first);
+            const long last = range->last < first ? first : (range->last > size ? size : range->last);
+            std::memcpy(range->text, text->data() + first, static_cast<std::size_t>(last - first));
+            range->text[last - first] = '\0';
+            return last - first;
+        }
+        case kStartStyling:
+            styling_position = static_cast<std::size_t>(wparam);
+            return 0;
+        case kSetStyling:
+            tokens->push_back({styling_position, static_cast<std::size_t>(wparam),
+                               static_cast<int>(lparam)});
+            styling_position += static_cast<std::size_t>(wparam);
+            return 0;
+        default:
+            return 0;
+        }
+    }
+};
+
+#if defined(_WIN32)
+
+// On Windows Lex reaches the editor with SendMessageA, so the document sits
+// behind a message-only window whose procedure hands it the messages.
+LRESULT CALLBACK DocumentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto *document = reinterpret_cast<Document *>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (document != nullptr && (message == kGetTextRange || message == kStartStyling ||
+                                message == kSetStyling))
+        return document->Receive(message, wparam, lparam);
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+HWND OpenWindow(Document &document) {
+    static const char kClass[] = "formulalex-document";
+    static const bool registered = [] {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = DocumentProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = kClass;
+        return RegisterClassA(&wc) != 0;
+    }();
+    if (!registered) return nullptr;
+    HWND window = CreateWindowExA(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    if (window != nullptr) SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&document));
+    return window;
+}
+
+#endif
+
+}  // namespace
+
+std::vector<Token> Scan(const std::string &text, const ScanSettings &settings) {
+    std::vector<Token> tokens;
+    if (text.empty()) return tokens;
+    Document document{&text, &tokens};
+    std::string lists[2] = {settings.keywords[0], settings.keywords[1]};
+    char *words[2] = {&lists[0][0], &lists[1][0]};
+#if defined(_WIN32)
+    HWND window = OpenWindow(document);
+    if (window == nullptr) return tokens;
+    Lex(0, 0, static_cast<int>(text.size()), settings.initial_style, words, window, nullptr);
+    DestroyWindow(window);
+#else
+    Lex(0, 0, static_cast<int>(text.size()), settings.initial_style, words, &document, nullptr);
+#endif
+    return tokens;
+}
+
+}  // namespace tool
+
+#if !defined(_WIN32)
+// Elsewhere Lex finds the editor's C entry point in the process by name;
+// the program exports this definition (ENABLE_EXPORTS), and the window
+// handle that Lex passes back is the Document.
+extern "C" __attribute__((visibility("default"))) std::intptr_t scintilla_send_message(
+    void *window, unsigned int message, std::uintptr_t wparam, std::intptr_t lparam) {
+    return static_cast<tool::Document *>(window)->Receive(message, wparam, lparam);
+}
+#endif

@@ -1,0 +1,41 @@
+// The command line of formulalex.
+#ifndef FORMULALEX_TOOLS_OPTIONS_H
+#define FORMULALEX_TOOLS_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+#include "editor_host.h"
+#include "text_encoding.h"
+
+namespace tool {
+
+enum class Format { kTokens, kHtml, kSummary };
+enum class Colour { kAuto, kAlways, kNever };
+
+struct Options {
+    Format format = Format::kTokens;
+    Encoding encoding = Encoding::kGuess;
+    Colour colour = Colour::kAuto;
+    ScanSettings scan;
+    std::string output;              // empty: standard output
+    std::vector<std::string> files;  // empty: standard input; "-" is standard input too
+    bool help = false;
+    bool version = false;
+};
+
+// Exit statuses.
+inline constexpr int kStatusOk = 0;
+inline constexpr int kStatusFileError = 1;  // an input unreadable, the output unwritable
+inline constexpr int kStatusUsage = 2;      // the command line itself is wrong
+
+// Reads the arguments after the program name (and the keyword files they
+// name).  On an error returns false with a one-line message (no line feed)
+// in `error`; the run should end with kStatusUsage.
+bool ParseOptions(int argc, char **argv, Options &options, std::string &error);
+
+const char *HelpText();
+
+}  // namespace tool
+
+#endif

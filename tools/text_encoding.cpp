@@ -1,0 +1,143 @@
+#include "text_encoding.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
+
+namespace tool {
+
+std::string EscapeBytes(const char *bytes, std::size_t length) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\n') out += "\\n";
+        else if (b == '\r') out += "\\r";
+        else if (b == '\t') out += "\\t";
+        else if (b == '\\') out += "\\\\";
+        else if (b >= 0x20 && b < 0x7F) out += static_cast<char>(b);
+        else {
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Reads one UTF-8 character at bytes[i]; returns its length, or 0 when the
+// byte there begins no well-formed character.
+std::size_t Utf8Char(const unsigned char *s, std::size_t i, std::size_t n, char32_t &cp) {
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    }
+    std::size_t len;
+    char32_t min;
+    if (b >= 0xC2 && b <= 0xDF) len = 2, min = 0x80, cp = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF) len = 3, min = 0x800, cp = b & 0x0F;
+    else if (b >= 0xF0 && b <= 0xF4) len = 4, min = 0x10000, cp = b & 0x07;
+    else return 0;
+    if (n - i < len) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((s[i + k] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+// One two-byte GBK character to its code point; false when the pair is not
+// a character of code page 936.
+bool GbkPair(unsigned char lead, unsigned char trail, char32_t &cp) {
+#if defined(_WIN32)
+    const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    wchar_t wide[2];
+    if (MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, in, 2, wide, 2) != 1) return false;
+    cp = wide[0];
+    return true;
+#else
+    // Opened once, on first use, and kept for the life of the process.
+    static iconv_t converter = iconv_open("UTF-32LE", "GBK");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    unsigned char outbuf[8];
+    char *inp = in, *outp = reinterpret_cast<char *>(outbuf);
+    std::size_t inleft = 2, outleft = sizeof outbuf;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &inp, &inleft, &outp, &outleft) == static_cast<std::size_t>(-1) ||
+        inleft != 0 || outleft != 4)
+        return false;
+    cp = static_cast<char32_t>(outbuf[0] | outbuf[1] << 8 | outbuf[2] << 16 |
+                               static_cast<char32_t>(outbuf[3]) << 24);
+    return true;
+#endif
+}
+
+}  // namespace
+
+bool IsValidUtf8(const std::string &bytes) {
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
+    char32_t cp;
+    for (std::size_t i = 0, len; i < bytes.size(); i += len)
+        if ((len = Utf8Char(s, i, bytes.size(), cp)) == 0) return false;
+    return true;
+}
+
+Encoding GuessEncoding(const std::string &bytes) {
+    return IsValidUtf8(bytes) ? Encoding::kUtf8 : Encoding::kGbk;
+}
+
+const char *EncodingName(Encoding encoding) {
+    switch (encoding) {
+    case Encoding::kUtf8: return "UTF-8";
+    case Encoding::kGbk: return "GBK";
+    default: return "guess";
+    }
+}
+
+void Decode(const char *bytes, std::size_t length, Encoding encoding, std::vector<char32_t> &out) {
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes);
+    for (std::size_t i = 0; i < length;) {
+        char32_t cp = kReplacement;
+        std::size_t len = 1;
+        if (s[i] < 0x80) {
+            cp = s[i];
+        } else if (encoding == Encoding::kUtf8) {
+            len = Utf8Char(s, i, length, cp);
+            if (len == 0) cp = kReplacement, len = 1;
+        } else if (i + 1 < length && s[i] >= 0x81 && s[i] <= 0xFE && GbkPair(s[i], s[i + 1], cp)) {
+            len = 2;
+        } else {
+            cp = kReplacement;  // a lone high byte, or a pair that is no character
+        }
+        out.push_back(cp);
+        i += len;
+    }
+}
+
+void AppendUtf8(std::string &out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace tool

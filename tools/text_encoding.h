@@ -1,0 +1,39 @@
+// Bytes to readable text: the escaped form of the token list, UTF-8
+// validation, and decoding from UTF-8 or GBK (code page 936) to code points.
+#ifndef FORMULALEX_TOOLS_TEXT_ENCODING_H
+#define FORMULALEX_TOOLS_TEXT_ENCODING_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tool {
+
+enum class Encoding { kGuess, kUtf8, kGbk };
+
+// Printable ASCII as it is; backslash, tab, CR and LF as \\ \t \r \n; every
+// other byte as \xNN.  The result never holds a control or high byte.
+std::string EscapeBytes(const char *bytes, std::size_t length);
+
+// True when the bytes are well-formed UTF-8: shortest forms only, no
+// surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const std::string &bytes);
+
+// UTF-8 when the bytes are valid UTF-8 (plain ASCII included), else GBK.
+Encoding GuessEncoding(const std::string &bytes);
+
+const char *EncodingName(Encoding encoding);
+
+inline constexpr char32_t kReplacement = 0xFFFD;
+
+// Appends the code points of the bytes read in `encoding` (kUtf8 or kGbk).
+// Every byte that begins no character of the encoding gives one U+FFFD, so
+// no byte sequence is lost or fails.
+void Decode(const char *bytes, std::size_t length, Encoding encoding, std::vector<char32_t> &out);
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string &out, char32_t code_point);
+
+}  // namespace tool
+
+#endif

@@ -1,0 +1,26 @@
+// How each kind of token looks: the CSS class and colour of the HTML page,
+// the ANSI colour of a terminal, and a few words for the legend.
+#ifndef FORMULALEX_TOOLS_TOKEN_STYLES_H
+#define FORMULALEX_TOOLS_TOKEN_STYLES_H
+
+#include <string>
+
+namespace tool {
+
+struct TokenStyle {
+    const char *css;          // declarations for the class, such as "color:#0550ae"
+    const char *ansi;         // SGR parameters, such as "1;34"; empty: the terminal's own
+    const char *description;  // for the legend
+};
+
+// The style of a token code; codes outside the table get the style of
+// TOKEN_INVALID.
+const TokenStyle &StyleOf(int code);
+
+// The HTML class of a token code: "tk-" and the token name without its
+// prefix, lower case, '-' for '_' ("tk-rgb-color").
+std::string CssClass(int code);
+
+}  // namespace tool
+
+#endif
