@@ -1,6 +1,7 @@
 #include "case_tables.h"
 
 #include "../exports/formulalex.h"
+#include "../tools/escape_bytes.h"
 
 namespace cases {
 
@@ -287,22 +288,6 @@ const std::vector<ScanCase> &KeywordCases() {
 
 const char *TokenName(int code) { return formulalex_token_name(code); }
 
-std::string Escape(const std::string &bytes) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        if (b == '\n') out += "\\n";
-        else if (b == '\r') out += "\\r";
-        else if (b == '\t') out += "\\t";
-        else if (b == '\\') out += "\\\\";
-        else if (b >= 0x20 && b < 0x7F) out += static_cast<char>(b);
-        else {
-            out += "\\x";
-            out += hex[b >> 4];
-            out += hex[b & 15];
-        }
-    }
-    return out;
-}
+std::string Escape(const std::string &bytes) { return tool::EscapeBytes(bytes.data(), bytes.size()); }
 
 }  // namespace cases

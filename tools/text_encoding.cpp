@@ -8,26 +8,6 @@
 
 namespace tool {
 
-std::string EscapeBytes(const char *bytes, std::size_t length) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        if (b == '\n') out += "\\n";
-        else if (b == '\r') out += "\\r";
-        else if (b == '\t') out += "\\t";
-        else if (b == '\\') out += "\\\\";
-        else if (b >= 0x20 && b < 0x7F) out += static_cast<char>(b);
-        else {
-            out += "\\x";
-            out += hex[b >> 4];
-            out += hex[b & 15];
-        }
-    }
-    return out;
-}
-
 namespace {
 
 // Reads one UTF-8 character at bytes[i]; returns its length, or 0 when the

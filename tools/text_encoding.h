@@ -1,5 +1,5 @@
-// Bytes to readable text: the escaped form of the token list, UTF-8
-// validation, and decoding from UTF-8 or GBK (code page 936) to code points.
+// Bytes to readable text: the escaped form of the token list (escape_bytes.h),
+// UTF-8 validation, and decoding from UTF-8 or GBK (code page 936) to code points.
 #ifndef FORMULALEX_TOOLS_TEXT_ENCODING_H
 #define FORMULALEX_TOOLS_TEXT_ENCODING_H
 
@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "escape_bytes.h"
+
 namespace tool {
 
 enum class Encoding { kGuess, kUtf8, kGbk };
-
-// Printable ASCII as it is; backslash, tab, CR and LF as \\ \t \r \n; every
-// other byte as \xNN.  The result never holds a control or high byte.
-std::string EscapeBytes(const char *bytes, std::size_t length);
 
 // True when the bytes are well-formed UTF-8: shortest forms only, no
 // surrogates, nothing above U+10FFFF.

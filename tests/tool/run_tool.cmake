@@ -1,6 +1,6 @@
 # Runs formulalex once and checks what it did.
 #
-#   -DTOOL=path        the program
+#   -DTOOL=a|b         the program, or a runner and the program
 #   -DARGS=a|b|c       its arguments, separated by '|'
 #   -DWORK_DIR=dir     where it runs (paths in ARGS are relative to it)
 #   -DSTDIN=file       standard input (default: empty)
@@ -18,12 +18,13 @@ if(NOT DEFINED STATUS)
   set(STATUS 0)
 endif()
 string(REPLACE "|" ";" args "${ARGS}")
+string(REPLACE "|" ";" tool "${TOOL}")
 if(NOT DEFINED STDIN)
   set(STDIN /dev/null)
 endif()
 string(RANDOM LENGTH 8 tag)
 set(out_file "${CMAKE_CURRENT_BINARY_DIR}/run_tool_${tag}.out")
-execute_process(COMMAND "${TOOL}" ${args}
+execute_process(COMMAND ${tool} ${args}
                 WORKING_DIRECTORY "${WORK_DIR}"
                 INPUT_FILE "${STDIN}"
                 OUTPUT_FILE "${out_file}"

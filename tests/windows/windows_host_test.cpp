@@ -254,6 +254,43 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
     probe("Fold", fn(dll.Fold), {0, 0, 3, 0, Arg(words), hwnd, 0}, StdcallPops(7));
     Check(editor.log.size() == messages, "Fold sends nothing");
 
+    // The lexer-library protocol of Scintilla 5 editors: its entry points,
+    // and the stdcall methods of the lexer object they create (on 32-bit
+    // Windows the object is the first argument, on the stack).
+    auto entry = [&dll](const char *name) {
+        return reinterpret_cast<const void *>(GetProcAddress(dll.module, name));
+    };
+    const char *space = reinterpret_cast<const char *>(
+        probe("GetNameSpace", entry("GetNameSpace"), {}, StdcallPops(0)));
+    Check(space != nullptr && std::strcmp(space, "formulalex") == 0, "GetNameSpace: formulalex");
+    probe("SetLibraryProperty", entry("SetLibraryProperty"), {Arg("key"), Arg("value")}, StdcallPops(2));
+    const char *names = reinterpret_cast<const char *>(
+        probe("GetLibraryPropertyNames", entry("GetLibraryPropertyNames"), {}, StdcallPops(0)));
+    Check(names != nullptr && *names == '\0', "GetLibraryPropertyNames: none");
+    Check(probe("GetLexerFactory", entry("GetLexerFactory"), {1}, StdcallPops(1)) == 0,
+          "GetLexerFactory: nothing for index 1");
+    Check(probe("GetLexerFactory", entry("GetLexerFactory"), {0}, StdcallPops(1)) != 0,
+          "GetLexerFactory: a factory for index 0");
+    Check(probe("CreateLexer", entry("CreateLexer"), {Arg("python")}, StdcallPops(1)) == 0,
+          "CreateLexer: no other lexer");
+    void *lexer = reinterpret_cast<void *>(
+        probe("CreateLexer", entry("CreateLexer"), {Arg("formula")}, StdcallPops(1)));
+    Check(lexer != nullptr, "CreateLexer: formula");
+    if (lexer != nullptr) {
+        // Slots of the lexer object's table: Version 0, Release 1, GetName 25.
+        auto method = [lexer](int slot) { return (*static_cast<const void *const *const *>(lexer))[slot]; };
+        auto check_method = [&](const char *what, int slot) {
+            const ProbeResult r = ProbeCall(method(slot), {Arg(lexer)});
+            Check(r.popped == StdcallPops(1), std::string(what) + ": callee removed " +
+                                                  std::to_string(r.popped) + " bytes");
+            return r.value;
+        };
+        Check(check_method("ILexer5::Version", 0) == 3, "ILexer5::Version is 3");
+        const char *lexer_name = reinterpret_cast<const char *>(check_method("ILexer5::GetName", 25));
+        Check(lexer_name != nullptr && std::strcmp(lexer_name, "FORMULA") == 0, "ILexer5::GetName: FORMULA");
+        check_method("ILexer5::Release", 1);
+    }
+
     // The export table holds just the entry points checked above: one added
     // to the DLL must get its own check here.
     auto join = [](const std::set<std::string> &names) {
