@@ -1,6 +1,6 @@
 // Many threads at once, each with its own scanners: tokenizer handles
-// through the exported entry points, and Lex calls against its own stand-in
-// editor.  Separate scanners share only the constant tables, so every thread
+// through the exported entry points, Lex calls against its own stand-in
+// editor, and lexer objects of the Lexilla protocol on its own documents.  Separate scanners share only the constant tables, so every thread
 // must get exactly what one thread alone gets.  Built with ThreadSanitizer
 // in tests/stages/11-thread-sanitizer.sh, which also finds any data race.
 #include <gtest/gtest.h>
@@ -9,9 +9,11 @@
 #include <thread>
 
 #include "case_tables.h"
+#include "editors/lexilla/lexilla_interfaces.h"
 #include "formula_generator.h"
 #include "formulalex.h"
 #include "stand_in_editor.h"
+#include "test_document.h"
 
 using namespace cases;
 
@@ -28,7 +30,10 @@ struct Work {
 struct Result {
     std::vector<std::vector<std::pair<int, std::string>>> tokens;  // per text, exported road
     std::vector<std::vector<unsigned char>> styles;                  // per text, Lex road
-    bool operator==(const Result &o) const { return tokens == o.tokens && styles == o.styles; }
+    std::vector<std::string> lexer_styles;                           // per text, lexer object
+    bool operator==(const Result &o) const {
+        return tokens == o.tokens && styles == o.styles && lexer_styles == o.lexer_styles;
+    }
 };
 
 Work MakeWork(unsigned seed) {
@@ -59,6 +64,14 @@ Result RunWork(const Work &w) {
         const int init_style = i % 3 == 0 ? 0 : i % 3 == 1 ? TOKEN_COMMENT : TOKEN_STRING;
         Lex(0, 0, static_cast<int>(text.size()), init_style, words, editor.window(), nullptr);
         r.styles.push_back(editor.styles);
+
+        auto *lexer = static_cast<formulalex::lexilla::ILexer5 *>(CreateLexer("FORMULA"));
+        lexer->WordListSet(0, w.words0.c_str());
+        lexer->WordListSet(1, w.words1.c_str());
+        TestDocument document(text);
+        lexer->Lex(0, static_cast<TestDocument::Sci_Position>(text.size()), 0, &document);
+        lexer->Release();
+        r.lexer_styles.push_back(document.styles);
     }
     return r;
 }
