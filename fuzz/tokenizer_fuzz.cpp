@@ -103,11 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const unsigned split = in.Word();
     const unsigned switch_after = in.Byte();  // tokens pulled before the second text
     const unsigned stretch = in.Word();
+    const bool stretched = (mode & 0x80) && in.Byte() < 64;
     std::string text = in.Rest();
-    // Now and then one byte of the text repeated past the size of the input
-    // buffer, so that long tokens make it grow, also across reads and
-    // around a second text.
-    if ((mode & 0x80) && !text.empty())
+    // Now and then (one input in eight: these are slow) one byte of the text
+    // repeated past the size of the input buffer, so that long tokens make
+    // it grow, also across reads and around a second text.
+    if (stretched && !text.empty())
         text.insert(stretch % text.size(), 16000 + (stretch >> 4) % 2000, text[stretch % text.size()]);
 
     if (road == 0) {
