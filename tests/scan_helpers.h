@@ -40,6 +40,19 @@ inline void Prepare(formulalex::CMyLexer &lexer, const ScanCase &c) {
     if (c.start == kString) lexer.BeginString();
 }
 
+// A scanner that hands out its text `chunk` bytes at a time, to move the
+// read boundaries around.
+class ChunkedLexer : public formulalex::CMyLexer {
+public:
+    explicit ChunkedLexer(int chunk) : chunk_(chunk) {}
+    int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max) override {
+        return CMyLexer::ReadInput(dest, count_out, max < chunk_ ? max : chunk_);
+    }
+
+private:
+    int chunk_;
+};
+
 // The start condition a scanner is in.
 inline int Condition(const formulalex::CMyLexer &lexer) { return (lexer.yy_start - 1) / 2; }
 

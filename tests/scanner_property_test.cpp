@@ -14,18 +14,6 @@ using namespace cases;
 
 namespace {
 
-// Hands out the text `chunk` bytes at a time.
-class ChunkedLexer : public CMyLexer {
-public:
-    explicit ChunkedLexer(int chunk) : chunk_(chunk) {}
-    int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max) override {
-        return CMyLexer::ReadInput(dest, count_out, max < chunk_ ? max : chunk_);
-    }
-
-private:
-    int chunk_;
-};
-
 // Random bytes, biased towards the bytes the rules care about so that
 // strings, comments, names and numbers all occur.
 std::string RandomText(std::mt19937 &rng, std::size_t max_len) {

@@ -1,0 +1,158 @@
+// Fuzz target: the tokenizer road.  Random bytes, a random forced start
+// condition, reads of random size, and the text given in one or in two
+// SetLexString calls.  Checked: tokens are never empty, codes are token
+// codes, yytext is NUL-terminated at its end, TOKEN_END repeats, and the
+// tokens equal the reference scanner's for the bytes the scanner was given.
+#include <climits>
+#include <cstring>
+
+#include "formulalex.h"
+#include "fuzz_support.h"
+#include "scanner/scanner.h"
+
+using formulalex::CMyLexer;
+using fuzz::Token;
+
+namespace {
+
+// Hands out at most `chunk` bytes per read and records what it handed out,
+// and whether a read came back empty, before and after a second text.
+class RecordingLexer : public CMyLexer {
+public:
+    explicit RecordingLexer(int chunk) : chunk_(chunk) {}
+    int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max) override {
+        const int n = CMyLexer::ReadInput(dest, count_out, max < chunk_ ? max : chunk_);
+        FUZZ_CHECK(n >= 0 && n <= max && n == *count_out, "read %d of at most %d", n, max);
+        handed[switched].append(dest, static_cast<std::size_t>(n));
+        if (n == 0) empty_read[switched] = true;
+        ++reads;
+        return n;
+    }
+    void Switch(const std::string &text) {
+        SetLexString(text.c_str());
+        switched = 1;
+    }
+
+    std::string handed[2];            // bytes handed out before / after the second text
+    bool empty_read[2] = {false, false};
+    int switched = 0;
+    long reads = 0;
+
+private:
+    int chunk_;
+};
+
+// Pulls one token and checks what must hold of every token.
+bool Pull(CMyLexer &lexer, std::vector<Token> &out) {
+    const int code = lexer.YYLex();
+    FUZZ_CHECK(code >= TOKEN_END && code < FORMULALEX_TOKEN_COUNT, "code %d", code);
+    if (code == TOKEN_END) {
+        FUZZ_CHECK(lexer.yytext != nullptr && lexer.yytext[0] == '\0' && lexer.yyleng == 1,
+                   "after TOKEN_END yytext is empty and yyleng is 1 (yyleng %d)", lexer.yyleng);
+        return false;
+    }
+    FUZZ_CHECK(lexer.yyleng > 0, "empty token, code %d", code);
+    FUZZ_CHECK(std::strlen(lexer.yytext) == static_cast<std::size_t>(lexer.yyleng),
+               "yytext not NUL-terminated at its end");
+    out.push_back({code, std::string(lexer.yytext, static_cast<std::size_t>(lexer.yyleng))});
+    return true;
+}
+
+void ExpectEndAgain(CMyLexer &lexer) {
+    std::vector<Token> none;
+    for (int i = 0; i < 3; ++i) FUZZ_CHECK(!Pull(lexer, none), "a token after TOKEN_END");
+}
+
+void Begin(CMyLexer &lexer, int start) {
+    if (start == 2) lexer.BeginComment();
+    if (start == 1) lexer.BeginString();
+}
+
+void CheckSame(const std::vector<Token> &got, const std::string &text, int start) {
+    const std::vector<Token> want = fuzz::Reference(text, start, nullptr);
+    FUZZ_CHECK(got == want, "start %d, %s", start, fuzz::FirstDifference(got, want).c_str());
+}
+
+// The exported entry points, one text, from INITIAL (the only condition
+// this road offers).
+void ThroughExports(const std::string &text) {
+    void *handle = LexInit();
+    FUZZ_CHECK(handle != nullptr, "LexInit");
+    SetLexString(handle, text.c_str());
+    FUZZ_CHECK(YYText(handle) == nullptr && YYLeng(handle) == 0, "before the first YYLex");
+    std::vector<Token> got;
+    for (int code; (code = YYLex(handle)) != TOKEN_END;) {
+        FUZZ_CHECK(code > TOKEN_END && code < FORMULALEX_TOKEN_COUNT && YYLeng(handle) > 0,
+                   "code %d length %d", code, YYLeng(handle));
+        got.push_back({code, std::string(YYText(handle), static_cast<std::size_t>(YYLeng(handle)))});
+    }
+    FUZZ_CHECK(YYLex(handle) == TOKEN_END && YYLeng(handle) == 1, "TOKEN_END repeats");
+    LexUninit(handle);
+    CheckSame(got, fuzz::UpToNul(text), 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    fuzz::Input in(data, size);
+    const unsigned mode = in.Byte();
+    const int start = static_cast<int>(mode % 3);
+    const unsigned road = (mode / 3) % 3;    // 0 exports, 1 one text, 2 two texts
+    const unsigned c = in.Byte();
+    const int chunk = c < 200 ? 1 + static_cast<int>(c % 40) : INT_MAX;
+    const unsigned split = in.Word();
+    const unsigned switch_after = in.Byte();  // tokens pulled before the second text
+    const unsigned stretch = in.Word();
+    const bool stretched = (mode & 0x80) && in.Byte() < 64;
+    std::string text = in.Rest();
+    // Now and then (one input in eight: these are slow) one byte of the text
+    // repeated past the size of the input buffer, so that long tokens make
+    // it grow, also across reads and around a second text.
+    if (stretched && !text.empty())
+        text.insert(stretch % text.size(), 16000 + (stretch >> 4) % 2000, text[stretch % text.size()]);
+
+    if (road == 0) {
+        ThroughExports(text);
+        return 0;
+    }
+
+    RecordingLexer lexer(chunk);
+    std::vector<Token> got;
+    if (road == 1) {
+        lexer.SetLexString(text.c_str());
+        Begin(lexer, start);
+        while (Pull(lexer, got)) {
+        }
+        ExpectEndAgain(lexer);
+        FUZZ_CHECK(lexer.handed[0] == fuzz::UpToNul(text), "the reads hand out the text once");
+        CheckSame(got, lexer.handed[0], start);
+        return 0;
+    }
+
+    // Two texts: the first up to `split`, the second after it.  The second
+    // SetLexString changes only what later reads return: the tokens are
+    // those of the bytes actually handed out, the first text's read part
+    // followed by the whole second text, unless a read had already come
+    // back empty, after which nothing more is read.
+    const std::size_t cut = text.empty() ? 0 : split % (text.size() + 1);
+    const std::string first = text.substr(0, cut), second = text.substr(cut);
+    lexer.SetLexString(first.c_str());
+    Begin(lexer, start);
+    bool more = true;
+    for (unsigned i = 0; i < switch_after && more; ++i) more = Pull(lexer, got);
+    lexer.Switch(second);
+    while (more && Pull(lexer, got)) {
+    }
+    ExpectEndAgain(lexer);
+
+    const std::string a = fuzz::UpToNul(first), b = fuzz::UpToNul(second);
+    FUZZ_CHECK(a.compare(0, lexer.handed[0].size(), lexer.handed[0]) == 0 &&
+                   lexer.handed[0].size() <= a.size(),
+               "before the switch the reads hand out a prefix of the first text");
+    FUZZ_CHECK(lexer.handed[1] == (lexer.empty_read[0] ? std::string() : b),
+               "after the switch the reads hand out the whole second text (%zu of %zu bytes), "
+               "unless a read had come back empty (%d)",
+               lexer.handed[1].size(), b.size(), lexer.empty_read[0]);
+    CheckSame(got, lexer.handed[0] + lexer.handed[1], start);
+    return 0;
+}
