@@ -140,7 +140,7 @@ inline int CMyLexer::RunRule(int act) {
     // Both name rules look the name up in the keyword sets, when there are
     // any: on the tokenizer road there are none, and nothing depends on
     // which rule matched.
-    if ((!keywords[0].empty() || !keywords[1].empty()) && outcome.looks_up) return NameCode();
+    if (outcome.looks_up && (!keywords[0].empty() || !keywords[1].empty())) return NameCode();
     return outcome.code;
 }
 

@@ -1,6 +1,6 @@
 # The shared library exports exactly the entry points listed in
 # exports/formulalex.def, and nothing else.
-include(${CMAKE_CURRENT_LIST_DIR}/read_def.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/read_def.cmake)
 set(expected ${DEF_EXPORTS})
 
 execute_process(COMMAND nm -D --defined-only "${LIBRARY}"

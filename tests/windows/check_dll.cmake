@@ -13,7 +13,7 @@ endif()
 string(REPLACE "\n" ";" lines "${dump}")
 
 if(CHECK STREQUAL "exports")
-  include(${CMAKE_CURRENT_LIST_DIR}/../read_def.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/read_def.cmake)
   # The name table follows the line "[Ordinal/Name Pointer] Table", one
   # "[   n] Name" line per export, up to a blank line.
   set(actual "")
