@@ -7,32 +7,17 @@
 #include "corpus.h"
 #include "formulalex.h"
 #include "roads.h"
+#include "tests/case_tables.h"
 #include "tests/stand_in_editor.h"
 #include "tests/test_document.h"
+#include "tools/escape_bytes.h"
 
 namespace agreement {
 
 namespace {
 
-std::string Show(const char *bytes, std::size_t length) {
-    std::string out;
-    const std::size_t shown = length < 40 ? length : 40;
-    for (std::size_t i = 0; i < shown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    if (shown < length) out += "...";
-    return out;
-}
-
 std::string Token(int code, const char *text, std::size_t length) {
-    return std::string(formulalex_token_name(code)) + " \"" + Show(text, length) + "\" (" +
+    return std::string(formulalex_token_name(code)) + " \"" + tool::EscapePrefix(text, length) + "\" (" +
            std::to_string(length) + " bytes)";
 }
 
@@ -42,9 +27,6 @@ std::size_t ScannedLength(const std::string &text) {
     return end == std::string::npos ? text.size() : end;
 }
 
-int StartCondition(int initial_style) {
-    return initial_style == TOKEN_COMMENT ? 2 : initial_style == TOKEN_STRING ? 1 : 0;
-}
 
 }  // namespace
 
@@ -99,7 +81,7 @@ std::vector<unsigned char> PeerStyles(const std::string &text, int initial_style
                                       peers::Scanner &peer) {
     peers::Keywords keywords;
     keywords.Load(words0, words1);
-    peer.Reset(text, StartCondition(initial_style), &keywords);
+    peer.Reset(text, cases::StartFor(initial_style), &keywords);
     std::vector<unsigned char> expected(text.size(), kUnstyled);
     std::size_t position = 0;
     for (int code; (code = peer.Next()) != TOKEN_END;)
@@ -117,7 +99,7 @@ std::string FirstStyleDifference(const std::string &text, int initial_style, con
             std::ostringstream out;
             out << "style of byte " << i << " (from initial style " << initial_style
                 << "): library " << int(style) << ", peer " << int(expected[i]) << ", text \""
-                << Show(text.data() + i, text.size() - i) << "\"";
+                << tool::EscapePrefix(text.data() + i, text.size() - i) << "\"";
             return out.str();
         }
     }

@@ -5,13 +5,14 @@
 #include <new>
 
 #include "../scanner/scanner.h"
+#include "../editors/lexilla/formula_lexer.h"
 #include "editor_binding.h"
 
 using namespace formulalex;
+using formulalex::lexilla::kLexerName;  // one name for both protocols
 
 namespace {
 
-constexpr char kLexerName[] = "FORMULA";
 constexpr std::intptr_t kStyleMask = 31;  // every token code fits in five bits
 
 }  // namespace

@@ -8,15 +8,19 @@
 #include <algorithm>
 #include <climits>
 
+#include "exports/editor_binding.h"
 #include "formulalex.h"
 #include "fuzz_support.h"
+#include "tests/case_tables.h"
 #include "tests/stand_in_editor.h"
 
 using fuzz::Token;
 
 namespace {
 
-constexpr unsigned kGetTextRange = 2162, kStartStyling = 2032, kSetStyling = 2033;
+using formulalex::editor::SCI_GETTEXTRANGE;
+using formulalex::editor::SCI_SETSTYLING;
+using formulalex::editor::SCI_STARTSTYLING;
 constexpr int kMask = 31;
 
 // A keyword list made of some of the document's own words, upper-cased, so
@@ -36,7 +40,6 @@ std::string ListFromDocument(const std::string &doc, unsigned pick) {
     return list;
 }
 
-int StartFor(int init_style) { return init_style == TOKEN_COMMENT ? 2 : init_style == TOKEN_STRING ? 1 : 0; }
 
 }  // namespace
 
@@ -87,9 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     peers::Keywords keywords;
     keywords.Load(null0 ? nullptr : words0.c_str(), null1 ? nullptr : words1.c_str());
-    const std::vector<Token> want = fuzz::Reference(text, StartFor(init_style), &keywords);
+    const std::vector<Token> want = fuzz::Reference(text, cases::StartFor(init_style), &keywords);
 
-    FUZZ_CHECK(!editor.log.empty() && editor.log[0].message == kGetTextRange &&
+    FUZZ_CHECK(!editor.log.empty() && editor.log[0].message == SCI_GETTEXTRANGE &&
                    editor.log[0].lparam == static_cast<std::intptr_t>(start_pos) &&
                    editor.log[0].last == static_cast<long>(start_pos) + length,
                "first message: the text range [start, start + length)");
@@ -98,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::uintptr_t position = start_pos;
     for (std::size_t i = 0; i < want.size(); ++i) {
         const StandInEditor::Message &s = editor.log[1 + 2 * i], &t = editor.log[2 + 2 * i];
-        FUZZ_CHECK(s.message == kStartStyling && s.wparam == position && s.lparam == kMask,
+        FUZZ_CHECK(s.message == SCI_STARTSTYLING && s.wparam == position && s.lparam == kMask,
                    "token %zu: start styling at %zu, mask 31", i, static_cast<std::size_t>(position));
-        FUZZ_CHECK(t.message == kSetStyling && t.wparam == want[i].text.size() &&
+        FUZZ_CHECK(t.message == SCI_SETSTYLING && t.wparam == want[i].text.size() &&
                        t.lparam == want[i].code,
                    "token %zu: set styling (%zu, %d), got (%zu, %ld)", i, want[i].text.size(),
                    want[i].code, static_cast<std::size_t>(t.wparam), static_cast<long>(t.lparam));

@@ -29,16 +29,6 @@ long EnvNumber(const char *name, long fallback) {
     return value != nullptr && *value != '\0' ? std::strtol(value, nullptr, 10) : fallback;
 }
 
-std::vector<Tok> ThroughExports(const std::string &text) {
-    void *handle = LexInit();
-    SetLexString(handle, text.c_str());
-    std::vector<Tok> out;
-    for (int code; (code = YYLex(handle)) != TOKEN_END;)
-        out.push_back({code, std::string(YYText(handle), static_cast<std::size_t>(YYLeng(handle)))});
-    LexUninit(handle);
-    return out;
-}
-
 std::vector<Tok> ThroughOracle(peers::Scanner &oracle, const std::string &text, int start,
                                const peers::Keywords *keywords) {
     oracle.Reset(text, start, keywords);
@@ -67,7 +57,7 @@ public:
         if (road == 2 && (start != kInitial || keywords_)) road = 0;
         std::vector<Tok> got;
         if (road == 2) {
-            got = ThroughExports(text);
+            got = ScanExports(text);
         } else {
             ChunkedLexer lexer(road == 1 ? chunk : 1 << 30);
             const char *lists[2] = {words_[0].c_str(), words_[1].c_str()};

@@ -30,7 +30,6 @@ void LexAll(StandInEditor &editor, int init_style, const char *w0 = nullptr, con
     Lex(0, 0, static_cast<int>(editor.document.size()), init_style, words, editor.window(), nullptr);
 }
 
-int InitStyleFor(Start start) { return start == kComment ? TOKEN_COMMENT : start == kString ? TOKEN_STRING : 0; }
 
 TEST(EditorEntryPoints, OneLexerNamedFormula) {
     EXPECT_EQ(GetLexerCount(), 1);

@@ -30,6 +30,22 @@ inline std::vector<Tok> ScanAll(formulalex::CMyLexer &lexer, std::size_t limit =
     return out;
 }
 
+// The same through the exported tokenizer entry points: every token of a
+// handle, and every token of a text on a handle of its own.
+inline std::vector<Tok> ScanHandle(void *handle, std::size_t limit = 1u << 26) {
+    std::vector<Tok> out;
+    for (int code; out.size() < limit && (code = YYLex(handle)) != TOKEN_END;)
+        out.push_back({code, std::string(YYText(handle), static_cast<std::size_t>(YYLeng(handle)))});
+    return out;
+}
+inline std::vector<Tok> ScanExports(const std::string &text) {
+    void *handle = LexInit();
+    SetLexString(handle, text.c_str());
+    std::vector<Tok> out = ScanHandle(handle);
+    LexUninit(handle);
+    return out;
+}
+
 // Sets a scanner up for a case as Lex does: text, keyword lists, start
 // condition.
 inline void Prepare(formulalex::CMyLexer &lexer, const ScanCase &c) {

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "case_tables.h"
+#include "scan_helpers.h"
 #include "editors/lexilla/lexilla_interfaces.h"
 #include "formula_generator.h"
 #include "formulalex.h"
@@ -28,7 +28,7 @@ struct Work {
 };
 
 struct Result {
-    std::vector<std::vector<std::pair<int, std::string>>> tokens;  // per text, exported road
+    std::vector<std::vector<Tok>> tokens;  // per text, exported road
     std::vector<std::vector<unsigned char>> styles;                  // per text, Lex road
     std::vector<std::string> lexer_styles;                           // per text, lexer object
     bool operator==(const Result &o) const {
@@ -50,18 +50,12 @@ Result RunWork(const Work &w) {
     Result r;
     for (std::size_t i = 0; i < w.texts.size(); ++i) {
         const std::string &text = w.texts[i];
-        void *handle = LexInit();
-        SetLexString(handle, text.c_str());
-        std::vector<std::pair<int, std::string>> tokens;
-        for (int code; (code = YYLex(handle)) != TOKEN_END;)
-            tokens.emplace_back(code, std::string(YYText(handle), static_cast<std::size_t>(YYLeng(handle))));
-        LexUninit(handle);
-        r.tokens.push_back(std::move(tokens));
+        r.tokens.push_back(ScanExports(text));
 
         StandInEditor editor(text);
         char *words[2] = {const_cast<char *>(w.words0.c_str()), const_cast<char *>(w.words1.c_str())};
         // Alternate the initial style so that all three start conditions run.
-        const int init_style = i % 3 == 0 ? 0 : i % 3 == 1 ? TOKEN_COMMENT : TOKEN_STRING;
+        const int init_style = InitStyleFor(static_cast<int>(i % 3));
         Lex(0, 0, static_cast<int>(text.size()), init_style, words, editor.window(), nullptr);
         r.styles.push_back(editor.styles);
 
@@ -121,7 +115,7 @@ TEST(Threads, CaseTablesThroughLexFromManyThreads) {
             for (const ScanCase &c : all) {
                 StandInEditor editor(c.input);
                 char *words[2] = {const_cast<char *>(c.words0), const_cast<char *>(c.words1)};
-                const int init_style = c.start == kComment ? TOKEN_COMMENT : c.start == kString ? TOKEN_STRING : 0;
+                const int init_style = InitStyleFor(c.start);
                 Lex(0, 0, static_cast<int>(c.input.size()), init_style, words, editor.window(), nullptr);
                 std::size_t p = 0;
                 bool same = true;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "case_tables.h"
+#include "scan_helpers.h"
 #include "formulalex.h"
 
 using namespace cases;
@@ -18,22 +18,13 @@ struct Handle {
     ~Handle() { LexUninit(h); }
 };
 
-std::vector<std::pair<int, std::string>> Scan(void *h) {
-    std::vector<std::pair<int, std::string>> out;
-    for (int code; out.size() < 100000 && (code = YYLex(h)) != TOKEN_END;)
-        out.emplace_back(code, std::string(YYText(h), static_cast<std::size_t>(YYLeng(h))));
-    return out;
-}
-
 TEST(TokenizerApi, GrammarTableFromInitial) {
     int run = 0;
     for (const ScanCase &c : GrammarCases()) {
         if (c.start != kInitial) continue;  // the tokenizer road always starts in INITIAL
         Handle s;
         SetLexString(s.h, c.input.c_str());
-        std::vector<std::pair<int, std::string>> expected;
-        for (const Tok &t : c.expected) expected.emplace_back(t.code, t.text);
-        EXPECT_EQ(Scan(s.h), expected) << c.name;
+        EXPECT_EQ(ScanHandle(s.h), c.expected) << c.name;
         ++run;
     }
     EXPECT_GT(run, 50);
@@ -42,7 +33,7 @@ TEST(TokenizerApi, GrammarTableFromInitial) {
 TEST(TokenizerApi, NamesAreNeverKeywordsOnThisRoad) {
     Handle s;
     SetLexString(s.h, "MA ema DRAWTEXT");
-    EXPECT_EQ(Scan(s.h), (std::vector<std::pair<int, std::string>>{
+    EXPECT_EQ(ScanHandle(s.h), (std::vector<Tok>{
                              {TOKEN_NAME, "MA"}, {TOKEN_SPACE, " "}, {TOKEN_NAME, "ema"},
                              {TOKEN_SPACE, " "}, {TOKEN_KEYWORD2, "DRAWTEXT"}}));
 }
@@ -93,7 +84,7 @@ TEST(TokenizerApi, OnlyTheLastTextBeforeScanningCounts) {
     Handle s;
     SetLexString(s.h, "first");
     SetLexString(s.h, "second");
-    EXPECT_EQ(Scan(s.h), (std::vector<std::pair<int, std::string>>{{TOKEN_NAME, "second"}}));
+    EXPECT_EQ(ScanHandle(s.h), (std::vector<Tok>{{TOKEN_NAME, "second"}}));
 }
 
 TEST(TokenizerApi, TheCallerMayFreeItsTextAtOnce) {
@@ -103,7 +94,7 @@ TEST(TokenizerApi, TheCallerMayFreeItsTextAtOnce) {
     SetLexString(s.h, text);
     std::memset(text, '?', 3);
     std::free(text);
-    EXPECT_EQ(Scan(s.h), (std::vector<std::pair<int, std::string>>{
+    EXPECT_EQ(ScanHandle(s.h), (std::vector<Tok>{
                              {TOKEN_NAME, "x"}, {TOKEN_OPERATOR, "+"}, {TOKEN_NUMBER, "1"}}));
 }
 

@@ -30,6 +30,12 @@ inline std::string EscapeBytes(const char *bytes, std::size_t length) {
     return out;
 }
 
+// The first `most` bytes escaped, and "..." when there were more: for
+// failure messages about texts of any length.
+inline std::string EscapePrefix(const char *bytes, std::size_t length, std::size_t most = 40) {
+    return length <= most ? EscapeBytes(bytes, length) : EscapeBytes(bytes, most) + "...";
+}
+
 }  // namespace tool
 
 #endif

@@ -54,11 +54,10 @@ private:
     KeywordSet (&sets_)[2];
 };
 
-// Styles the `length` bytes at `text` (NUL-free, followed by a NUL) into
-// `styles`, starting in start condition `condition`, and leaves there the
-// condition in which the text ends.
-void ScanSegment(const char *text, std::size_t length, int &condition, KeywordSet (&keywords)[2],
-                 char *styles) {
+// Styles the bytes at `text` up to its NUL into `styles`, starting in start
+// condition `condition`, and leaves there the condition in which the text
+// ends.  The tokens cover the text exactly, so they fill exactly its styles.
+void ScanSegment(const char *text, int &condition, KeywordSet (&keywords)[2], char *styles) {
     EditorScanner scanner;
     KeywordLoan loan(scanner, keywords);
     scanner.SetLexString(text);
@@ -66,9 +65,8 @@ void ScanSegment(const char *text, std::size_t length, int &condition, KeywordSe
     if (condition == SC_STRING) scanner.BeginString();
     std::size_t done = 0;
     for (int code; (code = scanner.YYLex()) != TOKEN_END;) {
-        const std::size_t n = std::min(static_cast<std::size_t>(scanner.yyleng), length - done);
-        std::memset(styles + done, code, n);
-        done += n;
+        std::memset(styles + done, code, static_cast<std::size_t>(scanner.yyleng));
+        done += static_cast<std::size_t>(scanner.yyleng);
     }
     condition = (scanner.yy_start - 1) / 2;
 }
@@ -119,7 +117,7 @@ void FormulaLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDoc
         const Sci_Position start = LineStartAfterLineFeed(document, first);
         const Sci_Position end =
             std::min(size, document.LineStart(document.LineFromPosition(last - 1) + 1));
-        LexRange(start, std::max(end, last), document);
+        LexRange(start, end, document);  // end is past last - 1, so at least last
     });
 }
 
@@ -133,7 +131,8 @@ void FormulaLexer::LexRange(Sci_Position start, Sci_Position end, IDocument &doc
         start > 0 && document.StyleAt(start - 1) == TOKEN_COMMENT ? SC_COMMENT : INITIAL;
     for (std::size_t pos = 0; pos < length;) {
         const std::size_t segment = std::strlen(text.c_str() + pos);
-        ScanSegment(text.c_str() + pos, segment, condition, keywords_, &styles[pos]);
+        // A NUL right after a NUL leaves nothing to scan and the condition as it is.
+        if (segment > 0) ScanSegment(text.c_str() + pos, condition, keywords_, &styles[pos]);
         pos += segment + 1;  // over the NUL, which stays TOKEN_INVALID
     }
     document.StartStyling(start);

@@ -171,7 +171,6 @@ std::vector<unsigned char> StylesOf(const std::vector<Tok> &tokens) {
     return styles;
 }
 
-int InitStyleFor(Start start) { return start == kComment ? TOKEN_COMMENT : start == kString ? TOKEN_STRING : 0; }
 
 // ---- The checks -----------------------------------------------------------
 
