@@ -36,6 +36,13 @@ struct ScanCase {
     const char *words1;
 };
 
+// The style each byte gets from a list of tokens: the token's code.
+inline std::vector<unsigned char> StylesOf(const std::vector<Tok> &tokens) {
+    std::vector<unsigned char> styles;
+    for (const Tok &t : tokens) styles.insert(styles.end(), t.text.size(), static_cast<unsigned char>(t.code));
+    return styles;
+}
+
 // The grammar: every rule, the overlaps between rules, strings, comments,
 // operators, marks, blanks and stray bytes, in all three start conditions.
 const std::vector<ScanCase> &GrammarCases();

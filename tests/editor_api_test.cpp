@@ -16,20 +16,14 @@ using Message = StandInEditor::Message;
 
 namespace {
 
+// The editor's message numbers, written out here rather than taken from the
+// library, so that a wrong number in the library fails these tests.
 constexpr unsigned kRange = 2162, kStart = 2032, kSet = 2033;
-
-// The style each byte gets from a list of tokens.
-std::vector<unsigned char> StylesOf(const std::vector<Tok> &tokens) {
-    std::vector<unsigned char> styles;
-    for (const Tok &t : tokens) styles.insert(styles.end(), t.text.size(), static_cast<unsigned char>(t.code));
-    return styles;
-}
 
 void LexAll(StandInEditor &editor, int init_style, const char *w0 = nullptr, const char *w1 = nullptr) {
     char *words[2] = {const_cast<char *>(w0), const_cast<char *>(w1)};
     Lex(0, 0, static_cast<int>(editor.document.size()), init_style, words, editor.window(), nullptr);
 }
-
 
 TEST(EditorEntryPoints, OneLexerNamedFormula) {
     EXPECT_EQ(GetLexerCount(), 1);

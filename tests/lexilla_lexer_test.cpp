@@ -50,9 +50,8 @@ std::string Codes(std::initializer_list<int> codes) {
 
 // The styles a case's expected tokens give, byte by byte.
 std::string TokenStyles(const std::vector<cases::Tok> &tokens) {
-    std::string styles;
-    for (const cases::Tok &tok : tokens) styles.append(tok.text.size(), static_cast<char>(tok.code));
-    return styles;
+    const std::vector<unsigned char> styles = cases::StylesOf(tokens);
+    return std::string(styles.begin(), styles.end());
 }
 
 // ---- Whole documents ---------------------------------------------------

@@ -84,12 +84,15 @@ void TestDocument::StartStyling(Sci_Position position) {
 bool TestDocument::SetStyleFor(Sci_Position length, char style) {
     ++set_style_for_calls;
     const std::string block(static_cast<std::size_t>(std::max<Sci_Position>(length, 0)), style);
-    --set_styles_calls;  // counted once, as a SetStyleFor
-    return SetStyles(length, block.data());
+    return Write(length, block.data());
 }
 
 bool TestDocument::SetStyles(Sci_Position length, const char *new_styles) {
     ++set_styles_calls;
+    return Write(length, new_styles);
+}
+
+bool TestDocument::Write(Sci_Position length, const char *new_styles) {
     if (length < 0 || styling_position_ < 0 || styling_position_ + length > Length()) {
         out_of_range = true;
         return false;

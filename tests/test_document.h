@@ -58,6 +58,8 @@ public:
                                                      Sci_Position *width) const override;
 
 private:
+    // Copies styles at the styling position and moves it on (both styling calls).
+    bool Write(Sci_Position length, const char *new_styles);
     Sci_Position styling_position_ = 0;
 };
 

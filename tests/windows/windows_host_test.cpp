@@ -165,13 +165,6 @@ private:
     HWND window_ = nullptr;
 };
 
-std::vector<unsigned char> StylesOf(const std::vector<Tok> &tokens) {
-    std::vector<unsigned char> styles;
-    for (const Tok &t : tokens) styles.insert(styles.end(), t.text.size(), static_cast<unsigned char>(t.code));
-    return styles;
-}
-
-
 // ---- The checks -----------------------------------------------------------
 
 // The probe must tell the conventions apart, or its verdicts on the DLL
