@@ -21,6 +21,7 @@
 
 #include "call_probe.h"
 #include "case_tables.h"
+#include "test_document.h"
 #include "exports/editor_binding.h"
 #include "formulalex.h"
 #include "stand_in_editor.h"
@@ -280,6 +281,23 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
         Check(check_method("ILexer5::Version", 0) == 3, "ILexer5::Version is 3");
         const char *lexer_name = reinterpret_cast<const char *>(check_method("ILexer5::GetName", 25));
         Check(lexer_name != nullptr && std::strcmp(lexer_name, "FORMULA") == 0, "ILexer5::GetName: FORMULA");
+        // The whole round trip an editor makes: word lists and a property
+        // in, then Lex and Fold calling back into the host's document.
+        auto *object = static_cast<formulalex::lexilla::ILexer5 *>(lexer);
+        object->WordListSet(0, "ma");
+        object->PropertySet("fold", "1");
+        TestDocument document("MA;{a\nb}");
+        object->Lex(0, document.Length(), 0, &document);
+        object->Fold(0, document.Length(), 0, &document);
+        Check(document.styles == std::string({TOKEN_KEYWORD1, TOKEN_KEYWORD1, TOKEN_OPERATOR, TOKEN_COMMENT,
+                                              TOKEN_COMMENT, TOKEN_COMMENT, TOKEN_COMMENT, TOKEN_COMMENT_END}) &&
+                  !document.out_of_range && document.error_status == 0,
+              "ILexer5::Lex through the DLL styles the document");
+        Check(document.levels.size() == 2 &&
+                  document.levels[0] == (formulalex::lexilla::SC_FOLDLEVELBASE |
+                                         formulalex::lexilla::SC_FOLDLEVELHEADERFLAG) &&
+                  document.levels[1] == formulalex::lexilla::SC_FOLDLEVELBASE + 1,
+              "ILexer5::Fold through the DLL folds the comment");
         check_method("ILexer5::Release", 1);
     }
 
