@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "exports/editor_binding.h"
+#include "tools/text_range.h"
 
 using namespace formulalex::editor;
 
@@ -13,13 +14,7 @@ std::intptr_t StandInEditor::Receive(unsigned int message, std::uintptr_t wparam
         auto *range = reinterpret_cast<TextRange *>(lparam);
         if (keep_log)
             log.push_back({message, wparam, static_cast<std::intptr_t>(range->first), range->last});
-        if (!fill_ranges) return 0;
-        const long size = static_cast<long>(document.size());
-        const long first = range->first < 0 ? 0 : (range->first > size ? size : range->first);
-        const long last = range->last < first ? first : (range->last > size ? size : range->last);
-        std::memcpy(range->text, document.data() + first, static_cast<std::size_t>(last - first));
-        range->text[last - first] = '\0';
-        return last - first;
+        return fill_ranges ? tool::FillTextRange(document, *range) : 0;
     }
     case SCI_STARTSTYLING:
         if (keep_log) log.push_back({message, wparam, lparam});

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formulalex.h"
+#include "text_range.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -13,17 +14,7 @@ namespace tool {
 
 namespace {
 
-// The editor messages Lex sends.
-constexpr unsigned int kGetTextRange = 2162;
-constexpr unsigned int kStartStyling = 2032;
-constexpr unsigned int kSetStyling = 2033;
-
-// The editor's text-range record.
-struct TextRange {
-    long first;
-    long last;
-    char *text;
-};
+using namespace formulalex::editor;  // the SCI_* messages and the TextRange record
 
 struct Document {
     const std::string *text;
@@ -32,19 +23,13 @@ struct Document {
 
     std::intptr_t Receive(unsigned int message, std::uintptr_t wparam, std::intptr_t lparam) {
         switch (message) {
-        case kGetTextRange: {
-            auto *range = reinterpret_cast<TextRange *>(lparam);
-            const long size = static_cast<long>(text->size());
-            const long first = range->first < 0 ? 0 : (range->first > size ? size : range->first);
-            const long last = range->last < first ? first : (range->last > size ? size : range->last);
-            std::memcpy(range->text, text->data() + first, static_cast<std::size_t>(last - first));
-            range->text[last - first] = '\0';
-            return last - first;
+        case SCI_GETTEXTRANGE: {
+            return FillTextRange(*text, *reinterpret_cast<TextRange *>(lparam));
         }
-        case kStartStyling:
+        case SCI_STARTSTYLING:
             styling_position = static_cast<std::size_t>(wparam);
             return 0;
-        case kSetStyling:
+        case SCI_SETSTYLING:
             tokens->push_back({styling_position, static_cast<std::size_t>(wparam),
                                static_cast<int>(lparam)});
             styling_position += static_cast<std::size_t>(wparam);
@@ -61,8 +46,8 @@ struct Document {
 // behind a message-only window whose procedure hands it the messages.
 LRESULT CALLBACK DocumentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto *document = reinterpret_cast<Document *>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (document != nullptr && (message == kGetTextRange || message == kStartStyling ||
-                                message == kSetStyling))
+    if (document != nullptr && (message == SCI_GETTEXTRANGE || message == SCI_STARTSTYLING ||
+                                message == SCI_SETSTYLING))
         return document->Receive(message, wparam, lparam);
     return DefWindowProcA(window, message, wparam, lparam);
 }

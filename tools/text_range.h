@@ -1,0 +1,26 @@
+// The editor's side of a text-range request, for the programs that play the
+// editor for Lex (the command-line tool and the tests): the range, cut to
+// the document, copied into the record's buffer with its NUL.  Header-only.
+#ifndef FORMULALEX_TOOLS_TEXT_RANGE_H
+#define FORMULALEX_TOOLS_TEXT_RANGE_H
+
+#include <cstring>
+#include <string>
+
+#include "exports/editor_binding.h"
+
+namespace tool {
+
+// Returns the count of bytes copied.
+inline long FillTextRange(const std::string &document, formulalex::editor::TextRange &range) {
+    const long size = static_cast<long>(document.size());
+    const long first = range.first < 0 ? 0 : (range.first > size ? size : range.first);
+    const long last = range.last < first ? first : (range.last > size ? size : range.last);
+    std::memcpy(range.text, document.data() + first, static_cast<std::size_t>(last - first));
+    range.text[last - first] = '\0';
+    return last - first;
+}
+
+}  // namespace tool
+
+#endif
