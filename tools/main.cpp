@@ -14,6 +14,7 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +29,19 @@ void Complain(const std::string &message) { std::fprintf(stderr, "formulalex: %s
 // True when two paths name one existing file.
 bool SameFile(const std::string &a, const std::string &b) {
 #if defined(_WIN32)
-    return a == b;
+    // The volume and file index identify a file whatever the spelling of
+    // its path ("x.fml", ".\\X.FML", a path through another directory).
+    auto identify = [](const std::string &path, BY_HANDLE_FILE_INFORMATION &info) {
+        const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        const bool known = GetFileInformationByHandle(file, &info) != 0;
+        CloseHandle(file);
+        return known;
+    };
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    return identify(a, ia) && identify(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 #else
     struct stat sa, sb;
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
