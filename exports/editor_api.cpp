@@ -1,12 +1,13 @@
 // Editor external-lexer entry points: one lexer, "FORMULA", whose Lex styles
 // a range of the editor's document token by token.
-#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "../scanner/scanner.h"
 #include "../editors/lexilla/formula_lexer.h"
 #include "editor_binding.h"
+#include "lex_status.h"
 
 using namespace formulalex;
 using formulalex::lexilla::kLexerName;  // one name for both protocols
@@ -32,7 +33,10 @@ FORMULALEX_API int FORMULALEX_STDCALL GetLexerName(unsigned int, char *name, int
     return 0;
 }
 
-FORMULALEX_API void FORMULALEX_STDCALL GetLexerStatusText(unsigned int, char *, int) {}
+FORMULALEX_API void FORMULALEX_STDCALL GetLexerStatusText(unsigned int, char *text,
+                                                          int bufferLength) {
+    editor::CopyLexStatus(text, bufferLength);
+}
 
 FORMULALEX_API void FORMULALEX_STDCALL Fold(unsigned int, unsigned int, int, int, char *[], void *,
                                             char *) {}
@@ -44,20 +48,24 @@ FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int, unsigned int startPos, 
     const editor::SendFunction send = editor::FindSendFunction();
     if (send == nullptr) return;
 
-    // Zeroed, so that an editor that does not fill it gives the empty text.
-    char *buffer = static_cast<char *>(std::calloc(static_cast<std::size_t>(length) + 1, 1));
-    if (buffer == nullptr) return;
-    editor::TextRange range;
-    range.first = static_cast<long>(startPos);
-    range.last = static_cast<long>(startPos) + length;
-    range.text = buffer;
-    send(window, editor::SCI_GETTEXTRANGE, 0, reinterpret_cast<std::intptr_t>(&range));
-
-    // No exception may reach the editor: out of memory, the range stays
-    // unstyled.
+    // No failure may reach the editor: out of memory, or a fatal error of the
+    // scanner, leaves the rest of the range unstyled and is kept as the
+    // status text.
     try {
-        CMyLexer lexer;
-        lexer.SetLexString(buffer);
+        // Zeroed, so that an editor that does not fill it gives the empty
+        // text; one byte more for the editor's NUL.
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        editor::TextRange range;
+        range.first = static_cast<long>(startPos);
+        range.last = static_cast<long>(startPos) + length;
+        range.text = &text[0];
+        send(window, editor::SCI_GETTEXTRANGE, 0, reinterpret_cast<std::intptr_t>(&range));
+        // The editor may have filled every byte: the text ends at `length`
+        // whatever it wrote.
+        text[static_cast<std::size_t>(length)] = '\0';
+
+        HostedScanner lexer;
+        lexer.TakeLexString(std::move(text));  // the range's only copy
         lexer.SetKeywords(words);
         if (initStyle == TOKEN_COMMENT) lexer.BeginComment();
         if (initStyle == TOKEN_STRING) lexer.BeginString();
@@ -69,9 +77,10 @@ FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int, unsigned int startPos, 
             send(window, editor::SCI_SETSTYLING, static_cast<std::uintptr_t>(lexer.yyleng), code);
             position += static_cast<std::uintptr_t>(lexer.yyleng);
         }
+        if (lexer.Failure() != nullptr) editor::RecordLexFailure(lexer.Failure());
     } catch (const std::bad_alloc &) {
+        editor::RecordLexFailure("out of dynamic memory in Lex()");
     }
-    std::free(buffer);
 }
 
 }  // extern "C"

@@ -75,11 +75,34 @@ static inline const char *formulalex_token_name(int code) {
  *       use(code, YYText(h), YYLeng(h));
  *   LexUninit(h);
  *
+ * A handle scans one text.  SetLexString copies the text (the caller may
+ * free it at once); scanning ends at its first NUL byte.  A SetLexString in
+ * mid-scan continues the text: the bytes already buffered are scanned first,
+ * then the new text.  After YYLex has answered TOKEN_END a new text is
+ * ignored: scan another text with a new handle.
+ *
  * YYText points into the scanner's buffer and is NUL-terminated; it stays
- * valid until the next YYLex or LexUninit on the same handle.  A null handle
- * is harmless everywhere: LexUninit and SetLexString do nothing, YYLex
- * answers TOKEN_END, YYText null and YYLeng 0.  A null text is the empty
- * text.  Scanning ends at the text's first NUL byte.
+ * valid until the next YYLex or LexUninit on the same handle.  Before the
+ * first YYLex it is null and YYLeng 0; after TOKEN_END it is the empty text
+ * and YYLeng 1.  A null handle is harmless everywhere: LexUninit and
+ * SetLexString do nothing, YYLex answers TOKEN_END, YYText null and YYLeng
+ * 0.  A null text is the empty text.
+ *
+ * Threads: a handle is used by one thread at a time.  Separate handles, Lex
+ * calls and lexer objects share nothing but constant tables, and may run on
+ * any threads at the same time.
+ *
+ * Failures.  No entry point of this library ends the process or lets a C++
+ * exception out; malformed text is never an error (it becomes TOKEN_INVALID
+ * tokens).  A scan fails only when memory cannot be had (for the copy of the
+ * text, or for the input buffer, which grows to hold the longest token) or
+ * a token is longer than a 32-bit length can give (2^31 - 3 bytes).  Such a
+ * failure ends that scan alone: YYLex answers TOKEN_END from then on, with
+ * YYText the empty text and YYLeng 0, and the memory of the scan is given
+ * back.  Lex then leaves the rest of its range unstyled, and
+ * GetLexerStatusText hands back the message; a lexer object reports to the
+ * document through SetErrorStatus and leaves the rest of the range as it
+ * was.
  */
 FORMULALEX_API void *FORMULALEX_CDECL LexInit(void);
 FORMULALEX_API void FORMULALEX_CDECL LexUninit(void *handle);
@@ -91,11 +114,19 @@ FORMULALEX_API int FORMULALEX_CDECL YYLeng(void *handle);
 /* ---- Editor external-lexer entry points (stdcall) ---------------------
  *
  * The Scintilla external-lexer protocol: one lexer, named "FORMULA".  Lex
- * fetches [startPos, startPos + length) from the editor window, scans it
- * (resuming inside a brace comment when initStyle is TOKEN_COMMENT and
- * inside a string when it is TOKEN_STRING), and styles every token with its
- * code; words[0] and words[1] are the keyword lists (upper-case words
- * separated by spaces, either may be null).
+ * fetches [startPos, startPos + length) from the editor window, scans it up
+ * to its first NUL byte (resuming inside a brace comment when initStyle is
+ * TOKEN_COMMENT and inside a string when it is TOKEN_STRING), and styles
+ * every token with its code.  words is the editor's array of keyword lists,
+ * ended by a null entry or by its second list: words[0] and words[1] are the
+ * lists (upper-case words separated by spaces); a null entry ends the array,
+ * so {NULL} alone is a valid array with no lists, and a null words is none.
+ *
+ * GetLexerStatusText writes the message of the last Lex call that a failure
+ * ended (see Failures above), the same for every lexer index, cut to fit
+ * and always NUL-terminated within bufferLength bytes; the empty text while
+ * no Lex call has failed.  No buffer, or a length below 1, writes nothing.
+ * Fold does nothing.
  */
 FORMULALEX_API int FORMULALEX_STDCALL GetLexerCount(void);
 FORMULALEX_API int FORMULALEX_STDCALL GetLexerName(unsigned int index, char *name,

@@ -1,13 +1,16 @@
 // Tokenizer entry points: a scanner on the heap behind an opaque handle.
 //
-// No C++ exception may cross into the host, which may be written in C or
-// use another runtime: a failed allocation gives a null handle (harmless to
-// every entry point) or, in SetLexString, the empty text.
+// Nothing here may end the host's process or let a C++ exception cross into
+// it (the host may be written in C or use another runtime).  The scanner is
+// a HostedScanner, so a fatal error ends the scan: YYLex answers TOKEN_END
+// from then on.  A failed allocation gives a null handle (harmless to every
+// entry point) or, in SetLexString, that same end of the scan.
 #include <new>
 
 #include "../scanner/scanner.h"
 
 using formulalex::CMyLexer;
+using formulalex::HostedScanner;
 
 namespace {
 CMyLexer *Scanner(void *handle) { return static_cast<CMyLexer *>(handle); }
@@ -15,7 +18,7 @@ CMyLexer *Scanner(void *handle) { return static_cast<CMyLexer *>(handle); }
 
 extern "C" {
 
-FORMULALEX_API void *FORMULALEX_CDECL LexInit(void) { return new (std::nothrow) CMyLexer(); }
+FORMULALEX_API void *FORMULALEX_CDECL LexInit(void) { return new (std::nothrow) HostedScanner(); }
 
 FORMULALEX_API void FORMULALEX_CDECL LexUninit(void *handle) {
     // Deleted through the base class: its destructor is virtual.
@@ -27,7 +30,7 @@ FORMULALEX_API void FORMULALEX_CDECL SetLexString(void *handle, const char *text
     try {
         Scanner(handle)->SetLexString(text);
     } catch (const std::bad_alloc &) {
-        Scanner(handle)->SetLexString(nullptr);
+        Scanner(handle)->EndScan("out of dynamic memory in SetLexString()");
     }
 }
 

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<std::string> pieces = Pieces(in.Rest());
 
     // Round one loads pieces 0 and 1; round two (if chosen) pieces 2 and 3.
-    // A null list leaves its set as it was.
+    // A null list leaves its set as it was, and ends the array: after a null
+    // list 0, list 1 is not read.
     formulalex::CMyLexer lexer;
     std::string effective[2];
     bool loaded[2] = {false, false};
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if ((flags & 32) && round == 0) lexer.SetKeywords(nullptr);  // changes nothing
         lexer.SetKeywords(lists);
         for (int set = 0; set < 2; ++set) {
-            if (lists[set] == nullptr) continue;
+            if (lists[set] == nullptr) break;
             effective[set] = lists[set];
             loaded[set] = true;
         }

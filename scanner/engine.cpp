@@ -70,7 +70,7 @@ inline char *Walk(CMyLexer &lexer, State s, char *cp, char first, const char *bp
 // default action, the first call) goes to Resume and SetUp, out of line, so
 // that the fast path needs few registers and no spills.
 int CMyLexer::YYLex() {
-    if (yy_init) SetUp();
+    if (yy_init && !SetUp()) return TOKEN_END;
     char *bp = yy_scan_pos;
     const char first = yy_hold_char;
     *bp = first;
@@ -89,11 +89,34 @@ int CMyLexer::YYLex() {
     return Resume(act, bp, last_pos);
 }
 
-void CMyLexer::SetUp() {
+// False when the scan has failed, now or before (yy_init stays set after a
+// failure, so that every later YYLex comes here and ends at once).
+bool CMyLexer::SetUp() {
+    if (failure != nullptr) return false;
     if (yy_start == 0) yy_start = 2 * INITIAL + 1;
     yy_current_buffer = YY_CMyLexer_CREATE_BUFFER(kInitialBufferSize);
+    if (yy_current_buffer == nullptr) return false;
     LoadBufferState();
     yy_init = 0;
+    return true;
+}
+
+void CMyLexer::Fail(const char *message) {
+    FatalError(message);
+    EndScan(message);
+}
+
+void CMyLexer::EndScan(const char *message) {
+    if (failure == nullptr) failure = message;
+    // Give the memory back at once: the host may be short of it.
+    DeleteBuffer(yy_current_buffer);
+    std::string().swap(lex_string);
+    read_pos = 0;
+    yy_scan_pos = nullptr;
+    yy_last_accepting_pos = nullptr;
+    yytext = failed_text;
+    yyleng = 0;
+    yy_init = 1;
 }
 
 inline void CMyLexer::MakeCurrent(char *bp, char *cp) {
@@ -200,6 +223,8 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
                 yy_scan_pos = yytext;
                 act = kEndOfBuffer + 1 + (yy_start - 1) / 2;
                 goto dispatch;
+            case REFILL_FAILED:
+                return TOKEN_END;
             }
         }
         if (act > kEndOfBuffer && act <= kEndOfBuffer + kNumConditions) return TOKEN_END;
@@ -208,7 +233,8 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
             Echo();
             continue;
         }
-        FatalError("fatal flex scanner internal error--no action found");
+        Fail("fatal flex scanner internal error--no action found");
+        return TOKEN_END;
     }
 }
 

@@ -1,6 +1,5 @@
-// The input buffer: creation, refills through ReadInput, and growth for
-// tokens longer than the buffer.
-#include <climits>
+// The input buffer: creation, refills through ReadInput (flex's
+// yy_get_next_buffer), and growth for tokens longer than the buffer.
 #include <cstdlib>
 #include <cstring>
 
@@ -16,7 +15,8 @@ InputBuffer *CMyLexer::YY_CMyLexer_CREATE_BUFFER(std::int32_t size) {
     if (b == nullptr || bytes == nullptr) {
         std::free(b);
         std::free(bytes);
-        FatalError("out of dynamic memory in YY_CMyLexer_CREATE_BUFFER()");
+        Fail("out of dynamic memory in YY_CMyLexer_CREATE_BUFFER()");
+        return nullptr;
     }
     b->buf_size = size;
     b->ch_buf = bytes;
@@ -46,26 +46,38 @@ void CMyLexer::DeleteBuffer(InputBuffer *b) {
     std::free(b);
 }
 
-// Doubles the capacity when a partial token fills the buffer, so that a
-// token of any length scans whole.  Called from RefillBuffer after the
-// partial token has been moved to the front, so only yytext and
-// yy_scan_pos point into the array, and RefillBuffer resets both.
-void CMyLexer::GrowBuffer() {
+// Doubles the capacity when a partial token fills the buffer (the last step
+// up to kMaxBufferSize), so that a token of any length a 32-bit yyleng can
+// give scans whole.  Called from RefillBuffer after the partial token has
+// been moved to the front, so only yytext and yy_scan_pos point into the
+// array, and RefillBuffer resets both.  False when the scan has failed: the
+// buffer is at its largest, or the memory cannot be had.
+bool CMyLexer::GrowBuffer() {
     InputBuffer *b = yy_current_buffer;
-    if (b->buf_size > (INT_MAX - 2) / 2) FatalError("fatal error - scanner input buffer overflow");
-    const std::int32_t size = b->buf_size * 2;
+    if (b->buf_size >= kMaxBufferSize) {
+        Fail("fatal error - scanner input buffer overflow");
+        return false;
+    }
+    const std::int32_t size =
+        b->buf_size > kMaxBufferSize / 2 ? kMaxBufferSize : b->buf_size * 2;
     char *grown = static_cast<char *>(std::realloc(b->ch_buf, static_cast<std::size_t>(size) + 2));
-    if (grown == nullptr) FatalError("out of dynamic memory in RefillBuffer()");
+    if (grown == nullptr) {
+        Fail("out of dynamic memory in RefillBuffer()");
+        return false;
+    }
     b->ch_buf = grown;
     b->buf_pos = grown + 1;
     b->buf_size = size;
+    return true;
 }
 
 CMyLexer::RefillResult CMyLexer::RefillBuffer() {
     InputBuffer *b = yy_current_buffer;
     char *buf = b->ch_buf;
-    if (yy_scan_pos > buf + yy_n_chars + 1)
-        FatalError("fatal flex scanner internal error--end of buffer missed");
+    if (yy_scan_pos > buf + yy_n_chars + 1) {
+        Fail("fatal flex scanner internal error--end of buffer missed");
+        return REFILL_FAILED;
+    }
 
     // Move the partial token, with the byte before it, to the front.  A
     // token that spans several refills is already there.
@@ -76,13 +88,16 @@ CMyLexer::RefillResult CMyLexer::RefillBuffer() {
     if (b->eof_status == EOF_NOT_SEEN) {
         std::int32_t want = b->buf_size - moved - 1;
         if (want <= 0) {
-            GrowBuffer();
+            if (!GrowBuffer()) return REFILL_FAILED;
             buf = b->ch_buf;
             want = b->buf_size - moved - 1;
         }
         if (want > kMaxRead) want = kMaxRead;
-        if (ReadInput(buf + moved, &yy_n_chars, want) < 0)
-            FatalError("YY_INPUT() in flex scanner failed");
+        if (ReadInput(buf + moved, &yy_n_chars, want) < 0 || yy_n_chars < 0 ||
+            yy_n_chars > want) {
+            Fail("YY_INPUT() in flex scanner failed");
+            return REFILL_FAILED;
+        }
         count = yy_n_chars;
     }
 

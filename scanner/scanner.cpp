@@ -42,8 +42,15 @@ void CMyLexer::SetLexString(const char *text) {
     if (text != nullptr) lex_string.assign(text, std::strlen(text));
 }
 
+void CMyLexer::TakeLexString(std::string &&text) {
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos) text.resize(nul);
+    lex_string = std::move(text);
+    read_pos = 0;
+}
+
 void CMyLexer::SetKeywords(const char *const *word_lists) {
-    if (word_lists == nullptr) return;
+    if (word_lists == nullptr || word_lists[0] == nullptr) return;
     keywords[0].Load(word_lists[0]);
     keywords[1].Load(word_lists[1]);
 }

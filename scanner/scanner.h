@@ -21,6 +21,9 @@ enum StartCondition { INITIAL = 0, SC_STRING = 1, SC_COMMENT = 2 };
 
 inline constexpr int kInitialBufferSize = 16384;
 inline constexpr int kMaxRead = 8192;
+// The largest capacity the buffer grows to: positions and yyleng are 32-bit,
+// and the array holds two end markers more.  A longer token ends the scan.
+inline constexpr std::int32_t kMaxBufferSize = INT32_MAX - 2;
 
 class CMyLexerBase {
 public:
@@ -37,14 +40,37 @@ public:
     // Hooks.
     virtual void Echo();                                    // writes the token to stdout
     virtual int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max);
-    [[noreturn]] virtual void FatalError(const char *message);  // stderr, exit(1)
     virtual int Wrap();                                     // always 1: input finished
+
+    // Reports a fatal error of the engine (a buffer that cannot be had, a
+    // failed read, an inconsistency of the tables).  This one writes the
+    // message and a line feed to standard error and ends the process with
+    // status 1.  An override may return instead, and then the scan ends
+    // where it stands: see Failure.  Scanners that live inside a host's
+    // process (HostedScanner) do that.
+    virtual void FatalError(const char *message);
+
+    // The message of the fatal error that ended the scan, or null while the
+    // scan is sound.  Once it is set, the input buffer and the text are
+    // released, YYLex answers TOKEN_END on every call with yytext an empty
+    // text and yyleng 0, and SetLexString has no effect on the tokens.
+    const char *Failure() const { return failure; }
+
+    // Ends the scan as a fatal error does, without calling FatalError: for a
+    // failure outside the engine, such as a text that cannot be copied.
+    // `message` must live as long as the program (a literal).
+    void EndScan(const char *message);
 
     // Makes the bytes of `text` before its NUL the text to scan (a null text
     // is the empty text).  Only what later reads return changes: bytes already
     // in the buffer are scanned first, so a call in mid-scan continues the
     // buffered text, and a call after the input ran dry has no effect.
     void SetLexString(const char *text);
+
+    // As SetLexString, for a text already held in a string: takes the bytes
+    // of `text` before its first NUL, moving the string in, so that a large
+    // text is not copied a second time.
+    void TakeLexString(std::string &&text);
 
     // Scans and returns the next token code; yytext/yyleng describe it.
     // TOKEN_END at the end of the text, and on every call after that.
@@ -54,7 +80,10 @@ public:
     void BeginString() { yy_start = 2 * SC_STRING + 1; }
 
     // Loads keyword sets 0 and 1 from word_lists[0] and word_lists[1]; a null
-    // list leaves its set as it was.
+    // list leaves its set as it was.  A null entry also ends the array, as in
+    // an editor's null-terminated array of lists: word_lists[1] is not read
+    // when word_lists[0] is null, so an array holding only a null pointer is
+    // safe.
     void SetKeywords(const char *const *word_lists);
 
     // True when `text`, with a to z upper-cased, equals an entry of set 0 or
@@ -66,7 +95,7 @@ public:
     void InitBuffer(InputBuffer *buffer);
     void LoadBufferState();
     void DeleteBuffer(InputBuffer *buffer);
-    enum RefillResult { REFILL_CONTINUE, REFILL_END_OF_FILE, REFILL_LAST_MATCH };
+    enum RefillResult { REFILL_CONTINUE, REFILL_END_OF_FILE, REFILL_LAST_MATCH, REFILL_FAILED };
     RefillResult RefillBuffer();
     int RescanToken();
 
@@ -99,12 +128,25 @@ public:
     std::int32_t rescan_accepting_len = -1;
 
 private:
-    void SetUp();                               // the first YYLex: buffer, start state
+    // Set once a fatal error has ended the scan (Failure).
+    const char *failure = nullptr;
+    char failed_text[1] = {'\0'};  // what yytext shows after a failure
+
+    bool SetUp();                               // the first YYLex: buffer, start state
+    void Fail(const char *message);             // FatalError, then the end of the scan
     void MakeCurrent(char *bp, char *cp);       // the token from bp to cp
     int RunRule(int act);                       // a rule's action: its token code
     int Resume(int act, char *bp, char *cp);    // every path but a plain rule match
     int NameCode() const;
-    void GrowBuffer();
+    bool GrowBuffer();
+};
+
+// A scanner for use inside another program's process (behind every exported
+// entry point): a fatal error ends the current scan, never the process.  The
+// message stays readable through Failure.
+class HostedScanner : public CMyLexer {
+public:
+    void FatalError(const char *) override {}
 };
 
 }  // namespace formulalex

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "address_space_limit.h"
 #include "case_tables.h"
 #include "formulalex.h"
 #include "stand_in_editor.h"
@@ -55,16 +56,21 @@ TEST(EditorEntryPoints, ShortNameBufferIsLeftEmptyNotTruncated) {
     EXPECT_NE(GetLexerName(0, nullptr, 100), 0);
 }
 
-TEST(EditorEntryPoints, FoldAndStatusTextDoNothing) {
+TEST(EditorEntryPoints, FoldDoesNothingAndStatusIsEmptyWithoutAFailure) {
     StandInEditor editor("{a\nb}", 3);
     char *words[2] = {nullptr, nullptr};
     Fold(0, 0, 5, 0, words, editor.window(), nullptr);
+    LexAll(editor, 0);
     char text[32];
     std::memset(text, 'x', sizeof text);
     GetLexerStatusText(0, text, sizeof text);
-    EXPECT_TRUE(editor.log.empty());
-    EXPECT_EQ(editor.styles, std::vector<unsigned char>(5, 3));
-    EXPECT_EQ(std::string(text, sizeof text), std::string(sizeof text, 'x'));
+    EXPECT_EQ(editor.log.size(), 1u + 2 * 3) << "Fold sends nothing; Lex styles 3 tokens";
+    EXPECT_EQ(text[0], '\0') << "nothing to report: the empty text";
+    EXPECT_EQ(std::string(text + 1, sizeof text - 1), std::string(sizeof text - 1, 'x'));
+    GetLexerStatusText(0, nullptr, 10);
+    GetLexerStatusText(0, text, 0);
+    GetLexerStatusText(0, text, -3);
+    EXPECT_EQ(text[1], 'x') << "no room: nothing written";
 }
 
 TEST(Lex, ExactMessageSequence) {
@@ -138,6 +144,28 @@ TEST(Lex, UnfilledRangeStylesNothing) {
     EXPECT_EQ(editor.styles, std::vector<unsigned char>(7, 5));
 }
 
+// An editor that fills all length + 1 bytes of the range buffer, with no
+// NUL: the text still ends at the range's length (under the sanitizers a
+// read past the buffer is reported).
+TEST(Lex, RangeFilledToTheLastByteEndsAtTheLength) {
+    StandInEditor editor("abc def ghi", 5);
+    editor.fill_past_range = true;
+    Lex(0, 4, 3, 0, nullptr, editor.window(), nullptr);
+    EXPECT_EQ(editor.styles, std::vector<unsigned char>({5, 5, 5, 5, 1, 1, 1, 5, 5, 5, 5}));
+    EXPECT_EQ(editor.log.size(), 3u) << "the range request and one token";
+    EXPECT_FALSE(editor.out_of_range);
+}
+
+// A host that holds no lists passes an array holding only a null pointer,
+// terminated like an editor's list array: the second list is never read.
+TEST(Lex, ListArrayHoldingOnlyANullPointer) {
+    StandInEditor editor("MA x");
+    auto *only_null = new char *[1]{nullptr};
+    Lex(0, 0, 4, 0, only_null, editor.window(), nullptr);
+    delete[] only_null;
+    EXPECT_EQ(editor.styles, std::vector<unsigned char>({1, 1, 15, 1}));
+}
+
 TEST(Lex, KeywordListsReachTheNames) {
     StandInEditor editor("ma REF hhv x");
     LexAll(editor, 0, "MA REF", "HHV MA");
@@ -188,5 +216,44 @@ TEST(Lex, ResumingAtLineStartsMatchesStylingWhole) {
         ASSERT_EQ(pieces.styles, whole.styles) << Escape(text);
     }
 }
+
+// ---- A failure ends the styling, never the editor's process ----
+
+#if !defined(FORMULALEX_NO_ADDRESS_SPACE_LIMIT)
+// In a child process under an address-space cap: a 200 MB brace comment,
+// whose styling runs out of memory at the range's copy (little headroom) or
+// at the growth of the scanner's buffer (more).  The comment's opening brace
+// is styled in the second case, the rest of the range never; the status
+// text then holds the message, cut to fit any buffer.
+TEST(LexOutOfMemoryDeathTest, RangeLeftUnstyledAndStatusReported) {
+    struct Case {
+        std::size_t headroom;
+        const char *message;
+        unsigned char first_style;
+    };
+    const Case cases[] = {
+        {std::size_t{100} << 20, "out of dynamic memory in Lex()", 0},
+        {std::size_t{300} << 20, "out of dynamic memory in RefillBuffer()", TOKEN_COMMENT},
+    };
+    const auto styling_under_cap = [](const Case &c) {
+        const int size = 200 << 20;
+        StandInEditor editor("{" + std::string(size - 1, 'x'));
+        editor.keep_log = false;
+        if (!testing_support::LimitAddressSpace(c.headroom)) std::_Exit(90);
+        Lex(0, 0, size, 0, nullptr, editor.window(), nullptr);
+        char text[100], cut[5];
+        GetLexerStatusText(0, text, sizeof text);
+        GetLexerStatusText(0, cut, sizeof cut);
+        const bool ok = std::strcmp(text, c.message) == 0 &&
+                        std::string(cut) == std::string(c.message, 4) &&
+                        editor.styles[0] == c.first_style && editor.styles[1] == 0 &&
+                        editor.styles[size - 1] == 0;
+        if (!ok) std::fprintf(stderr, "status \"%s\", first style %d\n", text, editor.styles[0]);
+        std::_Exit(ok ? 0 : 1);
+    };
+    for (const Case &c : cases)
+        EXPECT_EXIT(styling_under_cap(c), testing::ExitedWithCode(0), "") << c.message;
+}
+#endif
 
 }  // namespace

@@ -95,11 +95,33 @@ TEST(SetKeywords, LoadsBothSetsAndKeepsWhatANullListLeaves) {
     CMyLexer lexer;
     const char *first[2] = {"MA", "HHV"};
     lexer.SetKeywords(first);
+    const char *second[2] = {"EMA", nullptr};
+    lexer.SetKeywords(second);
+    EXPECT_TRUE(lexer.IsKeyword(0, "ema"));
+    EXPECT_FALSE(lexer.IsKeyword(0, "ma"));
+    EXPECT_TRUE(lexer.IsKeyword(1, "hhv"));
+}
+
+// A null entry ends the array, as it ends an editor's list array: the list
+// after it is not read, and its set keeps what it held.  An array holding
+// only a null pointer is then safe (here the second element would be past
+// its end; under the sanitizers a read of it is reported).
+TEST(SetKeywords, NullEntryEndsTheArray) {
+    CMyLexer lexer;
+    const char *first[2] = {"MA", "HHV"};
+    lexer.SetKeywords(first);
     const char *second[2] = {nullptr, "LLV"};
     lexer.SetKeywords(second);
     EXPECT_TRUE(lexer.IsKeyword(0, "ma"));
-    EXPECT_FALSE(lexer.IsKeyword(1, "HHV"));
-    EXPECT_TRUE(lexer.IsKeyword(1, "llv"));
+    EXPECT_TRUE(lexer.IsKeyword(1, "hhv"));
+    EXPECT_FALSE(lexer.IsKeyword(1, "llv"));
+
+    auto *only_null = new const char *[1]{nullptr};
+    CMyLexer fresh;
+    fresh.SetKeywords(only_null);
+    delete[] only_null;
+    EXPECT_FALSE(fresh.IsKeyword(0, "ma"));
+    EXPECT_FALSE(fresh.IsKeyword(1, "ma"));
 }
 
 TEST(SetKeywords, LargeList) {

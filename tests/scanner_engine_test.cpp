@@ -293,7 +293,7 @@ TEST(FatalErrorDeathTest, BufferThatCannotGrowOverflows) {
             lexer.SetLexString("ABCD");
             lexer.YYLex();
             formulalex::InputBuffer *b = lexer.yy_current_buffer;
-            b->buf_size = 0x40000000;
+            b->buf_size = formulalex::kMaxBufferSize;
             b->eof_status = EOF_NOT_SEEN;
             lexer.yytext = b->ch_buf + 1;
             lexer.yy_n_chars = b->buf_size - 1;  // claims the whole array is held

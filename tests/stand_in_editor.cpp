@@ -14,7 +14,11 @@ std::intptr_t StandInEditor::Receive(unsigned int message, std::uintptr_t wparam
         auto *range = reinterpret_cast<TextRange *>(lparam);
         if (keep_log)
             log.push_back({message, wparam, static_cast<std::intptr_t>(range->first), range->last});
-        return fill_ranges ? tool::FillTextRange(document, *range) : 0;
+        if (!fill_ranges) return 0;
+        const long copied = tool::FillTextRange(document, *range);
+        // An editor may fill all length + 1 bytes of the buffer, leaving no NUL.
+        if (fill_past_range) range->text[copied] = 'X';
+        return copied;
     }
     case SCI_STARTSTYLING:
         if (keep_log) log.push_back({message, wparam, lparam});

@@ -29,6 +29,7 @@ struct StandInEditor {
     std::vector<unsigned char> styles;  // one per byte of the document
     std::vector<Message> log;           // every message received, in order
     bool fill_ranges = true;            // false: ignore text-range requests
+    bool fill_past_range = false;       // true: write a byte, not a NUL, after the range
     bool out_of_range = false;          // styling went outside the document
     bool keep_log = true;               // false: record nothing (long benchmark runs)
     long styling_position = 0;

@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "address_space_limit.h"
 #include "scan_helpers.h"
 #include "formulalex.h"
 
@@ -120,5 +122,38 @@ TEST(TokenizerApi, ManyHandlesAreIndependent) {
     EXPECT_STREQ(YYText(a.h), "open");
     EXPECT_EQ(YYLex(b.h), TOKEN_INVALID);
 }
+
+#if !defined(FORMULALEX_NO_ADDRESS_SPACE_LIMIT)
+// In a child process under an address-space cap: a 200 MB brace comment
+// whose copy cannot be had (little headroom), or whose scan runs out of
+// memory as the buffer grows (more).  Either way the scan ends, with
+// TOKEN_END on every later call and an empty text, and the process lives.
+TEST(TokenizerApiOutOfMemoryDeathTest, FailureEndsTheScanNotTheProcess) {
+    struct Case {
+        std::size_t headroom;
+        std::vector<int> codes;  // before the end
+    };
+    const Case cases[] = {
+        {std::size_t{100} << 20, {}},
+        {std::size_t{300} << 20, {TOKEN_COMMENT}},
+    };
+    const auto scan_under_cap = [](const Case &c) {
+        const std::string text = "{" + std::string((200 << 20) - 1, 'x');
+        if (!testing_support::LimitAddressSpace(c.headroom)) std::_Exit(90);
+        void *h = LexInit();
+        SetLexString(h, text.c_str());
+        std::vector<int> codes;
+        for (int code; (code = YYLex(h)) != TOKEN_END;) codes.push_back(code);
+        bool ok = codes == c.codes;
+        for (int i = 0; i < 3; ++i)
+            ok = ok && YYLex(h) == TOKEN_END && YYText(h) != nullptr && *YYText(h) == '\0' &&
+                 YYLeng(h) == 0;
+        LexUninit(h);
+        std::_Exit(ok ? 0 : 1);
+    };
+    for (const Case &c : cases)
+        EXPECT_EXIT(scan_under_cap(c), testing::ExitedWithCode(0), "") << c.headroom;
+}
+#endif
 
 }  // namespace

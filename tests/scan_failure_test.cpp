@@ -1,0 +1,184 @@
+// A fatal error of a scanner that lives inside a host (HostedScanner): the
+// scan ends where it stands and the message stays readable; the process and
+// the scanner's memory come to no harm.  Also: a token longer than 1 GiB,
+// which the buffer grows for on a 64-bit host.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "address_space_limit.h"
+#include "scanner/scanner.h"
+
+using formulalex::CMyLexer;
+using formulalex::HostedScanner;
+
+namespace {
+
+// Hands out `size` bytes: `first`, then `fill` bytes, without holding them,
+// so that a huge text costs the test no memory of its own.  A read can be
+// made to fail, or to claim more than it was asked for.
+class GeneratingScanner : public HostedScanner {
+public:
+    enum Fault { NONE, FAIL, CLAIM_TOO_MUCH };
+    GeneratingScanner(char first, char fill, std::int64_t size, Fault fault = NONE)
+        : first_(first), fill_(fill), size_(size), fault_(fault) {}
+
+    int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max) override {
+        if (fault_ == FAIL) return *count_out = 0, -1;
+        if (fault_ == CLAIM_TOO_MUCH) return *count_out = max + 1;
+        const std::int64_t left = size_ - given_;
+        const std::int32_t count = left < max ? static_cast<std::int32_t>(left) : max;
+        std::memset(dest, fill_, static_cast<std::size_t>(count));
+        if (given_ == 0 && count > 0) dest[0] = first_;
+        given_ += count;
+        return *count_out = count;
+    }
+
+private:
+    char first_, fill_;
+    std::int64_t size_, given_ = 0;
+    Fault fault_;
+};
+
+// After a failure: the end, on every call, with an empty text, and the
+// message of the failure.
+void ExpectEndedBy(CMyLexer &lexer, const char *message) {
+    ASSERT_NE(lexer.Failure(), nullptr);
+    EXPECT_STREQ(lexer.Failure(), message);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lexer.YYLex(), TOKEN_END);
+        ASSERT_NE(lexer.yytext, nullptr);
+        EXPECT_STREQ(lexer.yytext, "");
+        EXPECT_EQ(lexer.yyleng, 0);
+    }
+    EXPECT_EQ(lexer.yy_current_buffer, nullptr) << "the buffer is given back";
+    EXPECT_TRUE(lexer.lex_string.empty()) << "the text is given back";
+}
+
+TEST(HostedScannerFailure, FailedReadEndsTheScan) {
+    GeneratingScanner lexer('A', 'A', 10, GeneratingScanner::FAIL);
+    EXPECT_EQ(lexer.YYLex(), TOKEN_END);
+    ExpectEndedBy(lexer, "YY_INPUT() in flex scanner failed");
+}
+
+TEST(HostedScannerFailure, ReadClaimingMoreThanAskedEndsTheScan) {
+    // The buffer has no room for more than was asked: such a count is a
+    // failed read, never a licence to scan past the bytes held.
+    GeneratingScanner lexer('A', 'A', 10, GeneratingScanner::CLAIM_TOO_MUCH);
+    EXPECT_EQ(lexer.YYLex(), TOKEN_END);
+    ExpectEndedBy(lexer, "YY_INPUT() in flex scanner failed");
+}
+
+TEST(HostedScannerFailure, EndOfBufferMissedEndsTheScan) {
+    HostedScanner lexer;
+    lexer.SetLexString("A B");
+    ASSERT_EQ(lexer.YYLex(), TOKEN_NAME);
+    lexer.yy_scan_pos = lexer.yy_current_buffer->ch_buf + lexer.yy_n_chars + 2;
+    EXPECT_EQ(lexer.RefillBuffer(), CMyLexer::REFILL_FAILED);
+    ExpectEndedBy(lexer, "fatal flex scanner internal error--end of buffer missed");
+}
+
+TEST(HostedScannerFailure, BufferAtItsLargestEndsTheScan) {
+    // A partial token filling a buffer that already has the largest capacity
+    // a 32-bit length allows.  The record is made to claim that size;
+    // nothing is read.
+    HostedScanner lexer;
+    lexer.SetLexString("ABCD");
+    ASSERT_EQ(lexer.YYLex(), TOKEN_NAME);
+    formulalex::InputBuffer *b = lexer.yy_current_buffer;
+    b->buf_size = formulalex::kMaxBufferSize;
+    b->eof_status = formulalex::EOF_NOT_SEEN;
+    lexer.yytext = b->ch_buf + 1;
+    lexer.yy_n_chars = b->buf_size - 1;
+    lexer.yy_scan_pos = b->ch_buf + b->buf_size;
+    EXPECT_EQ(lexer.RefillBuffer(), CMyLexer::REFILL_FAILED);
+    ExpectEndedBy(lexer, "fatal error - scanner input buffer overflow");
+}
+
+TEST(HostedScannerFailure, EndScanFromOutsideTheEngine) {
+    HostedScanner lexer;
+    lexer.SetLexString("A B");
+    ASSERT_EQ(lexer.YYLex(), TOKEN_NAME);
+    lexer.EndScan("out of dynamic memory in SetLexString()");
+    ExpectEndedBy(lexer, "out of dynamic memory in SetLexString()");
+    lexer.SetLexString("C D");
+    EXPECT_EQ(lexer.YYLex(), TOKEN_END) << "a new text does not restart a failed scan";
+}
+
+TEST(HostedScannerFailure, SoundScanHasNoFailure) {
+    HostedScanner lexer;
+    lexer.SetLexString("A");
+    EXPECT_EQ(lexer.Failure(), nullptr);
+    EXPECT_EQ(lexer.YYLex(), TOKEN_NAME);
+    EXPECT_EQ(lexer.YYLex(), TOKEN_END);
+    EXPECT_EQ(lexer.Failure(), nullptr);
+}
+
+// Runs `scan` in a child process under an address-space cap of `headroom`
+// bytes above what the child already uses; the child reports through its
+// exit status (0 when every check held) and its standard error.
+void InChildUnderCap(std::size_t headroom, const std::function<int()> &scan) {
+    EXPECT_EXIT(
+        {
+            if (!testing_support::LimitAddressSpace(headroom)) std::_Exit(90);
+            std::_Exit(scan());
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+#if !defined(FORMULALEX_NO_ADDRESS_SPACE_LIMIT)
+TEST(HostedScannerOutOfMemoryDeathTest, BufferThatCannotGrowEndsTheScan) {
+    // A 600 MB comment under a cap that the buffer's growth runs into.
+    InChildUnderCap(std::size_t{400} << 20, [] {
+        GeneratingScanner lexer('{', 'x', std::int64_t{600} << 20);
+        if (lexer.YYLex() != TOKEN_COMMENT) return 1;
+        if (lexer.YYLex() != TOKEN_END) return 2;
+        if (lexer.Failure() == nullptr ||
+            std::strcmp(lexer.Failure(), "out of dynamic memory in RefillBuffer()") != 0)
+            return 3;
+        if (lexer.YYLex() != TOKEN_END || lexer.yyleng != 0) return 4;
+        return 0;
+    });
+}
+
+TEST(HostedScannerOutOfMemoryDeathTest, BufferThatCannotBeCreatedEndsTheScan) {
+    InChildUnderCap(std::size_t{64} << 20, [] {
+        HostedScanner lexer;
+        if (lexer.YY_CMyLexer_CREATE_BUFFER(1 << 30) != nullptr) return 1;
+        if (lexer.Failure() == nullptr ||
+            std::strcmp(lexer.Failure(), "out of dynamic memory in YY_CMyLexer_CREATE_BUFFER()") != 0)
+            return 2;
+        lexer.SetLexString("A");
+        return lexer.YYLex() == TOKEN_END ? 0 : 3;
+    });
+}
+#endif
+
+#if !defined(FORMULALEX_SANITIZE) && !defined(__SANITIZE_ADDRESS__)
+// A brace comment of 1.1 GB: beyond 2^30 bytes the buffer keeps growing, up
+// to the largest capacity a 32-bit length allows, so on a 64-bit host the
+// comment is one token.  (Left out under the sanitizers and valgrind: the
+// buffer alone is 2 GiB.)
+TEST(PathologicalGrowth, TokenOverOneGibibyteScansWhole) {
+    if (sizeof(void *) < 8) GTEST_SKIP() << "a 32-bit host has no room for such a buffer";
+    const std::int64_t size = 1100000000;
+    GeneratingScanner lexer('{', 'x', size);
+    ASSERT_EQ(lexer.YYLex(), TOKEN_COMMENT);
+    EXPECT_EQ(lexer.yyleng, 1);
+    ASSERT_EQ(lexer.YYLex(), TOKEN_COMMENT);
+    EXPECT_EQ(lexer.yyleng, size - 1);
+    EXPECT_EQ(lexer.yytext[0], 'x');
+    EXPECT_EQ(lexer.yytext[size - 2], 'x');
+    EXPECT_EQ(lexer.yytext[size - 1], '\0');
+    EXPECT_EQ(lexer.YYLex(), TOKEN_END);
+    EXPECT_EQ(lexer.Failure(), nullptr);
+}
+#endif
+
+}  // namespace
