@@ -235,7 +235,8 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
     char status[16];
     std::memset(status, 'x', sizeof status);
     probe("GetLexerStatusText", fn(dll.GetLexerStatusText), {0, Arg(status), sizeof status}, StdcallPops(3));
-    Check(std::string(status, sizeof status) == std::string(sizeof status, 'x'), "GetLexerStatusText writes nothing");
+    Check(status[0] == '\0' && std::string(status + 1, sizeof status - 1) == std::string(sizeof status - 1, 'x'),
+          "GetLexerStatusText: the empty text while no Lex has failed");
 
     StandInEditor editor("ab+", 0x20);
     window.Show(editor);
