@@ -9,6 +9,8 @@
 #ifndef FORMULALEX_H
 #define FORMULALEX_H
 
+#include <stddef.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -110,6 +112,81 @@ FORMULALEX_API void FORMULALEX_CDECL SetLexString(void *handle, const char *text
 FORMULALEX_API int FORMULALEX_CDECL YYLex(void *handle);
 FORMULALEX_API const char *FORMULALEX_CDECL YYText(void *handle);
 FORMULALEX_API int FORMULALEX_CDECL YYLeng(void *handle);
+
+/* ---- Scanner API (cdecl) ---------------------------------------------
+ *
+ * For programs that hold a whole text, with keyword lists and start
+ * conditions of their own choosing:
+ *
+ *   formulalex_scanner *s = formulalex_create();
+ *   formulalex_set_keywords(s, 0, "ma ema ref", FORMULALEX_WORDS_UPPER_CASED);
+ *   formulalex_set_text(s, text, length);
+ *   size_t offset, length;
+ *   int code;
+ *   while ((code = formulalex_next(s, &offset, &length)) != TOKEN_END)
+ *       use(code, text + offset, length);
+ *   if (formulalex_error(s) != NULL) report(formulalex_error(s));
+ *   formulalex_destroy(s);
+ *
+ * formulalex_create   a scanner; null when memory runs out.
+ * formulalex_destroy  frees it; null is allowed.
+ * formulalex_set_text copies `length` bytes of `text` (which may hold NUL
+ *                     bytes: each is a one-byte TOKEN_INVALID token, and
+ *                     scanning goes on after it in the start condition it
+ *                     was reached in) and starts over at its first byte in
+ *                     FORMULALEX_INITIAL.  The keyword lists stay.
+ * formulalex_set_keywords  loads keyword set 0 (TOKEN_KEYWORD1) or 1
+ *                     (TOKEN_KEYWORD2) from a word list: with
+ *                     FORMULALEX_WORDS_UPPER_CASED the words are separated by
+ *                     any blanks and match names in any case; with
+ *                     FORMULALEX_WORDS_AS_WRITTEN they are separated by
+ *                     single spaces and kept as written, so only upper-case
+ *                     words match (as the Lex entry point takes an editor's
+ *                     lists).  A null list empties the set.
+ * formulalex_begin    the next token is scanned in `condition`.
+ * formulalex_reset    forgets the text, the position, the start condition
+ *                     and any error; the keyword lists stay.
+ * formulalex_next     the next token's code, with its offset in the text and
+ *                     its length in bytes (either pointer may be null).  The
+ *                     tokens tile the text: each begins where the one before
+ *                     ended.  At the end: TOKEN_END, the text's length and 0,
+ *                     on every call.
+ * formulalex_error    null while the scan is sound; after a failure (memory
+ *                     that cannot be had, a token longer than 2^31 - 3 bytes)
+ *                     its message, and formulalex_next answers TOKEN_END with
+ *                     offset 0 from then on, until formulalex_set_text or
+ *                     formulalex_reset.
+ *
+ * The functions that return int answer 0 on success and -1 for a null
+ * handle, an argument out of range (a set other than 0 and 1, an unknown
+ * rule or condition, a null text with a length) or a failure.  A null handle
+ * is harmless everywhere: formulalex_next answers TOKEN_END, formulalex_error
+ * null.  A handle is used by one thread at a time.
+ */
+typedef struct formulalex_scanner formulalex_scanner;
+
+enum formulalex_condition {
+    FORMULALEX_INITIAL = 0,    /* formula text */
+    FORMULALEX_IN_STRING = 1,  /* inside a quoted string */
+    FORMULALEX_IN_COMMENT = 2  /* inside a brace comment */
+};
+
+enum formulalex_word_rule {
+    FORMULALEX_WORDS_AS_WRITTEN = 0,
+    FORMULALEX_WORDS_UPPER_CASED = 1
+};
+
+FORMULALEX_API formulalex_scanner *FORMULALEX_CDECL formulalex_create(void);
+FORMULALEX_API void FORMULALEX_CDECL formulalex_destroy(formulalex_scanner *scanner);
+FORMULALEX_API int FORMULALEX_CDECL formulalex_set_text(formulalex_scanner *scanner,
+                                                       const char *text, size_t length);
+FORMULALEX_API int FORMULALEX_CDECL formulalex_set_keywords(formulalex_scanner *scanner, int set,
+                                                           const char *words, int rule);
+FORMULALEX_API int FORMULALEX_CDECL formulalex_begin(formulalex_scanner *scanner, int condition);
+FORMULALEX_API void FORMULALEX_CDECL formulalex_reset(formulalex_scanner *scanner);
+FORMULALEX_API int FORMULALEX_CDECL formulalex_next(formulalex_scanner *scanner, size_t *offset,
+                                                   size_t *length);
+FORMULALEX_API const char *FORMULALEX_CDECL formulalex_error(const formulalex_scanner *scanner);
 
 /* ---- Editor external-lexer entry points (stdcall) ---------------------
  *

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "scanner.h"
 
@@ -53,6 +54,11 @@ void CMyLexer::SetKeywords(const char *const *word_lists) {
     if (word_lists == nullptr || word_lists[0] == nullptr) return;
     keywords[0].Load(word_lists[0]);
     keywords[1].Load(word_lists[1]);
+}
+
+void CMyLexer::SwapKeywordSets(KeywordSet (&sets)[2]) {
+    std::swap(keywords[0], sets[0]);
+    std::swap(keywords[1], sets[1]);
 }
 
 bool CMyLexer::IsKeyword(int set, const char *text) const {

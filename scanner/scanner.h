@@ -76,8 +76,20 @@ public:
     // TOKEN_END at the end of the text, and on every call after that.
     int YYLex();
 
-    void BeginComment() { yy_start = 2 * SC_COMMENT + 1; }
-    void BeginString() { yy_start = 2 * SC_STRING + 1; }
+    void BeginComment() { Begin(SC_COMMENT); }
+    void BeginString() { Begin(SC_STRING); }
+
+    // The start condition in force, and a change of it: the next token is
+    // scanned in `condition`.
+    StartCondition Condition() const {
+        return yy_start == 0 ? INITIAL : static_cast<StartCondition>((yy_start - 1) / 2);
+    }
+    void Begin(StartCondition condition) { yy_start = 2 * condition + 1; }
+
+    // Exchanges the scanner's two keyword sets with `sets`: a scanner can
+    // borrow sets loaded elsewhere (once, for many scans) and give them back
+    // by the same call.
+    void SwapKeywordSets(KeywordSet (&sets)[2]);
 
     // Loads keyword sets 0 and 1 from word_lists[0] and word_lists[1]; a null
     // list leaves its set as it was.  A null entry also ends the array, as in

@@ -302,6 +302,32 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
         check_method("ILexer5::Release", 1);
     }
 
+    // The scanner API: cdecl, like the tokenizer's entry points.
+    void *scanner = reinterpret_cast<void *>(probe("formulalex_create", entry("formulalex_create"), {}, CdeclPops(0)));
+    Check(scanner != nullptr, "formulalex_create gives a handle");
+    Check(probe("formulalex_set_keywords", entry("formulalex_set_keywords"),
+                {Arg(scanner), 0, Arg("ma"), FORMULALEX_WORDS_UPPER_CASED}, CdeclPops(4)) == 0,
+          "formulalex_set_keywords: 0");
+    static const char counted[] = "MA\0{x";
+    Check(probe("formulalex_set_text", entry("formulalex_set_text"), {Arg(scanner), Arg(counted), 5},
+                CdeclPops(3)) == 0,
+          "formulalex_set_text: 0");
+    Check(probe("formulalex_begin", entry("formulalex_begin"), {Arg(scanner), FORMULALEX_INITIAL}, CdeclPops(2)) == 0,
+          "formulalex_begin: 0");
+    std::vector<std::string> spans;
+    for (int i = 0; i < 5; ++i) {
+        std::size_t offset = 99, length = 99;
+        const int code = static_cast<int>(probe("formulalex_next", entry("formulalex_next"),
+                                                {Arg(scanner), Arg(&offset), Arg(&length)}, CdeclPops(3)));
+        spans.push_back(std::to_string(code) + "@" + std::to_string(offset) + "+" + std::to_string(length));
+    }
+    Check(spans == std::vector<std::string>({"2@0+2", "17@2+1", "9@3+1", "9@4+1", "0@5+0"}),
+          "formulalex_next: the counted text's tokens, its NUL one of them");
+    Check(probe("formulalex_error", entry("formulalex_error"), {Arg(scanner)}, CdeclPops(1)) == 0,
+          "formulalex_error: none");
+    probe("formulalex_reset", entry("formulalex_reset"), {Arg(scanner)}, CdeclPops(1));
+    probe("formulalex_destroy", entry("formulalex_destroy"), {Arg(scanner)}, CdeclPops(1));
+
     // The export table holds just the entry points checked above: one added
     // to the DLL must get its own check here.
     auto join = [](const std::set<std::string> &names) {

@@ -1,0 +1,219 @@
+// The scanner API (formulalex_*), through the shared library: counted texts
+// with NULs, keyword lists under both rules, start conditions and reset,
+// offsets that tile the text, the error after a failure, null handles.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "address_space_limit.h"
+#include "scan_helpers.h"
+#include "formulalex.h"
+
+using namespace cases;
+
+namespace {
+
+struct Span {
+    int code;
+    std::size_t offset, length;
+    bool operator==(const Span &o) const {
+        return code == o.code && offset == o.offset && length == o.length;
+    }
+};
+std::ostream &operator<<(std::ostream &os, const Span &s) {
+    return os << TokenName(s.code) << " @" << s.offset << "+" << s.length;
+}
+
+struct Scanner {
+    formulalex_scanner *s = formulalex_create();
+    ~Scanner() { formulalex_destroy(s); }
+    // Every token up to the end, which must be TOKEN_END at the text's
+    // length, twice.
+    std::vector<Span> All(std::size_t text_length) {
+        std::vector<Span> out;
+        std::size_t offset = 0, length = 0;
+        for (int code; out.size() < 100000 && (code = formulalex_next(s, &offset, &length)) != TOKEN_END;)
+            out.push_back({code, offset, length});
+        EXPECT_EQ(offset, text_length);
+        EXPECT_EQ(length, 0u);
+        EXPECT_EQ(formulalex_next(s, nullptr, nullptr), TOKEN_END);
+        return out;
+    }
+};
+
+// The tokens tile the text, and each one's bytes are its text.
+std::vector<Tok> TextsOf(const std::string &text, const std::vector<Span> &spans) {
+    std::vector<Tok> out;
+    std::size_t at = 0;
+    for (const Span &s : spans) {
+        EXPECT_EQ(s.offset, at) << "tokens must tile the text";
+        EXPECT_GT(s.length, 0u);
+        out.push_back({s.code, text.substr(s.offset, s.length)});
+        at = s.offset + s.length;
+    }
+    EXPECT_EQ(at, text.size());
+    return out;
+}
+
+TEST(ScannerApi, CaseTablesWithOffsetsThatTileTheText) {
+    for (const auto *table : {&GrammarCases(), &KeywordCases()}) {
+        for (const ScanCase &c : *table) {
+            // A NUL ends the text of these cases; here it is a token (below).
+            if (c.input.find('\0') != std::string::npos) continue;
+            Scanner s;
+            ASSERT_EQ(formulalex_set_keywords(s.s, 0, c.words0, FORMULALEX_WORDS_AS_WRITTEN), 0);
+            ASSERT_EQ(formulalex_set_keywords(s.s, 1, c.words1, FORMULALEX_WORDS_AS_WRITTEN), 0);
+            ASSERT_EQ(formulalex_set_text(s.s, c.input.data(), c.input.size()), 0);
+            ASSERT_EQ(formulalex_begin(s.s, c.start), 0);
+            EXPECT_EQ(TextsOf(c.input, s.All(c.input.size())), c.expected) << c.name;
+        }
+    }
+}
+
+TEST(ScannerApi, NulIsAnInvalidByteAndScanningGoesOn) {
+    // The start condition carries over a NUL: the comment goes on after it.
+    const std::string text("A\0B{x\0y}\0", 9);
+    Scanner s;
+    ASSERT_EQ(formulalex_set_text(s.s, text.data(), text.size()), 0);
+    EXPECT_EQ(s.All(text.size()), (std::vector<Span>{
+                                      {TOKEN_NAME, 0, 1}, {TOKEN_INVALID, 1, 1}, {TOKEN_NAME, 2, 1},
+                                      {TOKEN_COMMENT, 3, 1}, {TOKEN_COMMENT, 4, 1}, {TOKEN_INVALID, 5, 1},
+                                      {TOKEN_COMMENT, 6, 1}, {TOKEN_COMMENT_END, 7, 1},
+                                      {TOKEN_INVALID, 8, 1}}));
+    const std::string nuls(3, '\0');
+    ASSERT_EQ(formulalex_set_text(s.s, nuls.data(), nuls.size()), 0);
+    EXPECT_EQ(s.All(3), (std::vector<Span>{{TOKEN_INVALID, 0, 1}, {TOKEN_INVALID, 1, 1}, {TOKEN_INVALID, 2, 1}}));
+}
+
+TEST(ScannerApi, KeywordListsUnderBothRules) {
+    struct Case {
+        int rule;
+        const char *words;
+        std::vector<int> codes;  // of the names ma, EMA, Ref, hhv
+    };
+    const int K1 = TOKEN_KEYWORD1, N = TOKEN_NAME;
+    const Case cases[] = {
+        // Upper-cased: any blanks separate, any case matches.
+        {FORMULALEX_WORDS_UPPER_CASED, "ma\tema\r\n  ref", {K1, K1, K1, N}},
+        // As written: single spaces separate and the case is kept, so the
+        // lower-case entry matches nothing and the tab joins two words.
+        {FORMULALEX_WORDS_AS_WRITTEN, "ma EMA\tREF", {N, N, N, N}},
+        {FORMULALEX_WORDS_AS_WRITTEN, "MA EMA REF", {K1, K1, K1, N}},
+    };
+    const std::string text = "ma EMA Ref hhv";
+    for (const Case &c : cases) {
+        Scanner s;
+        ASSERT_EQ(formulalex_set_keywords(s.s, 0, c.words, c.rule), 0);
+        ASSERT_EQ(formulalex_set_keywords(s.s, 1, "HHV", c.rule), 0);
+        formulalex_set_text(s.s, text.data(), text.size());
+        std::vector<int> codes;
+        for (const Span &t : s.All(text.size()))
+            if (t.code != TOKEN_SPACE) codes.push_back(t.code);
+        std::vector<int> want = c.codes;
+        want.back() = TOKEN_KEYWORD2;  // hhv, from set 1
+        EXPECT_EQ(codes, want) << c.words;
+    }
+    Scanner s;
+    EXPECT_EQ(formulalex_set_keywords(s.s, 2, "MA", FORMULALEX_WORDS_AS_WRITTEN), -1);
+    EXPECT_EQ(formulalex_set_keywords(s.s, -1, "MA", FORMULALEX_WORDS_AS_WRITTEN), -1);
+    EXPECT_EQ(formulalex_set_keywords(s.s, 0, "MA", 7), -1);
+    // A null list empties the set.
+    ASSERT_EQ(formulalex_set_keywords(s.s, 0, "MA", FORMULALEX_WORDS_AS_WRITTEN), 0);
+    ASSERT_EQ(formulalex_set_keywords(s.s, 0, nullptr, FORMULALEX_WORDS_AS_WRITTEN), 0);
+    formulalex_set_text(s.s, "MA", 2);
+    EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_NAME);
+}
+
+TEST(ScannerApi, KeywordListsChangedInMidScanApplyToTheNextName) {
+    Scanner s;
+    formulalex_set_text(s.s, "MA MA", 5);
+    EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_NAME);
+    ASSERT_EQ(formulalex_set_keywords(s.s, 0, "ma", FORMULALEX_WORDS_UPPER_CASED), 0);
+    EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_SPACE);
+    EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_KEYWORD1);
+}
+
+TEST(ScannerApi, BeginAndReset) {
+    Scanner s;
+    ASSERT_EQ(formulalex_set_keywords(s.s, 0, "MA", FORMULALEX_WORDS_AS_WRITTEN), 0);
+    const std::string text = "ab'MA";
+    formulalex_set_text(s.s, text.data(), text.size());
+    ASSERT_EQ(formulalex_begin(s.s, FORMULALEX_IN_STRING), 0);
+    EXPECT_EQ(TextsOf(text, s.All(text.size())),
+              (std::vector<Tok>{{TOKEN_STRING, "ab"}, {TOKEN_STRING_END, "'"}, {TOKEN_KEYWORD1, "MA"}}));
+
+    // A new text starts over in INITIAL; a condition forced in mid-scan
+    // applies from the next token on.
+    formulalex_set_text(s.s, "x}y", 3);
+    EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_NAME);
+    ASSERT_EQ(formulalex_begin(s.s, FORMULALEX_IN_COMMENT), 0);
+    EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_COMMENT_END);
+    EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_NAME);
+
+    // Reset forgets the text and the condition, and keeps the lists.
+    formulalex_set_text(s.s, "abc", 3);
+    formulalex_begin(s.s, FORMULALEX_IN_COMMENT);
+    formulalex_reset(s.s);
+    std::size_t offset = 99;
+    EXPECT_EQ(formulalex_next(s.s, &offset, nullptr), TOKEN_END);
+    EXPECT_EQ(offset, 0u);
+    formulalex_set_text(s.s, "MA", 2);
+    EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_KEYWORD1);
+
+    EXPECT_EQ(formulalex_begin(s.s, 3), -1);
+    EXPECT_EQ(formulalex_begin(s.s, -1), -1);
+}
+
+TEST(ScannerApi, NullHandlesAndTextsAreHarmless) {
+    formulalex_destroy(nullptr);
+    formulalex_reset(nullptr);
+    EXPECT_EQ(formulalex_set_text(nullptr, "A", 1), -1);
+    EXPECT_EQ(formulalex_set_keywords(nullptr, 0, "A", FORMULALEX_WORDS_AS_WRITTEN), -1);
+    EXPECT_EQ(formulalex_begin(nullptr, FORMULALEX_INITIAL), -1);
+    std::size_t offset = 7, length = 7;
+    EXPECT_EQ(formulalex_next(nullptr, &offset, &length), TOKEN_END);
+    EXPECT_EQ(offset, 0u);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(formulalex_error(nullptr), nullptr);
+    Scanner s;
+    EXPECT_EQ(formulalex_set_text(s.s, nullptr, 3), -1);
+    EXPECT_EQ(formulalex_set_text(s.s, nullptr, 0), 0) << "the empty text";
+    EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_END);
+    EXPECT_EQ(formulalex_error(s.s), nullptr);
+}
+
+#if !defined(FORMULALEX_NO_ADDRESS_SPACE_LIMIT)
+// In a child process under an address-space cap: a 400 MB text whose copy
+// cannot be had, and a 200 MB comment whose buffer cannot grow.  The error
+// names the failure, the scan ends, and a new text scans again.
+TEST(ScannerApiOutOfMemoryDeathTest, ErrorAfterAFailure) {
+    const auto under_cap = [] {
+        const std::string huge(400 << 20, 'x');
+        const std::string comment = "{" + std::string((200 << 20) - 1, 'x');
+        if (!testing_support::LimitAddressSpace(std::size_t{300} << 20)) std::_Exit(90);
+        formulalex_scanner *s = formulalex_create();
+        bool ok = s != nullptr && formulalex_error(s) == nullptr;
+        ok = ok && formulalex_set_text(s, huge.data(), huge.size()) == -1;
+        ok = ok && formulalex_error(s) != nullptr &&
+             std::strcmp(formulalex_error(s), "out of dynamic memory in SetText()") == 0;
+        ok = ok && formulalex_next(s, nullptr, nullptr) == TOKEN_END;
+        ok = ok && formulalex_set_text(s, comment.data(), comment.size()) == 0 &&
+             formulalex_error(s) == nullptr;
+        ok = ok && formulalex_next(s, nullptr, nullptr) == TOKEN_COMMENT;
+        std::size_t offset = 1;
+        ok = ok && formulalex_next(s, &offset, nullptr) == TOKEN_END && offset == 0;
+        ok = ok && formulalex_error(s) != nullptr &&
+             std::strcmp(formulalex_error(s), "out of dynamic memory in RefillBuffer()") == 0;
+        ok = ok && formulalex_next(s, nullptr, nullptr) == TOKEN_END;
+        ok = ok && formulalex_set_text(s, "A", 1) == 0 && formulalex_error(s) == nullptr &&
+             formulalex_next(s, nullptr, nullptr) == TOKEN_NAME;
+        formulalex_destroy(s);
+        std::_Exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(under_cap(), testing::ExitedWithCode(0), "");
+}
+#endif
+
+}  // namespace
