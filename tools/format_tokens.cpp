@@ -22,9 +22,8 @@ public:
     void Take(const Input &input, const Token &token) override {
         const char *sgr = StyleOf(token.code).ansi;
         const bool coloured = colour_ && *sgr != '\0';
-        std::fprintf(out_, "%zu\t%zu\t", token.offset, token.length);
-        if (coloured) std::fprintf(out_, "\033[%sm", sgr);
-        std::fprintf(out_, "%s\t", formulalex_token_name(token.code));
+        std::fprintf(out_, coloured ? "%zu\t%zu\t\033[%sm%s\t" : "%zu\t%zu\t%s%s\t", token.offset, token.length,
+                     coloured ? sgr : "", formulalex_token_name(token.code));
         WriteEscaped(out_, input.text.data() + token.offset, token.length);
         std::fputs(coloured ? "\033[0m\n" : "\n", out_);
     }
