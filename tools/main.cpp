@@ -1,12 +1,12 @@
 // formulalex: tokenizes formula files, or standard input, with the library
 // and prints the tokens as a list, an HTML page or a summary.
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
-#include <stdexcept>
 
 #include "file_identity.h"
 #include "formatter.h"
