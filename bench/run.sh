@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds and runs every benchmark, then writes docs/performance.md: the
 # tables of ratios (library / peer, same run), peak memory for a 64 MB text,
+# the command-line tool's peak memory on 100 MB inputs (bench/tool_memory),
 # and the notes in bench/performance_notes.md.  Takes several minutes.
 #
 #   sh bench/run.sh [Google Benchmark flags, e.g. --benchmark_filter=tokenizer]
@@ -11,7 +12,7 @@ set -e
 cd "$(dirname "$0")/.."
 build=${BENCH_BUILD:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j8 --target formulalex_bench memory_check
+cmake --build "$build" -j8 --target formulalex_bench memory_check tool_memory
 [ -x "$build/bench/formulalex_bench" ] || {
     echo "Google Benchmark was not found (Debian: libbenchmark-dev)" >&2
     exit 1
@@ -23,6 +24,7 @@ $pin "$build/bench/formulalex_bench" --report="$build/tables.md" \
     --benchmark_report_aggregates_only=true \
     --benchmark_min_time=0.5 "$@"
 $pin "$build/bench/memory_check" --report 64 >"$build/memory.md"
+$pin "$build/bench/tool_memory" --size 100 >"$build/tool_memory.md"
 mkdir -p docs
-cat "$build/tables.md" "$build/memory.md" bench/performance_notes.md >docs/performance.md
+cat "$build/tables.md" "$build/memory.md" "$build/tool_memory.md" bench/performance_notes.md >docs/performance.md
 echo "wrote docs/performance.md"

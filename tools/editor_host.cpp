@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 #include "formulalex.h"
 #include "text_range.h"
@@ -17,9 +20,11 @@ namespace {
 using namespace formulalex::editor;  // the SCI_* messages and the TextRange record
 
 struct Document {
-    const std::string *text;
-    std::vector<Token> *tokens;
+    const std::string *text = nullptr;
+    const std::function<void(const Token &)> *take = nullptr;
     std::size_t styling_position = 0;
+    std::size_t styled = 0;        // bytes handed on as tokens
+    std::exception_ptr failure;    // what `take` threw; later tokens are dropped
 
     std::intptr_t Receive(unsigned int message, std::uintptr_t wparam, std::intptr_t lparam) {
         switch (message) {
@@ -30,8 +35,15 @@ struct Document {
             styling_position = static_cast<std::size_t>(wparam);
             return 0;
         case SCI_SETSTYLING:
-            tokens->push_back({styling_position, static_cast<std::size_t>(wparam),
-                               static_cast<int>(lparam)});
+            if (!failure) {
+                const Token token{styling_position, static_cast<std::size_t>(wparam), static_cast<int>(lparam)};
+                try {
+                    (*take)(token);
+                    styled += token.length;
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
             styling_position += static_cast<std::size_t>(wparam);
             return 0;
         default:
@@ -72,21 +84,23 @@ HWND OpenWindow(Document &document) {
 
 }  // namespace
 
-std::vector<Token> Scan(const std::string &text, const ScanSettings &settings) {
-    std::vector<Token> tokens;
-    if (text.empty()) return tokens;
-    Document document{&text, &tokens};
+void Scan(const std::string &text, const ScanSettings &settings, const std::function<void(const Token &)> &take) {
+    if (text.empty()) return;
+    Document document;
+    document.text = &text;
+    document.take = &take;
     std::string lists[2] = {settings.keywords[0], settings.keywords[1]};
     char *words[2] = {&lists[0][0], &lists[1][0]};
 #if defined(_WIN32)
     HWND window = OpenWindow(document);
-    if (window == nullptr) return tokens;
+    if (window == nullptr) throw std::runtime_error("cannot open the document window");
     Lex(0, 0, static_cast<int>(text.size()), settings.initial_style, words, window, nullptr);
     DestroyWindow(window);
 #else
     Lex(0, 0, static_cast<int>(text.size()), settings.initial_style, words, &document, nullptr);
 #endif
-    return tokens;
+    if (document.failure) std::rethrow_exception(document.failure);
+    if (document.styled != text.size()) throw std::bad_alloc();
 }
 
 }  // namespace tool

@@ -5,12 +5,13 @@
 // a token.  Lex sends one pair per token, so the tokens come back exactly
 // with their boundaries and codes, and the keyword lists and the start
 // condition (the style before the range) are the editor's own parameters.
+// Each token is handed on as it is styled; none is kept.
 #ifndef FORMULALEX_TOOLS_EDITOR_HOST_H
 #define FORMULALEX_TOOLS_EDITOR_HOST_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace tool {
 
@@ -29,9 +30,13 @@ struct ScanSettings {
     int initial_style = 0;
 };
 
-// The tokens of `text`, which must hold no NUL byte and at most INT_MAX
-// bytes.  An empty text has no tokens.
-std::vector<Token> Scan(const std::string &text, const ScanSettings &settings);
+// Hands each token of `text` to `take`, in order.  The text must hold no
+// NUL byte and at most INT_MAX bytes; an empty text has no tokens.
+// Lex leaves the rest of its range unstyled when it runs out of memory, so
+// tokens that stop short of the text's end throw std::bad_alloc, as does
+// `take`'s own failure to allocate (after Lex has returned: no exception
+// passes through the library).
+void Scan(const std::string &text, const ScanSettings &settings, const std::function<void(const Token &)> &take);
 
 }  // namespace tool
 

@@ -43,90 +43,103 @@ void AppendEscaped(std::string &out, char32_t cp) {
     AppendUtf8(out, cp);
 }
 
+// Text of the program's own (names, the legend) as page text, read as UTF-8.
 void AppendText(std::string &out, const std::string &text) {
-    std::vector<char32_t> cps;
-    Decode(text.data(), text.size(), Encoding::kUtf8, cps);
-    for (char32_t cp : cps) AppendEscaped(out, cp == '\r' ? 0x240D : cp);
-}
-
-// The token's bytes as page text.  A carriage return before a line feed is
-// left out, since the line feed breaks the line; a lone one breaks the line
-// itself, as it does in the editor.
-void AppendToken(std::string &out, const Input &input, const Token &token) {
-    std::vector<char32_t> cps;
-    Decode(input.text.data() + token.offset, token.length, input.encoding, cps);
-    const std::size_t end = token.offset + token.length;
-    for (std::size_t i = 0; i < cps.size(); ++i) {
-        if (cps[i] != '\r') {
-            AppendEscaped(out, cps[i]);
-            continue;
-        }
-        const bool before_lf = i + 1 < cps.size() ? cps[i + 1] == '\n'
-                                                  : end < input.text.size() && input.text[end] == '\n';
-        if (!before_lf) out += '\n';
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp;
+        i += DecodeChar(text.data() + i, text.size() - i, Encoding::kUtf8, cp);
+        AppendEscaped(out, cp == '\r' ? 0x240D : cp);
     }
 }
 
 class HtmlPage : public Formatter {
 public:
-    explicit HtmlPage(std::FILE *out) : out_(out) {}
+    HtmlPage(std::FILE *out, const std::vector<std::string> &names) : out_(out) {
+        for (int code = 0; code < FORMULALEX_TOKEN_COUNT; ++code)
+            span_[code] = "<span class=\"" + CssClass(code) + "\">";
+        page_ = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+        AppendText(page_, names.size() == 1 ? names[0] + " - formulalex" : "formulalex");
+        page_ += "</title>\n<style>\n"
+                 "body{font-family:sans-serif;margin:1.5em;color:#1f2328;background:#ffffff}\n"
+                 "h2{font-size:1.1em;margin:1.2em 0 .3em}\n"
+                 ".about{color:#57606a;margin:.2em 0 .6em}\n"
+                 "pre.formula{font-size:15px;line-height:1.5;tab-size:4;border:1px solid #d0d7de;"
+                 "border-radius:6px;padding:.8em 1em;background:#ffffff;overflow-x:auto}\n"
+                 "table.legend{border-collapse:collapse;font-size:14px}\n"
+                 "table.legend td{padding:.15em .8em;border-bottom:1px solid #eaeef2}\n"
+                 "table.legend td.count{text-align:right;color:#57606a}\n";
+        for (int code = 1; code < FORMULALEX_TOKEN_COUNT; ++code)
+            page_ += "." + CssClass(code) + "{" + StyleOf(code).css + "}\n";
+        page_ += "</style>\n</head>\n<body>\n<h1>formulalex</h1>\n";
+        Flush();
+    }
 
-    void File(const Input &input) override {
-        names_.push_back(input.name);
-        body_ += "<section>\n<h2>";
-        AppendText(body_, input.name);
-        body_ += "</h2>\n<p class=\"about\">" + std::to_string(input.text.size()) + " bytes read as " +
+    bool NeedsCounts() const override { return true; }
+
+    void Begin(const Input &input) override {
+        page_ += "<section>\n<h2>";
+        AppendText(page_, input.name);
+        page_ += "</h2>\n<p class=\"about\">" + std::to_string(input.text.size()) + " bytes read as " +
                  EncodingName(input.encoding) + (input.encoding_guessed ? " (guessed)" : "") + ", " +
-                 std::to_string(input.tokens.size()) + " tokens";
+                 std::to_string(input.counts.total) + " tokens";
         if (input.nul_offset != std::string::npos)
-            body_ += "; scanning ended at the NUL byte at offset " + std::to_string(input.nul_offset);
-        body_ += ".</p>\n<pre class=\"formula\">";
-        for (const Token &token : input.tokens) {
-            const int code = token.code >= 0 && token.code < FORMULALEX_TOKEN_COUNT ? token.code : TOKEN_INVALID;
-            ++counts_[code];
-            body_ += "<span class=\"" + CssClass(code) + "\">";
-            AppendToken(body_, input, token);
-            body_ += "</span>";
+            page_ += "; scanning ended at the NUL byte at offset " + std::to_string(input.nul_offset);
+        page_ += ".</p>\n<pre class=\"formula\">";
+    }
+
+    // The token's bytes as page text.  A carriage return before a line
+    // feed is left out, since the line feed breaks the line; a lone one
+    // breaks the line itself, as it does in the editor.
+    void Take(const Input &input, const Token &token) override {
+        page_ += span_[TokenCounts::Kind(token.code)];
+        const char *text = input.text.data();
+        const std::size_t end = token.offset + token.length;
+        for (std::size_t i = token.offset; i < end;) {
+            char32_t cp;
+            const std::size_t at = i;
+            i += DecodeChar(text + i, end - i, input.encoding, cp);
+            if (cp != '\r') AppendEscaped(page_, cp);
+            else if (at + 1 >= input.text.size() || text[at + 1] != '\n') page_ += '\n';
+            if (page_.size() >= kFlushAt) Flush();
         }
-        body_ += "</pre>\n</section>\n";
+        page_ += "</span>";
+    }
+
+    void Finish(const Input &input) override {
+        for (int code = 0; code < FORMULALEX_TOKEN_COUNT; ++code) counts_[code] += input.counts.of[code];
+        page_ += "</pre>\n</section>\n";
+        Flush();
     }
 
     void End() override {
-        std::string page =
-            "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-        AppendText(page, names_.size() == 1 ? names_[0] + " - formulalex" : "formulalex");
-        page += "</title>\n<style>\n"
-                "body{font-family:sans-serif;margin:1.5em;color:#1f2328;background:#ffffff}\n"
-                "h2{font-size:1.1em;margin:1.2em 0 .3em}\n"
-                ".about{color:#57606a;margin:.2em 0 .6em}\n"
-                "pre.formula{font-size:15px;line-height:1.5;tab-size:4;border:1px solid #d0d7de;"
-                "border-radius:6px;padding:.8em 1em;background:#ffffff;overflow-x:auto}\n"
-                "table.legend{border-collapse:collapse;font-size:14px}\n"
-                "table.legend td{padding:.15em .8em;border-bottom:1px solid #eaeef2}\n"
-                "table.legend td.count{text-align:right;color:#57606a}\n";
-        for (int code = 1; code < FORMULALEX_TOKEN_COUNT; ++code)
-            page += "." + CssClass(code) + "{" + StyleOf(code).css + "}\n";
-        page += "</style>\n</head>\n<body>\n<h1>formulalex</h1>\n" + body_ +
-                "<h2>Token kinds</h2>\n<table class=\"legend\">\n";
+        page_ += "<h2>Token kinds</h2>\n<table class=\"legend\">\n";
         for (int code = 1; code < FORMULALEX_TOKEN_COUNT; ++code) {
-            page += "<tr><td><span class=\"" + CssClass(code) + "\">" + formulalex_token_name(code) +
-                    "</span></td><td>";
-            AppendText(page, StyleOf(code).description);
-            page += "</td><td class=\"count\">" + std::to_string(counts_[code]) + "</td></tr>\n";
+            page_ += "<tr><td>" + span_[code] + formulalex_token_name(code) + "</span></td><td>";
+            AppendText(page_, StyleOf(code).description);
+            page_ += "</td><td class=\"count\">" + std::to_string(counts_[code]) + "</td></tr>\n";
         }
-        page += "</table>\n</body>\n</html>\n";
-        std::fwrite(page.data(), 1, page.size(), out_);
+        page_ += "</table>\n</body>\n</html>\n";
+        Flush();
     }
 
 private:
+    static constexpr std::size_t kFlushAt = 65536;
+
+    void Flush() {
+        std::fwrite(page_.data(), 1, page_.size(), out_);
+        page_.clear();
+    }
+
     std::FILE *out_;
-    std::vector<std::string> names_;
-    std::string body_;
+    std::string page_;  // what is not yet written, at most about kFlushAt bytes
+    std::string span_[FORMULALEX_TOKEN_COUNT];
     std::size_t counts_[FORMULALEX_TOKEN_COUNT] = {};
 };
 
 }  // namespace
 
-std::unique_ptr<Formatter> MakeHtmlPage(std::FILE *out) { return std::make_unique<HtmlPage>(out); }
+std::unique_ptr<Formatter> MakeHtmlPage(std::FILE *out, const std::vector<std::string> &names) {
+    return std::make_unique<HtmlPage>(out, names);
+}
 
 }  // namespace tool

@@ -13,16 +13,17 @@ namespace {
 // Line and column of byte offsets, for offsets visited in increasing order.
 class Positions {
 public:
-    explicit Positions(const std::string &text) : text_(text) {}
+    Positions() = default;
+    explicit Positions(const std::string &text) : text_(&text) {}
     void At(std::size_t offset, std::size_t &line, std::size_t &column) {
         for (; scanned_ < offset; ++scanned_)
-            if (text_[scanned_] == '\n') ++line_, line_start_ = scanned_ + 1;
+            if ((*text_)[scanned_] == '\n') ++line_, line_start_ = scanned_ + 1;
         line = line_;
         column = offset - line_start_ + 1;
     }
 
 private:
-    const std::string &text_;
+    const std::string *text_ = nullptr;
     std::size_t scanned_ = 0, line_ = 1, line_start_ = 0;
 };
 
@@ -30,56 +31,68 @@ class Summary : public Formatter {
 public:
     explicit Summary(std::FILE *out) : out_(out) {}
 
-    void File(const Input &input) override {
-        const std::string name = EscapeBytes(input.name.data(), input.name.size());
-        std::size_t counts[FORMULALEX_TOKEN_COUNT] = {};
-        for (const Token &token : input.tokens)
-            ++counts[token.code >= 0 && token.code < FORMULALEX_TOKEN_COUNT ? token.code : TOKEN_INVALID];
-        std::fprintf(out_, "%s: %zu bytes, %zu tokens\n", name.c_str(), input.text.size(),
-                     input.tokens.size());
-        for (int code = 1; code < FORMULALEX_TOKEN_COUNT; ++code)
-            if (counts[code] != 0) std::fprintf(out_, "  %-18s %zu\n", formulalex_token_name(code), counts[code]);
+    bool NeedsCounts() const override { return true; }
 
-        // Follows the start condition through the token codes: where each
-        // string and brace comment opened, and whether it closed.
-        Positions positions(input.text);
-        enum { kOutside, kString, kComment } state = kOutside;
-        if (input.initial_style == TOKEN_STRING) state = kString;  // --start: open at 0
-        if (input.initial_style == TOKEN_COMMENT) state = kComment;
-        std::size_t opened = 0, problems = 0;
-        auto report = [&](std::size_t offset, const std::string &message) {
-            std::size_t line, column;
-            positions.At(offset, line, column);
-            std::fprintf(out_, "%s:%zu:%zu: %s (offset %zu)\n", name.c_str(), line, column,
-                         message.c_str(), offset);
-            ++problems;
-        };
-        for (const Token &token : input.tokens) {
-            const char first = input.text[token.offset];
-            if (token.code == TOKEN_INVALID) {
-                report(token.offset, "invalid token \"" +
-                                         EscapeBytes(input.text.data() + token.offset, token.length) + "\"");
-            } else if (state == kOutside && token.code == TOKEN_STRING) {
-                state = kString, opened = token.offset;
-            } else if (state == kOutside && token.code == TOKEN_COMMENT && first == '{') {
-                state = kComment, opened = token.offset;
-            } else if (state == kString && token.code == TOKEN_STRING_EOL) {
-                report(opened, "unterminated string: the line feed ends it");
-                state = kOutside;
-            } else if (token.code == TOKEN_STRING_END || token.code == TOKEN_COMMENT_END) {
-                state = kOutside;
-            }
+    void Begin(const Input &input) override {
+        name_ = EscapeBytes(input.name.data(), input.name.size());
+        std::fprintf(out_, "%s: %zu bytes, %zu tokens\n", name_.c_str(), input.text.size(), input.counts.total);
+        for (int code = 1; code < FORMULALEX_TOKEN_COUNT; ++code)
+            if (input.counts.of[code] != 0)
+                std::fprintf(out_, "  %-18s %zu\n", formulalex_token_name(code), input.counts.of[code]);
+        positions_ = Positions(input.text);
+        state_ = input.initial_style == TOKEN_STRING    ? kString  // --start: open at 0
+                 : input.initial_style == TOKEN_COMMENT ? kComment
+                                                        : kOutside;
+        opened_ = 0, problems_ = 0;
+    }
+
+    // Follows the start condition through the token codes: where each
+    // string and brace comment opened, and whether it closed.
+    void Take(const Input &input, const Token &token) override {
+        const char first = input.text[token.offset];
+        if (token.code == TOKEN_INVALID) {
+            Problem(token.offset, "invalid token", input.text.data() + token.offset, token.length);
+        } else if (state_ == kOutside && token.code == TOKEN_STRING) {
+            state_ = kString, opened_ = token.offset;
+        } else if (state_ == kOutside && token.code == TOKEN_COMMENT && first == '{') {
+            state_ = kComment, opened_ = token.offset;
+        } else if (state_ == kString && token.code == TOKEN_STRING_EOL) {
+            Problem(opened_, "unterminated string: the line feed ends it");
+            state_ = kOutside;
+        } else if (token.code == TOKEN_STRING_END || token.code == TOKEN_COMMENT_END) {
+            state_ = kOutside;
         }
-        if (input.text.empty()) state = kOutside;  // nothing was opened
-        if (state == kString) report(opened, "unterminated string: runs to the end of the text");
-        if (state == kComment) report(opened, "unterminated comment: runs to the end of the text");
-        if (input.nul_offset != std::string::npos)
-            report(input.nul_offset, "NUL byte: scanning ended here");
-        if (problems == 0) std::fprintf(out_, "%s: no problems found\n", name.c_str());
+    }
+
+    void Finish(const Input &input) override {
+        if (input.text.empty()) state_ = kOutside;  // nothing was opened
+        if (state_ == kString) Problem(opened_, "unterminated string: runs to the end of the text");
+        if (state_ == kComment) Problem(opened_, "unterminated comment: runs to the end of the text");
+        if (input.nul_offset != std::string::npos) Problem(input.nul_offset, "NUL byte: scanning ended here");
+        if (problems_ == 0) std::fprintf(out_, "%s: no problems found\n", name_.c_str());
     }
 
 private:
+    // "NAME:LINE:COLUMN: message (offset N)"; quoted bytes, escaped, end
+    // the message in double quotes.
+    void Problem(std::size_t offset, const char *message, const char *quoted = nullptr, std::size_t length = 0) {
+        std::size_t line, column;
+        positions_.At(offset, line, column);
+        std::fprintf(out_, "%s:%zu:%zu: %s", name_.c_str(), line, column, message);
+        if (quoted != nullptr) {
+            std::fputs(" \"", out_);
+            WriteEscaped(out_, quoted, length);
+            std::fputc('"', out_);
+        }
+        std::fprintf(out_, " (offset %zu)\n", offset);
+        ++problems_;
+    }
+
     std::FILE *out_;
+    std::string name_;  // the file's name, escaped
+    Positions positions_;
+    enum { kOutside, kString, kComment } state_ = kOutside;
+    std::size_t opened_ = 0, problems_ = 0;
 };
 
 }  // namespace

@@ -12,19 +12,23 @@ public:
     TokenList(std::FILE *out, bool several_files, bool colour)
         : out_(out), several_files_(several_files), colour_(colour) {}
 
-    void File(const Input &input) override {
-        if (several_files_) std::fprintf(out_, "# %s\n", EscapeBytes(input.name.data(), input.name.size()).c_str());
-        for (const Token &token : input.tokens) {
-            const std::string text = EscapeBytes(input.text.data() + token.offset, token.length);
-            const char *sgr = StyleOf(token.code).ansi;
-            if (colour_ && *sgr != '\0')
-                std::fprintf(out_, "%zu\t%zu\t\033[%sm%s\t%s\033[0m\n", token.offset, token.length, sgr,
-                             formulalex_token_name(token.code), text.c_str());
-            else
-                std::fprintf(out_, "%zu\t%zu\t%s\t%s\n", token.offset, token.length,
-                             formulalex_token_name(token.code), text.c_str());
-        }
+    void Begin(const Input &input) override {
+        if (!several_files_) return;
+        std::fputs("# ", out_);
+        WriteEscaped(out_, input.name.data(), input.name.size());
+        std::fputc('\n', out_);
     }
+
+    void Take(const Input &input, const Token &token) override {
+        const char *sgr = StyleOf(token.code).ansi;
+        const bool coloured = colour_ && *sgr != '\0';
+        std::fprintf(out_, coloured ? "%zu\t%zu\t\033[%sm%s\t" : "%zu\t%zu\t%s%s\t", token.offset, token.length,
+                     coloured ? sgr : "", formulalex_token_name(token.code));
+        WriteEscaped(out_, input.text.data() + token.offset, token.length);
+        std::fputs(coloured ? "\033[0m\n" : "\n", out_);
+    }
+
+    void Finish(const Input &) override {}
 
 private:
     std::FILE *out_;

@@ -1,5 +1,7 @@
-// The three outputs of formulalex.  A formatter receives the scanned files
-// one by one and writes to the stream it was made with.
+// The three outputs of formulalex.  A formatter receives the files one by
+// one and each file's tokens as the scan yields them, and writes as they
+// come to the stream it was made with: it keeps no token and builds no
+// output whole, so its memory does not grow with the input.
 #ifndef FORMULALEX_TOOLS_FORMATTER_H
 #define FORMULALEX_TOOLS_FORMATTER_H
 
@@ -9,11 +11,22 @@
 #include <vector>
 
 #include "editor_host.h"
+#include "formulalex.h"
 #include "text_encoding.h"
 
 namespace tool {
 
-// One scanned file.
+// How many tokens of each kind a file holds; a code outside the table
+// counts as TOKEN_INVALID.
+struct TokenCounts {
+    std::size_t total = 0;
+    std::size_t of[FORMULALEX_TOKEN_COUNT] = {};
+
+    static int Kind(int code) { return code >= 0 && code < FORMULALEX_TOKEN_COUNT ? code : TOKEN_INVALID; }
+    void Add(int code) { ++total, ++of[Kind(code)]; }
+};
+
+// One file to format.
 struct Input {
     std::string name;         // as given, "<stdin>" for standard input
     std::string text;         // the scanned bytes: up to the first NUL, if any
@@ -21,13 +34,18 @@ struct Input {
     Encoding encoding;        // kUtf8 or kGbk
     bool encoding_guessed;
     int initial_style;        // the style before the text (--start)
-    std::vector<Token> tokens;
+    TokenCounts counts;       // filled before Begin when the formatter NeedsCounts
 };
 
 class Formatter {
 public:
     virtual ~Formatter() = default;
-    virtual void File(const Input &input) = 0;
+    // True when a file's output opens with its token counts: the file is
+    // then scanned once to count before the scan that feeds Take.
+    virtual bool NeedsCounts() const { return false; }
+    virtual void Begin(const Input &input) = 0;
+    virtual void Take(const Input &input, const Token &token) = 0;
+    virtual void Finish(const Input &input) = 0;
     // Called once after the last file.
     virtual void End() {}
 };
@@ -35,8 +53,8 @@ public:
 // One line per token.  With `several_files`, each file's lines follow a
 // line "# NAME"; with `colour`, names and texts carry ANSI colours.
 std::unique_ptr<Formatter> MakeTokenList(std::FILE *out, bool several_files, bool colour);
-// One HTML page for all the files, written by End.
-std::unique_ptr<Formatter> MakeHtmlPage(std::FILE *out);
+// One HTML page for all the files, its title from their `names`.
+std::unique_ptr<Formatter> MakeHtmlPage(std::FILE *out, const std::vector<std::string> &names);
 // Counts per kind and the problems found, per file.
 std::unique_ptr<Formatter> MakeSummary(std::FILE *out);
 

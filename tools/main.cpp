@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
+#include "file_identity.h"
 #include "formatter.h"
 #include "formulalex.h"
 #include "options.h"
@@ -14,9 +17,7 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #else
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -24,29 +25,11 @@ using namespace tool;
 
 namespace {
 
-void Complain(const std::string &message) { std::fprintf(stderr, "formulalex: %s\n", message.c_str()); }
-
-// True when two paths name one existing file.
-bool SameFile(const std::string &a, const std::string &b) {
-#if defined(_WIN32)
-    // The volume and file index identify a file whatever the spelling of
-    // its path ("x.fml", ".\\X.FML", a path through another directory).
-    auto identify = [](const std::string &path, BY_HANDLE_FILE_INFORMATION &info) {
-        const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return false;
-        const bool known = GetFileInformationByHandle(file, &info) != 0;
-        CloseHandle(file);
-        return known;
-    };
-    BY_HANDLE_FILE_INFORMATION ia, ib;
-    return identify(a, ia) && identify(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
-#else
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-#endif
+// Every message is one line, its bytes escaped as the token list escapes
+// them, so that a file name or an argument never sends a control sequence
+// to the terminal.
+void Complain(const std::string &message) {
+    std::fprintf(stderr, "formulalex: %s\n", EscapeBytes(message.data(), message.size()).c_str());
 }
 
 // auto: on a terminal that is not "dumb", unless NO_COLOR is set.  Windows
@@ -63,15 +46,71 @@ bool UseColour(Colour colour, std::FILE *out) {
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
-    Options options;
-    std::string error;
-    if (!ParseOptions(argc - 1, argv + 1, options, error)) {
-        Complain(error);
+// Opening the output empties it, so it must be none of the inputs: told by
+// the file's identity, whatever the spelling of its path, and standard
+// input among them.  Only a regular file loses its bytes; a device or a
+// pipe may be both.  Returns kStatusOk, or the status to end with.
+int CheckOutput(const Options &options) {
+    FileIdentity output;
+    if (options.output.empty() || !Identify(options.output, output) || !output.regular) return kStatusOk;
+    for (const std::string &file : options.files) {
+        FileIdentity input;
+        if (!Identify(file, input) || !(input == output)) continue;
+        if (file == "-") {
+            Complain("the output " + options.output + " is also standard input");
+            return kStatusFileError;
+        }
+        Complain("the output " + options.output + " is also an input (try --help)");
         return kStatusUsage;
     }
+    return kStatusOk;
+}
+
+std::unique_ptr<Formatter> MakeFormatter(const Options &options, const std::vector<std::string> &names,
+                                         std::FILE *out) {
+    switch (options.format) {
+    case Format::kHtml: return MakeHtmlPage(out, names);
+    case Format::kSummary: return MakeSummary(out);
+    case Format::kTokens: break;
+    }
+    return MakeTokenList(out, options.files.size() > 1, UseColour(options.colour, out));
+}
+
+// Reads, scans and formats one file.  Returns kStatusOk or kStatusFileError.
+int Process(const std::string &file, const std::string &name, const Options &options, Formatter &formatter) {
+    Input input;
+    input.name = name;
+    switch (ReadText(file, INT_MAX, input.text, input.nul_offset)) {
+    case ReadStatus::kFailed:
+        Complain("cannot read " + input.name + ": " + std::strerror(errno));
+        return kStatusFileError;
+    case ReadStatus::kTooLarge:
+        Complain("cannot scan " + input.name + ": larger than " + std::to_string(INT_MAX) + " bytes");
+        return kStatusFileError;
+    case ReadStatus::kRead: break;
+    }
+    if (input.nul_offset != std::string::npos)
+        Complain(input.name + ": warning: NUL byte at offset " + std::to_string(input.nul_offset) +
+                 "; scanning ends there");
+    input.encoding_guessed = options.encoding == Encoding::kGuess;
+    input.encoding = input.encoding_guessed ? GuessEncoding(input.text) : options.encoding;
+    input.initial_style = options.scan.initial_style;
+    if (formatter.NeedsCounts())
+        Scan(input.text, options.scan, [&](const Token &token) { input.counts.Add(token.code); });
+    formatter.Begin(input);
+    Scan(input.text, options.scan, [&](const Token &token) { formatter.Take(input, token); });
+    formatter.Finish(input);
+    return kStatusOk;
+}
+
+int Run(int argc, char **argv) {
+    Options options;
+    std::string error;
+    if (const int status = ParseOptions(argc - 1, argv + 1, options, error); status != kStatusOk) {
+        Complain(error);
+        return status;
+    }
+    for (const std::string &warning : options.warnings) Complain(warning);
     if (options.help) {
         std::fputs(HelpText(), stdout);
         return kStatusOk;
@@ -84,55 +123,20 @@ int main(int argc, char **argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    // Opening the output empties it, so it must not be one of the inputs.
-    for (const std::string &file : options.files) {
-        if (!options.output.empty() && file != "-" && SameFile(file, options.output)) {
-            Complain("the output " + options.output + " is also an input (try --help)");
-            return kStatusUsage;
-        }
-    }
+    if (options.files.empty()) options.files.push_back("-");
+    if (const int status = CheckOutput(options); status != kStatusOk) return status;
     std::FILE *out = stdout;
     if (!options.output.empty() && (out = std::fopen(options.output.c_str(), "wb")) == nullptr) {
         Complain("cannot write " + options.output + ": " + std::strerror(errno));
         return kStatusFileError;
     }
-    if (options.files.empty()) options.files.push_back("-");
 
-    std::unique_ptr<Formatter> formatter;
-    switch (options.format) {
-    case Format::kTokens:
-        formatter = MakeTokenList(out, options.files.size() > 1, UseColour(options.colour, out));
-        break;
-    case Format::kHtml: formatter = MakeHtmlPage(out); break;
-    case Format::kSummary: formatter = MakeSummary(out); break;
-    }
-
+    std::vector<std::string> names;
+    for (const std::string &file : options.files) names.push_back(file == "-" ? "<stdin>" : file);
+    const std::unique_ptr<Formatter> formatter = MakeFormatter(options, names, out);
     int status = kStatusOk;
-    for (const std::string &file : options.files) {
-        Input input;
-        input.name = file == "-" ? "<stdin>" : file;
-        if (!ReadAll(file, input.text)) {
-            Complain("cannot read " + input.name + ": " + std::strerror(errno));
-            status = kStatusFileError;
-            continue;
-        }
-        input.nul_offset = input.text.find('\0');
-        if (input.nul_offset != std::string::npos) {
-            Complain(input.name + ": warning: NUL byte at offset " + std::to_string(input.nul_offset) +
-                     "; scanning ends there");
-            input.text.resize(input.nul_offset);
-        }
-        if (input.text.size() > static_cast<std::size_t>(INT_MAX)) {
-            Complain("cannot scan " + input.name + ": larger than " + std::to_string(INT_MAX) + " bytes");
-            status = kStatusFileError;
-            continue;
-        }
-        input.encoding_guessed = options.encoding == Encoding::kGuess;
-        input.encoding = input.encoding_guessed ? GuessEncoding(input.text) : options.encoding;
-        input.initial_style = options.scan.initial_style;
-        input.tokens = Scan(input.text, options.scan);
-        formatter->File(input);
-    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (Process(options.files[i], names[i], options, *formatter) != kStatusOk) status = kStatusFileError;
     formatter->End();
 
     if (std::fflush(out) != 0 || std::ferror(out)) {
@@ -141,4 +145,19 @@ int main(int argc, char **argv) {
     }
     if (out != stdout) std::fclose(out);
     return status;
+}
+
+}  // namespace
+
+// Running out of memory anywhere, in the program or in the library's scan,
+// ends the run with a message rather than an abort.
+int main(int argc, char **argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        Complain("out of memory");
+    } catch (const std::exception &failure) {
+        Complain(failure.what());
+    }
+    return kStatusFileError;
 }

@@ -13,33 +13,45 @@ namespace {
 
 // Adds the words of `value` (or of the file it names after '@') to a word
 // list.  The library separates words by single spaces only, so any run of
-// blanks and line ends becomes one space.
-bool AddWords(const std::string &value, std::string &list, std::string &error) {
+// blanks and line ends becomes one space.  A keyword file ends at a NUL
+// byte, as an input does.
+int AddWords(const std::string &value, std::string &list, Options &options, std::string &error) {
     std::string words = value;
     if (!value.empty() && value[0] == '@') {
+        const std::string path = value.substr(1);
         words.clear();
-        if (!ReadAll(value.substr(1), words)) {
-            error = "cannot read keyword file " + value.substr(1) + ": " + std::strerror(errno);
-            return false;
+        std::size_t nul_offset;
+        switch (ReadText(path, kKeywordFileLimit, words, nul_offset)) {
+        case ReadStatus::kFailed:
+            error = "cannot read keyword file " + path + ": " + std::strerror(errno);
+            return kStatusFileError;
+        case ReadStatus::kTooLarge:
+            error = "cannot read keyword file " + path + ": larger than " + std::to_string(kKeywordFileLimit) +
+                    " bytes";
+            return kStatusFileError;
+        case ReadStatus::kRead: break;
         }
+        if (nul_offset != std::string::npos)
+            options.warnings.push_back("keyword file " + path + ": warning: NUL byte at offset " +
+                                       std::to_string(nul_offset) + "; the words end there");
     }
     std::string word;
     for (std::size_t i = 0; i <= words.size(); ++i) {
         const char c = i < words.size() ? words[i] : ' ';
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '\0') {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
             if (!word.empty()) list += (list.empty() ? "" : " ") + word;
             word.clear();
         } else {
             word += c;
         }
     }
-    return true;
+    return kStatusOk;
 }
 
 // A usage error: the message, and where to look.
-bool Usage(std::string &error, const std::string &message) {
+int Usage(std::string &error, const std::string &message) {
     error = message + " (try --help)";
-    return false;
+    return kStatusUsage;
 }
 
 bool Choose(const std::string &option, const std::string &value,
@@ -49,12 +61,13 @@ bool Choose(const std::string &option, const std::string &value,
     std::string message = option + " must be";
     for (std::size_t i = 0; i < choices.size(); ++i)
         message += (i == 0 ? " " : i + 1 == choices.size() ? " or " : ", ") + choices[i];
-    return Usage(error, message + ", not '" + value + "'");
+    Usage(error, message + ", not '" + value + "'");
+    return false;
 }
 
 }  // namespace
 
-bool ParseOptions(int argc, char **argv, Options &options, std::string &error) {
+int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
     bool only_files = false;
     for (int i = 0; i < argc; ++i) {
         std::string arg = argv[i];
@@ -95,19 +108,20 @@ bool ParseOptions(int argc, char **argv, Options &options, std::string &error) {
         }
         std::size_t chosen = 0;
         if (name == "--format") {
-            if (!Choose(name, value, {"tokens", "html", "summary"}, chosen, error)) return false;
+            if (!Choose(name, value, {"tokens", "html", "summary"}, chosen, error)) return kStatusUsage;
             options.format = static_cast<Format>(chosen);
         } else if (name == "--encoding") {
-            if (!Choose(name, value, {"utf-8", "gbk"}, chosen, error)) return false;
+            if (!Choose(name, value, {"utf-8", "gbk"}, chosen, error)) return kStatusUsage;
             options.encoding = chosen == 0 ? Encoding::kUtf8 : Encoding::kGbk;
         } else if (name == "--color") {
-            if (!Choose(name, value, {"auto", "always", "never"}, chosen, error)) return false;
+            if (!Choose(name, value, {"auto", "always", "never"}, chosen, error)) return kStatusUsage;
             options.colour = static_cast<Colour>(chosen);
         } else if (name == "--start") {
-            if (!Choose(name, value, {"string", "comment"}, chosen, error)) return false;
+            if (!Choose(name, value, {"string", "comment"}, chosen, error)) return kStatusUsage;
             options.scan.initial_style = chosen == 0 ? TOKEN_STRING : TOKEN_COMMENT;
         } else if (name == "--keywords1" || name == "--keywords2") {
-            if (!AddWords(value, options.scan.keywords[name == "--keywords2"], error)) return false;
+            const int status = AddWords(value, options.scan.keywords[name == "--keywords2"], options, error);
+            if (status != kStatusOk) return status;
         } else {
             if (value.empty()) {
                 return Usage(error, "option --output needs a file name");
@@ -115,7 +129,7 @@ bool ParseOptions(int argc, char **argv, Options &options, std::string &error) {
             options.output = value;
         }
     }
-    return true;
+    return kStatusOk;
 }
 
 const char *HelpText() {

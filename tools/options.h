@@ -22,6 +22,7 @@ struct Options {
     std::vector<std::string> files;  // empty: standard input; "-" is standard input too
     bool help = false;
     bool version = false;
+    std::vector<std::string> warnings;  // one line each, about the keyword files
 };
 
 // Exit statuses.
@@ -29,10 +30,14 @@ inline constexpr int kStatusOk = 0;
 inline constexpr int kStatusFileError = 1;  // an input unreadable, the output unwritable
 inline constexpr int kStatusUsage = 2;      // the command line itself is wrong
 
+// The most a keyword file may hold: far more than any real word list.
+inline constexpr std::size_t kKeywordFileLimit = 4 << 20;
+
 // Reads the arguments after the program name (and the keyword files they
-// name).  On an error returns false with a one-line message (no line feed)
-// in `error`; the run should end with kStatusUsage.
-bool ParseOptions(int argc, char **argv, Options &options, std::string &error);
+// name).  Returns kStatusOk, or on an error the status the run should end
+// with (kStatusUsage, or kStatusFileError for a keyword file that cannot be
+// read or is too large) and a one-line message (no line feed) in `error`.
+int ParseOptions(int argc, char **argv, Options &options, std::string &error);
 
 const char *HelpText();
 

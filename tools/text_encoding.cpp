@@ -82,24 +82,14 @@ const char *EncodingName(Encoding encoding) {
     }
 }
 
-void Decode(const char *bytes, std::size_t length, Encoding encoding, std::vector<char32_t> &out) {
+std::size_t DecodeChar(const char *bytes, std::size_t length, Encoding encoding, char32_t &cp) {
     const auto *s = reinterpret_cast<const unsigned char *>(bytes);
-    for (std::size_t i = 0; i < length;) {
-        char32_t cp = kReplacement;
-        std::size_t len = 1;
-        if (s[i] < 0x80) {
-            cp = s[i];
-        } else if (encoding == Encoding::kUtf8) {
-            len = Utf8Char(s, i, length, cp);
-            if (len == 0) cp = kReplacement, len = 1;
-        } else if (i + 1 < length && s[i] >= 0x81 && s[i] <= 0xFE && GbkPair(s[i], s[i + 1], cp)) {
-            len = 2;
-        } else {
-            cp = kReplacement;  // a lone high byte, or a pair that is no character
-        }
-        out.push_back(cp);
-        i += len;
-    }
+    std::size_t len = 0;
+    if (s[0] < 0x80) cp = s[0], len = 1;
+    else if (encoding == Encoding::kUtf8) len = Utf8Char(s, 0, length, cp);
+    else if (length > 1 && s[0] >= 0x81 && s[0] <= 0xFE && GbkPair(s[0], s[1], cp)) len = 2;
+    if (len == 0) cp = kReplacement, len = 1;  // a lone high byte, or a pair that is no character
+    return len;
 }
 
 void AppendUtf8(std::string &out, char32_t cp) {

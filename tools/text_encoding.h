@@ -1,11 +1,11 @@
 // Bytes to readable text: the escaped form of the token list (escape_bytes.h),
-// UTF-8 validation, and decoding from UTF-8 or GBK (code page 936) to code points.
+// UTF-8 validation, and decoding from UTF-8 or GBK (code page 936) to code points,
+// a character at a time.
 #ifndef FORMULALEX_TOOLS_TEXT_ENCODING_H
 #define FORMULALEX_TOOLS_TEXT_ENCODING_H
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "escape_bytes.h"
 
@@ -24,10 +24,11 @@ const char *EncodingName(Encoding encoding);
 
 inline constexpr char32_t kReplacement = 0xFFFD;
 
-// Appends the code points of the bytes read in `encoding` (kUtf8 or kGbk).
-// Every byte that begins no character of the encoding gives one U+FFFD, so
-// no byte sequence is lost or fails.
-void Decode(const char *bytes, std::size_t length, Encoding encoding, std::vector<char32_t> &out);
+// Reads one character of `encoding` (kUtf8 or kGbk) at the start of the
+// bytes (length > 0): its code point, and how many bytes it takes.  A byte
+// that begins no character of the encoding is one U+FFFD, so no byte
+// sequence is lost or fails.
+std::size_t DecodeChar(const char *bytes, std::size_t length, Encoding encoding, char32_t &code_point);
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string &out, char32_t code_point);
