@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace formulalex {
 
@@ -25,6 +26,11 @@ bool TextScanner::SetText(const char *text, std::size_t length) {
         return false;
     }
     return true;
+}
+
+void TextScanner::TakeText(std::string &&text) {
+    Reset();
+    text_ = std::move(text);
 }
 
 bool TextScanner::SetKeywords(int set, const char *list, WordListRule rule) {

@@ -33,6 +33,9 @@ public:
     // scan ended, when the copy cannot be had.
     bool SetText(const char *text, std::size_t length);
 
+    // As SetText, taking the string itself: no copy is made.
+    void TakeText(std::string &&text);
+
     // Loads keyword set `set` (0 or 1) from `list` under `rule`; a null list
     // empties the set.  False for any other set number, or when memory
     // runs out (the scan then ends).
