@@ -4,6 +4,7 @@
 // text.  Results and the command line: docs/lexilla-benchmarks.md.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,18 @@ void BM_LexOneScreen(benchmark::State &state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * length));
 }
 
+// 100 bytes near the end of a document whose lines end in a lone CR, the
+// whole document styled before: the restart point is what this measures.
+void BM_LexNearTheEndCrOnly(benchmark::State &state) {
+    auto lexer = NewLexer();
+    std::string text = Document(static_cast<std::size_t>(state.range(0)));
+    std::replace(text.begin(), text.end(), '\n', '\r');
+    TestDocument document(std::move(text));
+    lexer->Lex(0, document.Length(), 0, &document);
+    const Sci_Position start = document.Length() - 1000;
+    for (auto _ : state) lexer->Lex(static_cast<Sci_PositionU>(start), 100, 0, &document);
+}
+
 void BM_FoldWholeDocument(benchmark::State &state) {
     auto lexer = NewLexer();
     TestDocument document(Document(static_cast<std::size_t>(state.range(0))));
@@ -91,6 +104,7 @@ void BM_FoldWholeDocument(benchmark::State &state) {
 BENCHMARK(BM_BareScanner)->Arg(1 << 20);
 BENCHMARK(BM_LexWholeDocument)->Arg(1 << 20);
 BENCHMARK(BM_LexOneScreen)->Arg(1 << 20);
+BENCHMARK(BM_LexNearTheEndCrOnly)->Arg(100 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FoldWholeDocument)->Arg(1 << 20);
 
 }  // namespace
