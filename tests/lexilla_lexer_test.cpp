@@ -306,6 +306,28 @@ TEST(LexillaLexer, Properties) {
     EXPECT_STREQ(lexer->PropertyGet(nullptr), "");
 }
 
+// The text PropertyGet gives is the lexer's own: it stays readable, and the
+// same, while other keys are set (however many), until its key is set again.
+TEST(LexillaLexer, PropertyTextStaysValidUntilItsKeyIsSetAgain) {
+    LexerPtr lexer = NewLexer();
+    lexer->PropertySet("fold", "1");
+    lexer->PropertySet("tab.size", "4");
+    const char *fold = lexer->PropertyGet("fold");
+    const char *tab_size = lexer->PropertyGet("tab.size");
+    // Values long enough to be allocated, of the sizes the storage itself
+    // had when it was smaller: freed storage would be overwritten.
+    for (std::size_t i = 0; i < 200; ++i) {
+        const std::string key = "other." + std::to_string(i);
+        lexer->PropertySet(key.c_str(), std::string(100 + i % 40, 'x').c_str());
+    }
+    EXPECT_STREQ(fold, "1");
+    EXPECT_STREQ(tab_size, "4");
+    EXPECT_EQ(lexer->PropertySet("tab.size", "8"), -1);
+    EXPECT_STREQ(lexer->PropertyGet("tab.size"), "8");
+    EXPECT_STREQ(fold, "1");
+    EXPECT_STREQ(lexer->PropertyGet("other.39"), std::string(139, 'x').c_str());
+}
+
 TEST(LexillaLexer, Identity) {
     LexerPtr lexer = NewLexer();
     EXPECT_EQ(lexer->Version(), lvRelease5);

@@ -11,8 +11,8 @@
 #ifndef FORMULALEX_EDITORS_LEXILLA_FORMULA_LEXER_H
 #define FORMULALEX_EDITORS_LEXILLA_FORMULA_LEXER_H
 
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "../../keywords/keyword_set.h"
 #include "lexilla_interfaces.h"
@@ -35,7 +35,8 @@ public:
     void FORMULALEX_LEXER_METHOD Release() override { delete this; }
 
     // Properties: "fold" and "fold.comment" (booleans, default 0 and 1) govern
-    // folding; any other property is stored and given back by PropertyGet.
+    // folding; any other property is stored and given back by PropertyGet,
+    // whose text stays valid until the same key is set again.
     const char *FORMULALEX_LEXER_METHOD PropertyNames() override;
     int FORMULALEX_LEXER_METHOD PropertyType(const char *name) override;
     const char *FORMULALEX_LEXER_METHOD DescribeProperty(const char *name) override;
@@ -91,7 +92,9 @@ private:
         std::string key, value;
     };
     Property *FindProperty(const std::string &key);
-    std::vector<Property> properties_;  // few: searched in order
+    // Few: searched in order.  A deque, since adding at its end moves no
+    // element: the text PropertyGet gives stays valid until its key is set.
+    std::deque<Property> properties_;
     bool fold_ = false;
     bool fold_comment_ = true;
 };
