@@ -3,8 +3,9 @@
 //
 // It styles with the same scanner and the same token codes as the old
 // external-lexer entry points, but is built for an editor that restarts
-// anywhere: every request is widened to whole lines (a line ending in a line
-// feed), whose start state the style of that line feed tells exactly; a NUL
+// anywhere: every request is widened to whole lines, back to the nearest line
+// start whose start state the style of the byte before tells exactly
+// (styling.cpp), whatever a host answers about its lines; a NUL
 // byte is styled TOKEN_INVALID and scanning goes on after it; the styles are
 // sent in one block.  The keyword lists are loaded once, when the editor sets
 // them, and match names whatever the case they are written in.
@@ -83,7 +84,7 @@ private:
     FormulaLexer() = default;
     ~FormulaLexer() = default;
 
-    void LexRange(Sci_Position start, Sci_Position end, IDocument &document);
+    void LexRange(Sci_Position start, Sci_Position end, int condition, IDocument &document);
     void FoldRange(Sci_Position start, Sci_Position end, IDocument &document) const;
 
     KeywordSet keywords_[2];
