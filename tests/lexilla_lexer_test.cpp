@@ -200,8 +200,8 @@ TEST(LexillaLexer, RestartsAtTheNearestLineStartWhoseStateIsKnown) {
         TestDocument document(text);
         document.styles = whole.substr(0, from) + std::string(text.size() - from, 31);
         lexer->Lex(from, static_cast<Sci_Position>(text.size() - from), whole[from], &document);
-        EXPECT_EQ(document.styling_starts, std::vector<Sci_Position>{static_cast<Sci_Position>(restart)})
-            << c.name;
+        const std::vector<Sci_Position> expected = {static_cast<Sci_Position>(restart)};
+        EXPECT_EQ(document.styling_starts, expected) << c.name;
         EXPECT_EQ(document.styles, whole) << c.name;
     }
 }
@@ -262,6 +262,7 @@ TEST(LexillaLexer, FoldingAnyRangeGivesTheLevelsOfTheStyles) {
     std::mt19937 random(31);
     LexerPtr lexer = NewLexer();
     lexer->PropertySet("fold", "1");
+    int ranges = 0;
     for (int round = 0; round < 300; ++round) {
         const std::string text = RandomDocument(random) + RandomDocument(random);
         TestDocument document(text);
@@ -273,16 +274,19 @@ TEST(LexillaLexer, FoldingAnyRangeGivesTheLevelsOfTheStyles) {
         for (std::size_t first = 0; first < text.size(); ++first) {
             const std::size_t last =
                 std::uniform_int_distribution<std::size_t>(first + 1, text.size())(random);
-            const Sci_Position from = std::max<Sci_Position>(document.LineFromPosition(first) - 1, 0);
+            const Sci_Position from =
+                std::max<Sci_Position>(document.LineFromPosition(first) - 1, 0);
             const Sci_Position to = last == text.size() ? document.LineFromPosition(last)
                                                         : document.LineFromPosition(last - 1);
             for (Sci_Position line = from; line <= to; ++line) document.levels[line] = 0;
             lexer->Fold(first, static_cast<Sci_Position>(last - first), 0, &document);
             ASSERT_EQ(document.levels, expected)
                 << cases::Escape(text) << " folded from " << first << " to " << last;
+            ++ranges;
         }
         ASSERT_FALSE(document.out_of_range);
     }
+    EXPECT_GT(ranges, 5000);
 }
 
 // ---- A host whose line answers disagree with its positions ------------------
@@ -309,7 +313,9 @@ const LineLie kLineLies[] = {
     {"the largest line", [](const LyingDocument &, Sci_Position) { return kLargest; }, nullptr},
     {"the smallest line", [](const LyingDocument &, Sci_Position) { return kSmallest; }, nullptr},
     {"lines in reverse order",
-     [](const LyingDocument &d, Sci_Position p) { return d.Lines() - 1 - d.TrueLineFromPosition(p); },
+     [](const LyingDocument &d, Sci_Position p) {
+         return d.Lines() - 1 - d.TrueLineFromPosition(p);
+     },
      nullptr},
     {"lines scrambled, some past the last",
      [](const LyingDocument &d, Sci_Position p) {
@@ -352,7 +358,8 @@ TEST(LexillaLexer, LinesThatDisagreeWithPositionsNeitherHangNorStrayOutside) {
             LyingDocument document(text, lie.line_from_position, lie.line_start, kUnstyled);
             const Sci_Position size = document.Length();
             LexAll(*lexer, document);
-            ASSERT_EQ(document.styles, StylesOf(*lexer, text)) << lie.name << ": " << cases::Escape(text);
+            const std::string where = std::string(lie.name) + ": " + cases::Escape(text);
+            ASSERT_EQ(document.styles, StylesOf(*lexer, text)) << where;
             lexer->Fold(0, size, 0, &document);
             for (Sci_Position first = 0; first < size; ++first) {
                 for (Sci_Position length : {Sci_Position{1}, Sci_Position{3}, size - first}) {
@@ -362,11 +369,11 @@ TEST(LexillaLexer, LinesThatDisagreeWithPositionsNeitherHangNorStrayOutside) {
                     lexer->Lex(first, length, 0, &document);
                     lexer->Fold(first, length, 0, &document);
                     ASSERT_EQ(document.styles.find(kUnstyled), std::string::npos)
-                        << lie.name << ": " << cases::Escape(text) << " from " << first;
+                        << where << " from " << first << " for " << length;
                 }
             }
-            ASSERT_FALSE(document.out_of_range) << lie.name << ": " << cases::Escape(text);
-            ASSERT_EQ(document.error_status, SC_STATUS_OK) << lie.name << ": " << cases::Escape(text);
+            ASSERT_FALSE(document.out_of_range) << where;
+            ASSERT_EQ(document.error_status, SC_STATUS_OK) << where;
         }
     }
 }

@@ -55,8 +55,8 @@ public:
     // no sense.
     std::optional<Sci_Position> StartOf(Sci_Position line) const {
         if (line == 0) return 0;
-        const Sci_Position before = std::clamp<Sci_Position>(document_.LineStart(line - 1), 0, size_);
-        return StartAfterLine(line - 1, before);
+        const Sci_Position before = document_.LineStart(line - 1);
+        return StartAfterLine(line - 1, std::clamp<Sci_Position>(before, 0, size_));
     }
 
     // The start of the line after `line`, which starts at `start`, on the
