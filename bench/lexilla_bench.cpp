@@ -4,6 +4,7 @@
 // text.  Results and the command line: docs/lexilla-benchmarks.md.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -30,9 +31,9 @@ const char kFormula[] =
 const char *const kUpperCaseLists[2] = {"MA EMA REF HHV LLV CROSS CLOSE OPEN HIGH LOW",
                                         "STICKLINE PLOTLINE"};
 
-std::string Document(std::size_t bytes) {
+std::string Document(std::size_t bytes, const std::string &formula = kFormula) {
     std::string text;
-    while (text.size() < bytes) text += kFormula;
+    while (text.size() < bytes) text += formula;
     return text;
 }
 
@@ -80,6 +81,24 @@ void BM_LexOneScreen(benchmark::State &state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * length));
 }
 
+// 100 bytes near the end of a document whose lines end in a lone CR, styled
+// whole before: this measures the walk back to the restart point.  With
+// range(1) 0 the formula's line comment is left out, and the restart is the
+// line start before the range.  With range(1) 1 it is kept: having no line
+// feed to end it, the first line comment runs on over every CR to the
+// document's end, and the walk goes back, line by line, to where it began.
+void BM_LexNearTheEndCrOnly(benchmark::State &state) {
+    std::string formula = kFormula;
+    const std::string line_comment = " // golden cross";
+    if (state.range(1) == 0) formula.erase(formula.find(line_comment), line_comment.size());
+    std::replace(formula.begin(), formula.end(), '\n', '\r');
+    auto lexer = NewLexer();
+    TestDocument document(Document(static_cast<std::size_t>(state.range(0)), formula));
+    lexer->Lex(0, document.Length(), 0, &document);
+    const Sci_Position start = document.Length() - 1000;
+    for (auto _ : state) lexer->Lex(static_cast<Sci_PositionU>(start), 100, 0, &document);
+}
+
 void BM_FoldWholeDocument(benchmark::State &state) {
     auto lexer = NewLexer();
     TestDocument document(Document(static_cast<std::size_t>(state.range(0))));
@@ -91,6 +110,10 @@ void BM_FoldWholeDocument(benchmark::State &state) {
 BENCHMARK(BM_BareScanner)->Arg(1 << 20);
 BENCHMARK(BM_LexWholeDocument)->Arg(1 << 20);
 BENCHMARK(BM_LexOneScreen)->Arg(1 << 20);
+BENCHMARK(BM_LexNearTheEndCrOnly)
+    ->Args({100 << 20, 0})
+    ->Args({100 << 20, 1})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FoldWholeDocument)->Arg(1 << 20);
 
 }  // namespace

@@ -165,6 +165,219 @@ TEST(LexillaLexer, AnyRangeRestartedAnywhereMatchesTheWholeDocument) {
     EXPECT_GT(ranges, 10000);
 }
 
+// Where a restart begins: the nearest line start (after a CR, an LF or a
+// CRLF) whose byte before tells the scanner's state.  In each text, '^' marks
+// where the editor asks to style from and '|' where styling must begin.
+struct RestartCase {
+    const char *name;
+    std::string marked;
+};
+
+TEST(LexillaLexer, RestartsAtTheNearestLineStartWhoseStateIsKnown) {
+    using namespace std::string_literals;
+    const RestartCase table[] = {
+        {"after a CR between statements", "A:=1;\nB:=2;\rC:=3;\r|D:^=4;"},
+        {"after a CR after a CRLF", "A;\r\nB;\r|C^;"},
+        {"after a CRLF", "A;\r\n|B^;\rC;"},
+        {"after a CR inside a string", "A;\n'ab\r|c^d';"},
+        {"after a CR right after the opening quote", "A;\n'\r|^x';"},
+        {"after a CR inside a string after a NUL", "A;\n'a\0\r|b^';"s},
+        {"after an LF ending a string", "A;\r'ab\n|c^;"},
+        {"after an LF inside a brace comment", "A;\r{ ab\n|c^d }"},
+        {"back over CRs in a brace comment to where it opened", "A;\r|{ ab\rc\rd^ }"},
+        {"back over a CR in a brace comment to an LF in it", "{ a\n|b\rc^ }"},
+        {"back over CRs in a line comment to where it began", "A;\n|B; // x\ry\rz^\nC"},
+        {"back to the document's start", "|{ a\rb\rc^ }"},
+    };
+    LexerPtr lexer = NewLexer();
+    for (const RestartCase &c : table) {
+        std::string text = c.marked;
+        const std::size_t restart = text.find('|');
+        text.erase(restart, 1);
+        const std::size_t from = text.find('^');
+        text.erase(from, 1);
+        const std::string whole = StylesOf(*lexer, text);
+        TestDocument document(text);
+        document.styles = whole.substr(0, from) + std::string(text.size() - from, 31);
+        lexer->Lex(from, static_cast<Sci_Position>(text.size() - from), whole[from], &document);
+        const std::vector<Sci_Position> expected = {static_cast<Sci_Position>(restart)};
+        EXPECT_EQ(document.styling_starts, expected) << c.name;
+        EXPECT_EQ(document.styles, whole) << c.name;
+    }
+}
+
+// The editor's way: a document styled whole, then, in random order, a range
+// restyled from anywhere the styles are valid up to, sometimes after an edit
+// there has spoilt the styles from that point on.  The styles up to the end
+// of every range, and of all that was valid, are the whole document's, and
+// the same as those of a restart at the line start after the last line feed
+// before the range (where the line feed's style alone tells the state).
+TEST(LexillaLexer, RestylingRangesInAnyOrderMatchesTheWholeDocumentAndTheLineFeedRestart) {
+    std::mt19937 random(20270114);
+    LexerPtr lexer = NewLexer();
+    lexer->WordListSet(0, "ma");
+    int ranges = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        for (int part = 0; part < 4; ++part) text += RandomDocument(random);
+        if (text.empty()) continue;
+        const std::string whole = StylesOf(*lexer, text);
+        const std::size_t size = text.size();
+        TestDocument document(text);
+        document.styles = whole;
+        std::size_t valid = size;  // the styles before it are the whole document's
+        for (int step = 0; step < 30; ++step) {
+            const std::size_t first =
+                std::uniform_int_distribution<std::size_t>(0, std::min(valid, size - 1))(random);
+            if (random() % 2 == 0) {  // an edit at `first`
+                for (std::size_t i = first; i < size; ++i)
+                    document.styles[i] = static_cast<char>(random() % 32);
+                valid = first;
+            }
+            const std::size_t last =
+                std::uniform_int_distribution<std::size_t>(first + 1, size)(random);
+            const std::size_t line_feed_restart =
+                first == 0 ? 0 : text.find_last_of('\n', first - 1) + 1;  // npos + 1 is 0
+            TestDocument by_line_feed = document;
+            lexer->Lex(line_feed_restart, static_cast<Sci_Position>(last - line_feed_restart),
+                       0, &by_line_feed);
+            ASSERT_EQ(by_line_feed.styling_starts.back(),
+                      static_cast<Sci_Position>(line_feed_restart));
+            lexer->Lex(first, static_cast<Sci_Position>(last - first), 0, &document);
+            valid = std::max(valid, last);
+            ASSERT_EQ(document.styles.substr(0, valid), whole.substr(0, valid))
+                << cases::Escape(text) << " restyled from " << first << " to " << last;
+            ASSERT_EQ(document.styles.substr(0, last), by_line_feed.styles.substr(0, last))
+                << cases::Escape(text) << " restyled from " << first << " to " << last;
+            ++ranges;
+        }
+        ASSERT_FALSE(document.out_of_range);
+    }
+    EXPECT_GT(ranges, 10000);
+}
+
+// Folding any range of a styled document sets the levels of its lines, and
+// of the line before it, to those the styles give, and leaves the others.
+TEST(LexillaLexer, FoldingAnyRangeGivesTheLevelsOfTheStyles) {
+    std::mt19937 random(31);
+    LexerPtr lexer = NewLexer();
+    lexer->PropertySet("fold", "1");
+    int ranges = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::string text = RandomDocument(random) + RandomDocument(random);
+        TestDocument document(text);
+        LexAll(*lexer, document);
+        const std::vector<int> expected =
+            editor_tests::ExpectedFoldLevels(document.text, document.styles);
+        lexer->Fold(0, document.Length(), 0, &document);
+        ASSERT_EQ(document.levels, expected) << cases::Escape(text);
+        for (std::size_t first = 0; first < text.size(); ++first) {
+            const std::size_t last =
+                std::uniform_int_distribution<std::size_t>(first + 1, text.size())(random);
+            const Sci_Position from =
+                std::max<Sci_Position>(document.LineFromPosition(first) - 1, 0);
+            const Sci_Position to = last == text.size() ? document.LineFromPosition(last)
+                                                        : document.LineFromPosition(last - 1);
+            for (Sci_Position line = from; line <= to; ++line) document.levels[line] = 0;
+            lexer->Fold(first, static_cast<Sci_Position>(last - first), 0, &document);
+            ASSERT_EQ(document.levels, expected)
+                << cases::Escape(text) << " folded from " << first << " to " << last;
+            ++ranges;
+        }
+        ASSERT_FALSE(document.out_of_range);
+    }
+    EXPECT_GT(ranges, 5000);
+}
+
+// ---- A host whose line answers disagree with its positions ------------------
+
+struct LineLie {
+    const char *name;
+    LyingDocument::Lie line_from_position;  // null: the true answer
+    LyingDocument::Lie line_start;
+};
+
+constexpr Sci_Position kLargest = std::numeric_limits<Sci_Position>::max();
+constexpr Sci_Position kSmallest = std::numeric_limits<Sci_Position>::min();
+
+const LineLie kLineLies[] = {
+    {"every position a line ahead",  // so LineStart(LineFromPosition(p - 1)) >= p
+     [](const LyingDocument &d, Sci_Position p) { return d.TrueLineFromPosition(p) + 1; },
+     nullptr},
+    {"lines past the last",
+     [](const LyingDocument &d, Sci_Position p) { return d.TrueLineFromPosition(p) + 1000; },
+     nullptr},
+    {"negative lines",
+     [](const LyingDocument &d, Sci_Position p) { return -1 - d.TrueLineFromPosition(p); },
+     nullptr},
+    {"the largest line", [](const LyingDocument &, Sci_Position) { return kLargest; }, nullptr},
+    {"the smallest line", [](const LyingDocument &, Sci_Position) { return kSmallest; }, nullptr},
+    {"lines in reverse order",
+     [](const LyingDocument &d, Sci_Position p) {
+         return d.Lines() - 1 - d.TrueLineFromPosition(p);
+     },
+     nullptr},
+    {"lines scrambled, some past the last",
+     [](const LyingDocument &d, Sci_Position p) {
+         return (d.TrueLineFromPosition(p) * 7 + 3) % (d.Lines() + 2);
+     },
+     nullptr},
+    {"every line starting where the next one does", nullptr,
+     [](const LyingDocument &d, Sci_Position line) { return d.TrueLineStart(line + 1); }},
+    {"every line starting at the end", nullptr,
+     [](const LyingDocument &d, Sci_Position) { return d.Length(); }},
+    {"every line starting a byte late", nullptr,
+     [](const LyingDocument &d, Sci_Position line) { return d.TrueLineStart(line) + 1; }},
+    {"line starts past the end", nullptr,
+     [](const LyingDocument &d, Sci_Position line) { return d.Length() + 1000 + line; }},
+    {"negative line starts", nullptr,
+     [](const LyingDocument &, Sci_Position line) { return -1000 - line; }},
+    {"the largest line start", nullptr,
+     [](const LyingDocument &, Sci_Position) { return kLargest; }},
+    {"the smallest line start", nullptr,
+     [](const LyingDocument &, Sci_Position) { return kSmallest; }},
+    {"line starts in reverse order", nullptr,
+     [](const LyingDocument &d, Sci_Position line) {
+         return d.TrueLineStart(d.Lines() - 1 - line);
+     }},
+};
+
+// Whatever a host answers about lines, Lex and Fold return (the test's
+// timeout bounds them), read and write nothing outside the document, style
+// every byte asked for, and style a whole document as a true host's.
+TEST(LexillaLexer, LinesThatDisagreeWithPositionsNeitherHangNorStrayOutside) {
+    std::mt19937 random(1234);
+    std::vector<std::string> texts = {"A:=1;\rB:='x\ry';\r{ a\rb }\rC // c\r\nD",
+                                      "{\n\n}\r\n//\r\n'\n\r\r", "\r", "\n", "A"};
+    for (int i = 0; i < 40; ++i) texts.push_back(RandomDocument(random));
+    const char kUnstyled = FORMULALEX_TOKEN_COUNT;  // the style of no token
+    LexerPtr lexer = NewLexer();
+    lexer->PropertySet("fold", "1");
+    for (const LineLie &lie : kLineLies) {
+        for (const std::string &text : texts) {
+            LyingDocument document(text, lie.line_from_position, lie.line_start, kUnstyled);
+            const Sci_Position size = document.Length();
+            LexAll(*lexer, document);
+            const std::string where = std::string(lie.name) + ": " + cases::Escape(text);
+            ASSERT_EQ(document.styles, StylesOf(*lexer, text)) << where;
+            lexer->Fold(0, size, 0, &document);
+            for (Sci_Position first = 0; first < size; ++first) {
+                for (Sci_Position length : {Sci_Position{1}, Sci_Position{3}, size - first}) {
+                    const Sci_Position last = std::min(size, first + length);
+                    std::fill(document.styles.begin() + first, document.styles.begin() + last,
+                              kUnstyled);
+                    lexer->Lex(first, length, 0, &document);
+                    lexer->Fold(first, length, 0, &document);
+                    ASSERT_EQ(document.styles.find(kUnstyled), std::string::npos)
+                        << where << " from " << first << " for " << length;
+                }
+            }
+            ASSERT_FALSE(document.out_of_range) << where;
+            ASSERT_EQ(document.error_status, SC_STATUS_OK) << where;
+        }
+    }
+}
+
 TEST(LexillaLexer, NothingToDoIsHarmless) {
     LexerPtr lexer = NewLexer();
     TestDocument document("A B");
@@ -304,6 +517,28 @@ TEST(LexillaLexer, Properties) {
     EXPECT_STREQ(lexer->PropertyGet("tab.size"), "4");
     EXPECT_STREQ(lexer->PropertyGet("unset"), "");
     EXPECT_STREQ(lexer->PropertyGet(nullptr), "");
+}
+
+// The text PropertyGet gives is the lexer's own: it stays readable, and the
+// same, while other keys are set (however many), until its key is set again.
+TEST(LexillaLexer, PropertyTextStaysValidUntilItsKeyIsSetAgain) {
+    LexerPtr lexer = NewLexer();
+    lexer->PropertySet("fold", "1");
+    lexer->PropertySet("tab.size", "4");
+    const char *fold = lexer->PropertyGet("fold");
+    const char *tab_size = lexer->PropertyGet("tab.size");
+    // Values long enough to be allocated, of the sizes the storage itself
+    // had when it was smaller: freed storage would be overwritten.
+    for (std::size_t i = 0; i < 200; ++i) {
+        const std::string key = "other." + std::to_string(i);
+        lexer->PropertySet(key.c_str(), std::string(100 + i % 40, 'x').c_str());
+    }
+    EXPECT_STREQ(fold, "1");
+    EXPECT_STREQ(tab_size, "4");
+    EXPECT_EQ(lexer->PropertySet("tab.size", "8"), -1);
+    EXPECT_STREQ(lexer->PropertyGet("tab.size"), "8");
+    EXPECT_STREQ(fold, "1");
+    EXPECT_STREQ(lexer->PropertyGet("other.39"), std::string(139, 'x').c_str());
 }
 
 TEST(LexillaLexer, Identity) {

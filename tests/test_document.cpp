@@ -50,11 +50,12 @@ TestDocument::Sci_Position TestDocument::LineStart(Sci_Position line) const {
     return line_starts[static_cast<std::size_t>(line)];
 }
 
+// By the true line starts, whatever a subclass answers for LineStart.
 TestDocument::Sci_Position TestDocument::LineEnd(Sci_Position line) const {
-    Sci_Position end = LineStart(line + 1);
+    Sci_Position end = TestDocument::LineStart(line + 1);
     if (line + 1 < static_cast<Sci_Position>(line_starts.size())) {
         --end;  // the line end's last byte
-        if (end > LineStart(line) && text[static_cast<std::size_t>(end)] == '\n' &&
+        if (end > TestDocument::LineStart(line) && text[static_cast<std::size_t>(end)] == '\n' &&
             text[static_cast<std::size_t>(end - 1)] == '\r')
             --end;
     }
@@ -113,4 +114,27 @@ int TestDocument::GetCharacterAndWidth(Sci_Position position, Sci_Position *widt
     return position >= 0 && position < Length()
                ? static_cast<unsigned char>(text[static_cast<std::size_t>(position)])
                : 0;
+}
+
+LyingDocument::LyingDocument(std::string text_in, Lie line_from_position, Lie line_start,
+                             char initial_style)
+    : TestDocument(std::move(text_in), initial_style),
+      line_from_position_(line_from_position),
+      line_start_(line_start) {}
+
+TestDocument::Sci_Position LyingDocument::LineFromPosition(Sci_Position position) const {
+    return line_from_position_ == nullptr ? TrueLineFromPosition(position)
+                                          : line_from_position_(*this, position);
+}
+
+TestDocument::Sci_Position LyingDocument::LineStart(Sci_Position line) const {
+    return line_start_ == nullptr ? TrueLineStart(line) : line_start_(*this, line);
+}
+
+TestDocument::Sci_Position LyingDocument::TrueLineFromPosition(Sci_Position position) const {
+    return TestDocument::LineFromPosition(position);
+}
+
+TestDocument::Sci_Position LyingDocument::TrueLineStart(Sci_Position line) const {
+    return TestDocument::LineStart(line);
 }

@@ -2,7 +2,8 @@
 // interface over a byte string, with a style byte and a fold level per line,
 // lines ending as the editor ends them ("\n", "\r\n" or a lone "\r").  It
 // records how the lexer styles (how many calls of each kind, where styling
-// started) and flags any access outside the document.
+// started) and flags any access outside the document.  LyingDocument gives
+// line answers that disagree with the positions, as a faulty host may.
 #ifndef FORMULALEX_TESTS_TEST_DOCUMENT_H
 #define FORMULALEX_TESTS_TEST_DOCUMENT_H
 
@@ -11,7 +12,7 @@
 
 #include "editors/lexilla/lexilla_interfaces.h"
 
-class TestDocument final : public formulalex::lexilla::IDocument {
+class TestDocument : public formulalex::lexilla::IDocument {
 public:
     using Sci_Position = formulalex::lexilla::Sci_Position;
 
@@ -61,6 +62,29 @@ private:
     // Copies styles at the styling position and moves it on (both styling calls).
     bool Write(Sci_Position length, const char *new_styles);
     Sci_Position styling_position_ = 0;
+};
+
+// A test document whose LineFromPosition or LineStart, or both, answer what
+// a lie makes of the argument (a null lie: the true answer).  Text, styles
+// and levels are the true document's, and any access outside them is
+// flagged as in TestDocument.
+class LyingDocument final : public TestDocument {
+public:
+    using Lie = Sci_Position (*)(const LyingDocument &document, Sci_Position argument);
+
+    LyingDocument(std::string text, Lie line_from_position, Lie line_start, char initial_style = 0);
+
+    Sci_Position FORMULALEX_LEXER_METHOD LineFromPosition(Sci_Position position) const override;
+    Sci_Position FORMULALEX_LEXER_METHOD LineStart(Sci_Position line) const override;
+
+    // The true answers, for the lies to start from.
+    Sci_Position TrueLineFromPosition(Sci_Position position) const;
+    Sci_Position TrueLineStart(Sci_Position line) const;
+    Sci_Position Lines() const { return static_cast<Sci_Position>(line_starts.size()); }
+
+private:
+    Lie line_from_position_;
+    Lie line_start_;
 };
 
 #endif

@@ -3,16 +3,17 @@
 //
 // It styles with the same scanner and the same token codes as the old
 // external-lexer entry points, but is built for an editor that restarts
-// anywhere: every request is widened to whole lines (a line ending in a line
-// feed), whose start state the style of that line feed tells exactly; a NUL
+// anywhere: every request is widened to whole lines, back to the nearest line
+// start whose start state the style of the byte before tells exactly
+// (styling.cpp), whatever a host answers about its lines; a NUL
 // byte is styled TOKEN_INVALID and scanning goes on after it; the styles are
 // sent in one block.  The keyword lists are loaded once, when the editor sets
 // them, and match names whatever the case they are written in.
 #ifndef FORMULALEX_EDITORS_LEXILLA_FORMULA_LEXER_H
 #define FORMULALEX_EDITORS_LEXILLA_FORMULA_LEXER_H
 
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "../../keywords/keyword_set.h"
 #include "lexilla_interfaces.h"
@@ -35,7 +36,8 @@ public:
     void FORMULALEX_LEXER_METHOD Release() override { delete this; }
 
     // Properties: "fold" and "fold.comment" (booleans, default 0 and 1) govern
-    // folding; any other property is stored and given back by PropertyGet.
+    // folding; any other property is stored and given back by PropertyGet,
+    // whose text stays valid until the same key is set again.
     const char *FORMULALEX_LEXER_METHOD PropertyNames() override;
     int FORMULALEX_LEXER_METHOD PropertyType(const char *name) override;
     const char *FORMULALEX_LEXER_METHOD DescribeProperty(const char *name) override;
@@ -82,7 +84,7 @@ private:
     FormulaLexer() = default;
     ~FormulaLexer() = default;
 
-    void LexRange(Sci_Position start, Sci_Position end, IDocument &document);
+    void LexRange(Sci_Position start, Sci_Position end, int condition, IDocument &document);
     void FoldRange(Sci_Position start, Sci_Position end, IDocument &document) const;
 
     KeywordSet keywords_[2];
@@ -91,7 +93,9 @@ private:
         std::string key, value;
     };
     Property *FindProperty(const std::string &key);
-    std::vector<Property> properties_;  // few: searched in order
+    // Few: searched in order.  A deque, since adding at its end moves no
+    // element: the text PropertyGet gives stays valid until its key is set.
+    std::deque<Property> properties_;
     bool fold_ = false;
     bool fold_comment_ = true;
 };

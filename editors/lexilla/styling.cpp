@@ -1,12 +1,20 @@
 // Styling and folding for the FORMULA lexer object.
 //
-// Restart: the editor may ask for any range.  The range is widened back to
-// the start of its line, taking as line start the byte after a line feed (or
-// the document's start), and forward to the end of its last line.  After a
-// line feed the scanner is in a brace comment exactly when that line feed
-// was styled TOKEN_COMMENT (a brace comment's text takes in line feeds; a
-// string ends at its line feed, a line comment before it), and otherwise in
-// INITIAL, so the style of one byte is the whole state to resume from.
+// Restart: the editor may ask for any range.  The range is widened forward
+// to the end of its last line and back to the nearest line start (lines end
+// in CR, LF or CRLF) where the style of the byte before tells the scanner's
+// state exactly:
+//   - the document's start: INITIAL;
+//   - a byte styled TOKEN_STRING: inside a string, whose text takes in CRs
+//     (a string's text split at a line start styles the same);
+//   - a line feed styled TOKEN_COMMENT: inside a brace comment, the only
+//     token whose text takes in line feeds (a string ends at its line feed,
+//     a line comment before it);
+//   - a CR styled TOKEN_COMMENT may be inside a brace comment or inside a
+//     line comment, which runs on to the line feed: the walk goes on back;
+//   - any other style: INITIAL.
+// The host's line answers are held to its positions (document_lines.h), so
+// the walk always moves back and ends.
 //
 // NUL bytes: the scanner's text ends at a NUL, so the range is scanned as
 // NUL-free segments; each NUL is styled TOKEN_INVALID and the next segment
@@ -18,6 +26,7 @@
 #include <utility>
 
 #include "../../scanner/scanner.h"
+#include "document_lines.h"
 #include "formula_lexer.h"
 
 namespace formulalex::lexilla {
@@ -71,18 +80,23 @@ void ScanSegment(const char *text, int &condition, KeywordSet (&keywords)[2], ch
     condition = (scanner.yy_start - 1) / 2;
 }
 
-char CharAt(const IDocument &document, Sci_Position position) {
-    char c = 0;
-    document.GetCharRange(&c, position, 1);
-    return c;
-}
+// Where scanning restarts for a range that begins at `position`, and in
+// which start condition (the rule at the top of this file).
+struct Restart {
+    Sci_Position position;
+    int condition;
+};
 
-// The start of the line holding `position`, lines ending at line feeds.
-Sci_Position LineStartAfterLineFeed(const IDocument &document, Sci_Position position) {
-    Sci_Position start = document.LineStart(document.LineFromPosition(position));
-    while (start > 0 && CharAt(document, start - 1) != '\n')
-        start = document.LineStart(document.LineFromPosition(start - 1));
-    return start;
+Restart RestartFor(const DocumentLines &lines, const IDocument &document, Sci_Position position) {
+    // Each line start is before the one it was found from: the walk ends.
+    for (Sci_Position at = lines.StartAtOrBefore(position); at > 0;
+         at = lines.StartAtOrBefore(at - 1)) {
+        const char style = document.StyleAt(at - 1);
+        if (style == TOKEN_STRING) return {at, SC_STRING};
+        if (style != TOKEN_COMMENT) return {at, INITIAL};
+        if (CharAt(document, at - 1) == '\n') return {at, SC_COMMENT};
+    }
+    return {0, INITIAL};
 }
 
 // The end of the range of `length` bytes from `first` (in the document),
@@ -109,26 +123,25 @@ void Guarded(IDocument &document, Work work) {
 void FormulaLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDocument *pAccess) {
     if (pAccess == nullptr || lengthDoc <= 0) return;
     IDocument &document = *pAccess;
-    const Sci_Position size = document.Length();
+    const DocumentLines lines(document);
+    const Sci_Position size = lines.Size();
     if (startPos >= static_cast<Sci_PositionU>(size)) return;
     const Sci_Position first = static_cast<Sci_Position>(startPos);
     const Sci_Position last = RangeEnd(first, lengthDoc, size);
     Guarded(document, [&] {
-        const Sci_Position start = LineStartAfterLineFeed(document, first);
-        const Sci_Position end =
-            std::min(size, document.LineStart(document.LineFromPosition(last - 1) + 1));
-        LexRange(start, end, document);  // end is past last - 1, so at least last
+        const Restart restart = RestartFor(lines, document, first);
+        // 0 <= restart.position <= first < last <= end <= size.
+        LexRange(restart.position, lines.StartAfter(last - 1), restart.condition, document);
     });
 }
 
-void FormulaLexer::LexRange(Sci_Position start, Sci_Position end, IDocument &document) {
+void FormulaLexer::LexRange(Sci_Position start, Sci_Position end, int condition,
+                            IDocument &document) {
     const std::size_t length = static_cast<std::size_t>(end - start);
     std::string text(length, '\0');  // its terminating NUL ends the last segment
     document.GetCharRange(&text[0], start, end - start);
     std::string styles(length, static_cast<char>(TOKEN_INVALID));
 
-    int condition =
-        start > 0 && document.StyleAt(start - 1) == TOKEN_COMMENT ? SC_COMMENT : INITIAL;
     for (std::size_t pos = 0; pos < length;) {
         const std::size_t segment = std::strlen(text.c_str() + pos);
         // A NUL right after a NUL leaves nothing to scan and the condition as it is.
@@ -142,38 +155,41 @@ void FormulaLexer::LexRange(Sci_Position start, Sci_Position end, IDocument &doc
 // Folding: the only fold points are brace comments that span lines.  A line
 // that begins inside such a comment is one level in; the line on which the
 // comment opens is the fold header.  A line begins inside a brace comment
-// when the line end before it was styled TOKEN_COMMENT.
+// when the line end before it was styled TOKEN_COMMENT.  The walk over the
+// lines goes on only while each line starts after the one before it (as
+// DocumentLines::StartAfterLine checks), so it ends whatever the host says.
 void FormulaLexer::Fold(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDocument *pAccess) {
     if (pAccess == nullptr || !fold_) return;
     IDocument &document = *pAccess;
-    const Sci_Position size = document.Length();
+    const Sci_Position size = DocumentLines(document).Size();
     const Sci_Position first = static_cast<Sci_Position>(std::min<Sci_PositionU>(startPos, size));
     const Sci_Position last = RangeEnd(first, lengthDoc, size);
     Guarded(document, [&] { FoldRange(first, last, document); });
 }
 
 void FormulaLexer::FoldRange(Sci_Position first, Sci_Position last, IDocument &document) const {
-    const Sci_Position size = document.Length();
-    const auto begins_inside = [&](Sci_Position line) {
-        const Sci_Position start = document.LineStart(line);
-        return fold_comment_ && start > 0 && start <= size &&
-               document.StyleAt(start - 1) == TOKEN_COMMENT;
+    const DocumentLines lines(document);
+    const Sci_Position size = lines.Size();
+    const auto begins_inside = [&](Sci_Position start) {
+        return fold_comment_ && start > 0 && document.StyleAt(start - 1) == TOKEN_COMMENT;
     };
-    const Sci_Position last_line = document.LineFromPosition(size);
     // From the line before the range: its header flag depends on how the
     // first line of the range begins.
-    const Sci_Position from = std::max<Sci_Position>(document.LineFromPosition(first) - 1, 0);
+    const Sci_Position from = std::max<Sci_Position>(lines.LineOf(first) - 1, 0);
     // To the line of the range's last byte; at the end of the document, to
     // its last line, which may be empty.
     const Sci_Position to =
-        last >= size ? last_line : document.LineFromPosition(std::max(first, last - 1));
-    bool inside = begins_inside(from);
-    for (Sci_Position line = from; line <= to; ++line) {
-        const bool next_inside = line < last_line && begins_inside(line + 1);
+        last >= size ? lines.LineOf(size) : lines.LineOf(std::max(first, last - 1));
+    std::optional<Sci_Position> start = lines.StartOf(from);
+    bool inside = start && begins_inside(*start);
+    for (Sci_Position line = from; start && line <= to; ++line) {
+        const std::optional<Sci_Position> next = lines.StartAfterLine(line, *start);
+        const bool next_inside = next && begins_inside(*next);
         int level = SC_FOLDLEVELBASE + (inside ? 1 : 0);
         if (!inside && next_inside) level |= SC_FOLDLEVELHEADERFLAG;
         if (document.GetLevel(line) != level) document.SetLevel(line, level);
         inside = next_inside;
+        start = next;
     }
 }
 
