@@ -3,6 +3,7 @@
 #include "formula_lexer.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace formulalex::lexilla {
@@ -13,29 +14,6 @@ constexpr char kFold[] = "fold";
 constexpr char kFoldComment[] = "fold.comment";
 
 char UpperCased(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-// The words of an editor's word list (separated by any run of blanks, as
-// editors write them across continued lines), upper-cased and joined by
-// single spaces: the form the keyword sets are loaded from.
-std::string NormalisedWordList(const char *list) {
-    std::string words;
-    if (list == nullptr) return words;
-    bool in_word = false;
-    for (const char *p = list; *p != '\0'; ++p) {
-        if (IsBlank(*p)) {
-            in_word = false;
-            continue;
-        }
-        if (!in_word && !words.empty()) words += ' ';
-        in_word = true;
-        words += UpperCased(*p);
-    }
-    return words;
-}
 
 }  // namespace
 
@@ -55,19 +33,27 @@ int FormulaLexer::PropertyType(const char *) { return SC_TYPE_BOOLEAN; }
 
 const char *FormulaLexer::DescribeProperty(const char *name) {
     if (name == nullptr) return "";
-    const std::string key(name);
-    if (key == kFold) return "Enables folding (1) or disables it (0, the default).";
-    if (key == kFoldComment)
+    if (std::strcmp(name, kFold) == 0) return "Enables folding (1) or disables it (0, the default).";
+    if (std::strcmp(name, kFoldComment) == 0)
         return "With folding on, a brace comment that spans several lines folds (1, the default) "
                "or not (0).";
     return "";
 }
 
+// Out of memory, a property or a word list is left as it was: no exception
+// may reach the editor.
 Sci_Position FormulaLexer::PropertySet(const char *key, const char *val) {
     if (key == nullptr) return -1;
-    const std::string name(key);
-    const std::string value(val == nullptr ? "" : val);
-    Property *stored = FindProperty(name);
+    try {
+        return StoreProperty(key, val == nullptr ? "" : val);
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+}
+
+Sci_Position FormulaLexer::StoreProperty(const std::string &name, const char *val) {
+    const std::string value(val);
+    Property *stored = FindProperty(name.c_str());
     if (stored == nullptr) stored = &properties_.emplace_back(Property{name, std::string()});
     stored->value = value;
     bool *flag = name == kFold ? &fold_ : (name == kFoldComment ? &fold_comment_ : nullptr);
@@ -78,7 +64,7 @@ Sci_Position FormulaLexer::PropertySet(const char *key, const char *val) {
     return 0;  // fold levels change over the whole document
 }
 
-FormulaLexer::Property *FormulaLexer::FindProperty(const std::string &key) {
+FormulaLexer::Property *FormulaLexer::FindProperty(const char *key) {
     for (Property &property : properties_)
         if (property.key == key) return &property;
     return nullptr;
@@ -97,10 +83,15 @@ const char *FormulaLexer::DescribeWordListSets() {
 
 Sci_Position FormulaLexer::WordListSet(int n, const char *wl) {
     if (n != 0 && n != 1) return -1;
-    std::string words = NormalisedWordList(wl);
-    if (words == word_lists_[n]) return -1;
-    keywords_[n].Load(words.c_str());
-    word_lists_[n].swap(words);
+    try {
+        std::string words = NormalisedWordList(wl, WordListRule::UPPER_CASED);
+        if (words == word_lists_[n]) return -1;
+        // Already upper-cased and single-spaced: loaded as it stands.
+        if (!scanner_.SetKeywords(n, words.c_str(), WordListRule::AS_WRITTEN)) return -1;
+        word_lists_[n].swap(words);
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
     return 0;  // names anywhere may change colour
 }
 

@@ -15,7 +15,7 @@
 #include <deque>
 #include <string>
 
-#include "../../keywords/keyword_set.h"
+#include "../../scanner/text_scanner.h"
 #include "lexilla_interfaces.h"
 
 namespace formulalex::lexilla {
@@ -87,12 +87,13 @@ private:
     void LexRange(Sci_Position start, Sci_Position end, int condition, IDocument &document);
     void FoldRange(Sci_Position start, Sci_Position end, IDocument &document) const;
 
-    KeywordSet keywords_[2];
+    TextScanner scanner_;        // holds the keyword sets between calls
     std::string word_lists_[2];  // as loaded: upper case, single spaces
     struct Property {  // a type of our own keeps its code out of the exports
         std::string key, value;
     };
-    Property *FindProperty(const std::string &key);
+    Property *FindProperty(const char *key);
+    Sci_Position StoreProperty(const std::string &name, const char *val);
     // Few: searched in order.  A deque, since adding at its end moves no
     // element: the text PropertyGet gives stays valid until its key is set.
     std::deque<Property> properties_;

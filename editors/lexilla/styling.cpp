@@ -16,69 +16,21 @@
 // The host's line answers are held to its positions (document_lines.h), so
 // the walk always moves back and ends.
 //
-// NUL bytes: the scanner's text ends at a NUL, so the range is scanned as
-// NUL-free segments; each NUL is styled TOKEN_INVALID and the next segment
-// begins in the start condition the previous one ended in.
+// NUL bytes: each is styled TOKEN_INVALID, and scanning goes on after it in
+// the start condition reached before it (TextScanner).
 #include <algorithm>
 #include <new>
 #include <cstring>
 #include <string>
 #include <utility>
 
-#include "../../scanner/scanner.h"
+#include "../../scanner/text_scanner.h"
 #include "document_lines.h"
 #include "formula_lexer.h"
 
 namespace formulalex::lexilla {
 
 namespace {
-
-// The scanner's fatal errors (here only exhausted memory) must not end the
-// editor's process: they come back to Lex as this exception, which never
-// leaves the library.
-struct ScanFailed {};
-
-class EditorScanner final : public CMyLexer {
-public:
-    [[noreturn]] void FatalError(const char *) override { throw ScanFailed{}; }
-};
-
-// Lends the lexer's keyword sets, loaded once by WordListSet, to a scanner
-// for the length of one segment.
-class KeywordLoan {
-public:
-    KeywordLoan(CMyLexer &scanner, KeywordSet (&sets)[2]) : scanner_(scanner), sets_(sets) {
-        Swap();
-    }
-    ~KeywordLoan() { Swap(); }
-    KeywordLoan(const KeywordLoan &) = delete;
-    KeywordLoan &operator=(const KeywordLoan &) = delete;
-
-private:
-    void Swap() {
-        std::swap(scanner_.keywords[0], sets_[0]);
-        std::swap(scanner_.keywords[1], sets_[1]);
-    }
-    CMyLexer &scanner_;
-    KeywordSet (&sets_)[2];
-};
-
-// Styles the bytes at `text` up to its NUL into `styles`, starting in start
-// condition `condition`, and leaves there the condition in which the text
-// ends.  The tokens cover the text exactly, so they fill exactly its styles.
-void ScanSegment(const char *text, int &condition, KeywordSet (&keywords)[2], char *styles) {
-    EditorScanner scanner;
-    KeywordLoan loan(scanner, keywords);
-    scanner.SetLexString(text);
-    if (condition == SC_COMMENT) scanner.BeginComment();
-    if (condition == SC_STRING) scanner.BeginString();
-    std::size_t done = 0;
-    for (int code; (code = scanner.YYLex()) != TOKEN_END;) {
-        std::memset(styles + done, code, static_cast<std::size_t>(scanner.yyleng));
-        done += static_cast<std::size_t>(scanner.yyleng);
-    }
-    condition = (scanner.yy_start - 1) / 2;
-}
 
 // Where scanning restarts for a range that begins at `position`, and in
 // which start condition (the rule at the top of this file).
@@ -138,18 +90,31 @@ void FormulaLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDoc
 void FormulaLexer::LexRange(Sci_Position start, Sci_Position end, int condition,
                             IDocument &document) {
     const std::size_t length = static_cast<std::size_t>(end - start);
-    std::string text(length, '\0');  // its terminating NUL ends the last segment
+    std::string text(length, '\0');
     document.GetCharRange(&text[0], start, end - start);
     std::string styles(length, static_cast<char>(TOKEN_INVALID));
 
-    for (std::size_t pos = 0; pos < length;) {
-        const std::size_t segment = std::strlen(text.c_str() + pos);
-        // A NUL right after a NUL leaves nothing to scan and the condition as it is.
-        if (segment > 0) ScanSegment(text.c_str() + pos, condition, keywords_, &styles[pos]);
-        pos += segment + 1;  // over the NUL, which stays TOKEN_INVALID
+    // The scanner holds the range's only copy, and styles each NUL in it
+    // TOKEN_INVALID, going on after it in the condition reached before it.
+    scanner_.TakeText(std::move(text));
+    scanner_.Begin(static_cast<StartCondition>(condition));
+    std::size_t done = 0;
+    for (TokenSpan token; (token = scanner_.Next()).code != TOKEN_END;) {
+        std::memset(&styles[token.offset], token.code, token.length);
+        done = token.offset + token.length;
     }
+    // A failure (memory for the scanner's buffer) styles what was scanned
+    // before it and is reported to the document.
+    const char *failure = scanner_.Failure();
+    if (failure != nullptr)
+        document.SetErrorStatus(std::strncmp(failure, "out of dynamic memory", 21) == 0
+                                    ? SC_STATUS_BADALLOC
+                                    : SC_STATUS_FAILURE);
+    else
+        done = length;
+    scanner_.Reset();  // gives the copy back
     document.StartStyling(start);
-    document.SetStyles(end - start, styles.data());
+    document.SetStyles(static_cast<Sci_Position>(done), styles.data());
 }
 
 // Folding: the only fold points are brace comments that span lines.  A line
