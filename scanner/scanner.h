@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../exports/formulalex.h"
+#include "../include/formulalex.h"
 #include "../keywords/keyword_set.h"
 #include "input_buffer.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "../exports/formulalex.h"
+#include "../include/formulalex.h"
 #include "scanner.h"
 
 namespace formulalex::tables {

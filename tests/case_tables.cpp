@@ -1,6 +1,6 @@
 #include "case_tables.h"
 
-#include "../exports/formulalex.h"
+#include "../include/formulalex.h"
 #include "../tools/escape_bytes.h"
 
 namespace cases {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../exports/formulalex.h"
+#include "../include/formulalex.h"
 
 namespace cases {
 

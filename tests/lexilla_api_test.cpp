@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editors/lexilla/lexilla_interfaces.h"
-#include "exports/formulalex.h"
+#include "include/formulalex.h"
 #include "test_document.h"
 
 using formulalex::lexilla::ILexer5;

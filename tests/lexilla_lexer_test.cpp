@@ -11,7 +11,7 @@
 #include <string>
 
 #include "case_tables.h"
-#include "exports/formulalex.h"
+#include "include/formulalex.h"
 #include "editors/expected_styles.h"
 #include "editors/lexilla/formula_lexer.h"
 #include "test_document.h"

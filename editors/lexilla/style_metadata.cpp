@@ -2,7 +2,7 @@
 // tags and a description.  Styles are the token codes.
 #include "formula_lexer.h"
 
-#include "../../exports/formulalex.h"
+#include "../../include/formulalex.h"
 
 namespace formulalex::lexilla {
 

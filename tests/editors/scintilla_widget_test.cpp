@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "exports/formulalex.h"
+#include "include/formulalex.h"
 #include "expected_styles.h"
 
 namespace {
