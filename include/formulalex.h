@@ -33,39 +33,80 @@ extern "C" {
 
 #define FORMULALEX_VERSION "1.0.0"
 
-/* Token codes.  YYLex returns them, and the editor lexer uses them unchanged
-   as style numbers (they all fit the style mask 31). */
-enum formulalex_token {
-    TOKEN_END = 0,          /* end of the text, in every start condition */
-    TOKEN_NAME = 1,         /* a name found in neither keyword set */
-    TOKEN_KEYWORD1 = 2,     /* a name found in keyword set 0 */
-    TOKEN_COLOR = 3,        /* a colour word such as COLORRED */
-    TOKEN_RGB_COLOR = 4,    /* COLOR followed by six hexadecimal digits */
-    TOKEN_LINE_THICK = 5,   /* LINETHICK followed by a digit 1 to 9 */
-    TOKEN_DRAW_STYLE = 6,   /* a drawing-style word such as STICK */
-    TOKEN_NUMBER = 7,       /* integer, decimal or hexadecimal number */
-    TOKEN_OPERATOR = 8,     /* operator or punctuation mark */
-    TOKEN_COMMENT = 9,      /* "{", a brace comment's text, or a // comment */
-    TOKEN_COMMENT_END = 10, /* the "}" that closes a brace comment */
-    TOKEN_KEYWORD2 = 11,    /* keyword set 1, DRAWTEXT, and $ # ## */
-    TOKEN_STRING = 12,      /* an opening quote, or a string's text */
-    TOKEN_STRING_END = 13,  /* the quote that closes a string */
-    TOKEN_STRING_EOL = 14,  /* the line feed that ends an open string */
-    TOKEN_SPACE = 15,       /* one space, tab or carriage return */
-    TOKEN_NEWLINE = 16,     /* a line feed */
-    TOKEN_INVALID = 17      /* a malformed number, or a byte that begins no token */
-};
+/* The token table: every token code with what describes it, one row per
+ * code in code order.  Everything per token comes from these rows: the
+ * codes, their names, and the styles an editor shows.  Columns:
+ *   code name, value,
+ *   style name (for editors that name their styles),
+ *   style tags (the standard tags of Scintilla 5 editors),
+ *   description,
+ *   class (a short lower-case word, for style sheets and the like).
+ * YYLex returns the codes, and the editor lexers use them unchanged as style
+ * numbers (they all fit the style mask 31). */
+#define FORMULALEX_TOKEN_TABLE(ROW)                                                              \
+    ROW(TOKEN_END, 0, "SCE_FORMULA_DEFAULT", "default", "Default: text not yet styled", "end")    \
+    ROW(TOKEN_NAME, 1, "SCE_FORMULA_NAME", "identifier", "Name found in neither keyword list",    \
+        "name")                                                                                  \
+    ROW(TOKEN_KEYWORD1, 2, "SCE_FORMULA_KEYWORD1", "keyword",                                     \
+        "Name found in the first keyword list", "keyword1")                                      \
+    ROW(TOKEN_COLOR, 3, "SCE_FORMULA_COLOR", "literal", "Colour word such as COLORRED", "color")   \
+    ROW(TOKEN_RGB_COLOR, 4, "SCE_FORMULA_RGB_COLOR", "literal numeric",                           \
+        "Colour by value: COLOR and six hex digits", "rgb-color")                                \
+    ROW(TOKEN_LINE_THICK, 5, "SCE_FORMULA_LINE_THICK", "keyword",                                 \
+        "Line thickness LINETHICK1 to LINETHICK9", "line-thick")                                 \
+    ROW(TOKEN_DRAW_STYLE, 6, "SCE_FORMULA_DRAW_STYLE", "keyword",                                 \
+        "Drawing-style word such as STICK", "draw-style")                                        \
+    ROW(TOKEN_NUMBER, 7, "SCE_FORMULA_NUMBER", "literal numeric",                                 \
+        "Number: integer, decimal or hexadecimal", "number")                                     \
+    ROW(TOKEN_OPERATOR, 8, "SCE_FORMULA_OPERATOR", "operator", "Operator or punctuation mark",    \
+        "operator")                                                                              \
+    ROW(TOKEN_COMMENT, 9, "SCE_FORMULA_COMMENT", "comment",                                       \
+        "Brace comment up to its closing brace, or line comment", "comment")                     \
+    ROW(TOKEN_COMMENT_END, 10, "SCE_FORMULA_COMMENT_END", "comment",                              \
+        "Closing brace of a brace comment", "comment-end")                                       \
+    ROW(TOKEN_KEYWORD2, 11, "SCE_FORMULA_KEYWORD2", "keyword",                                    \
+        "Name found only in the second keyword list, DRAWTEXT, and the marks $ # ##",            \
+        "keyword2")                                                                              \
+    ROW(TOKEN_STRING, 12, "SCE_FORMULA_STRING", "literal string",                                 \
+        "Opening quote and text of a string", "string")                                          \
+    ROW(TOKEN_STRING_END, 13, "SCE_FORMULA_STRING_END", "literal string",                         \
+        "Quote that closes a string", "string-end")                                              \
+    ROW(TOKEN_STRING_EOL, 14, "SCE_FORMULA_STRING_EOL", "error literal string",                   \
+        "Line feed ending an unclosed string", "string-eol")                                     \
+    ROW(TOKEN_SPACE, 15, "SCE_FORMULA_SPACE", "default", "Space, tab or carriage return",         \
+        "space")                                                                                 \
+    ROW(TOKEN_NEWLINE, 16, "SCE_FORMULA_NEWLINE", "default", "Line feed", "newline")              \
+    ROW(TOKEN_INVALID, 17, "SCE_FORMULA_INVALID", "error",                                        \
+        "Malformed number, or a byte that begins no token", "invalid")
+
+#define FORMULALEX_TOKEN_ENUM_ROW_(name, code, style, tags, description, class_) name = code,
+enum formulalex_token { FORMULALEX_TOKEN_TABLE(FORMULALEX_TOKEN_ENUM_ROW_) };
+#undef FORMULALEX_TOKEN_ENUM_ROW_
 #define FORMULALEX_TOKEN_COUNT 18
+
+/* The rows of the token table as data, indexed by code. */
+struct formulalex_token_info {
+    int code;
+    const char *name;        /* "TOKEN_NAME" */
+    const char *style;       /* "SCE_FORMULA_NAME" */
+    const char *tags;        /* "identifier" */
+    const char *description; /* "Name found in neither keyword list" */
+    const char *class_name;  /* "name" */
+};
+#define FORMULALEX_TOKEN_INFO_ROW_(name, code, style, tags, description, class_) \
+    {code, #name, style, tags, description, class_},
+static const struct formulalex_token_info formulalex_tokens[FORMULALEX_TOKEN_COUNT] = {
+    FORMULALEX_TOKEN_TABLE(FORMULALEX_TOKEN_INFO_ROW_)};
+#undef FORMULALEX_TOKEN_INFO_ROW_
+
+/* The row of a token code; that of TOKEN_INVALID for any other value. */
+static inline const struct formulalex_token_info *formulalex_token_info(int code) {
+    return &formulalex_tokens[code >= 0 && code < FORMULALEX_TOKEN_COUNT ? code : TOKEN_INVALID];
+}
 
 /* The name of a token code, such as "TOKEN_NAME"; "?" for any other value. */
 static inline const char *formulalex_token_name(int code) {
-    static const char *const names[FORMULALEX_TOKEN_COUNT] = {
-        "TOKEN_END",        "TOKEN_NAME",        "TOKEN_KEYWORD1",   "TOKEN_COLOR",
-        "TOKEN_RGB_COLOR",  "TOKEN_LINE_THICK",  "TOKEN_DRAW_STYLE", "TOKEN_NUMBER",
-        "TOKEN_OPERATOR",   "TOKEN_COMMENT",     "TOKEN_COMMENT_END", "TOKEN_KEYWORD2",
-        "TOKEN_STRING",     "TOKEN_STRING_END",  "TOKEN_STRING_EOL", "TOKEN_SPACE",
-        "TOKEN_NEWLINE",    "TOKEN_INVALID"};
-    return code >= 0 && code < FORMULALEX_TOKEN_COUNT ? names[code] : "?";
+    return code >= 0 && code < FORMULALEX_TOKEN_COUNT ? formulalex_tokens[code].name : "?";
 }
 
 /* ---- Tokenizer entry points (cdecl) ----------------------------------

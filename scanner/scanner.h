@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../include/formulalex.h"
+#include "token_table.h"
 #include "../keywords/keyword_set.h"
 #include "input_buffer.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "../include/formulalex.h"
+#include "token_table.h"
 #include "scanner.h"
 
 namespace formulalex::tables {

@@ -1,4 +1,7 @@
+// The look of each kind of token in the tool's output.
 #include "token_styles.h"
+
+#include <iterator>
 
 #include "formulalex.h"
 
@@ -8,7 +11,7 @@ namespace {
 
 // Indexed by token code.  Every kind has its own text colour, so that the
 // kinds of a page stay apart even where they stand side by side.
-const TokenStyle kStyles[FORMULALEX_TOKEN_COUNT] = {
+const TokenStyle kStyles[] = {
     {"color:#000000", "", "end of the text (never shown)"},
     {"color:#1f2328", "", "a name in neither keyword set"},
     {"color:#0550ae;font-weight:bold", "1;34", "a name in the first keyword list (functions)"},
@@ -28,6 +31,7 @@ const TokenStyle kStyles[FORMULALEX_TOKEN_COUNT] = {
     {"color:#afb8c1", "", "a line feed"},
     {"color:#ffffff;background:#cf222e", "97;41", "a malformed number or a stray byte"},
 };
+static_assert(std::size(kStyles) == FORMULALEX_TOKEN_COUNT, "one style per token code");
 
 }  // namespace
 
@@ -35,14 +39,6 @@ const TokenStyle &StyleOf(int code) {
     return code >= 0 && code < FORMULALEX_TOKEN_COUNT ? kStyles[code] : kStyles[TOKEN_INVALID];
 }
 
-std::string CssClass(int code) {
-    if (code < 0 || code >= FORMULALEX_TOKEN_COUNT) code = TOKEN_INVALID;
-    std::string name = formulalex_token_name(code) + 6;  // past "TOKEN_"
-    for (char &c : name) {
-        if (c == '_') c = '-';
-        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return "tk-" + name;
-}
+std::string CssClass(int code) { return std::string("tk-") + formulalex_token_info(code)->class_name; }
 
 }  // namespace tool

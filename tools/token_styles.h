@@ -17,8 +17,8 @@ struct TokenStyle {
 // TOKEN_INVALID.
 const TokenStyle &StyleOf(int code);
 
-// The HTML class of a token code: "tk-" and the token name without its
-// prefix, lower case, '-' for '_' ("tk-rgb-color").
+// The HTML class of a token code: "tk-" and its class in the token table
+// ("tk-rgb-color"); that of TOKEN_INVALID for codes outside the table.
 std::string CssClass(int code);
 
 }  // namespace tool
