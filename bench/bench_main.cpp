@@ -102,7 +102,7 @@ void RegisterKeywords() {
         for (auto _ : state) {
             formulalex::CMyLexer lexer;
             lexer.SetKeywords(lists);
-            benchmark::DoNotOptimize(lexer.keywords[1].size());
+            benchmark::DoNotOptimize(lexer.IsKeyword(1, "MA"));
         }
     });
     benchmark::RegisterBenchmark("keywords/SetKeywords_2x1000/peer", [](benchmark::State &state) {

@@ -5,10 +5,12 @@
 #
 # flex compiles the rules into its default compressed form (-Cem: equivalence
 # classes, meta classes, rows overlaid with default states and templates).
-# From flex's C output we keep only data: the seven tables, the numbers that
-# tie them together (jam state, first template state, end-of-buffer action)
-# and, for every rule, the token code its action returns and the start
-# condition it enters.  Nothing of flex's skeleton is used.
+# The seven tables come from flex's serialized tables file (--tables-file,
+# a documented binary form).  That file does not hold the numbers that tie
+# the tables together (jam state, first template state, end-of-buffer
+# action, start-condition numbers) nor what each rule's action does, so
+# those are read from flex's C output, which names them in fixed forms.
+# Nothing of flex's skeleton is used.
 
 foreach(var FLEX RULES OUTPUT WORK_DIR)
   if(NOT DEFINED ${var})
@@ -18,10 +20,11 @@ endforeach()
 
 file(MAKE_DIRECTORY "${WORK_DIR}")
 set(c_file "${WORK_DIR}/formula.yy.c")
+set(tables_file "${WORK_DIR}/formula.tables")
 # -L: no #line directives, so the output does not depend on where the
 # checkout lives.
 execute_process(
-  COMMAND "${FLEX}" -L -o "${c_file}" "${RULES}"
+  COMMAND "${FLEX}" -L "--tables-file=${tables_file}" -o "${c_file}" "${RULES}"
   RESULT_VARIABLE flex_status
   ERROR_VARIABLE flex_errors)
 if(NOT flex_status EQUAL 0 OR NOT flex_errors STREQUAL "")
@@ -48,32 +51,87 @@ grab_number("while \\( yy_current_state != ([0-9]+) \\);" jam_state)
 grab_number("#define SC_STRING ([0-9]+)" sc_string)
 grab_number("#define SC_COMMENT ([0-9]+)" sc_comment)
 
+# The serialized tables: a header (magic number, header size, total size,
+# ...), then one record per table: its id, its flags (element width 1, 2 or
+# 4 bytes), two lengths and the elements, big-endian, each record padded to
+# a multiple of 8 bytes.
+file(READ "${tables_file}" hex HEX)
+function(read_uint byte_offset width out)
+  math(EXPR at "${byte_offset} * 2")
+  math(EXPR digits "${width} * 2")
+  string(SUBSTRING "${hex}" ${at} ${digits} h)
+  math(EXPR v "0x${h}")
+  set(${out} ${v} PARENT_SCOPE)
+endfunction()
+string(SUBSTRING "${hex}" 0 8 magic)
+if(NOT magic STREQUAL "f13c57b1")
+  fail("the magic number of the tables file")
+endif()
+read_uint(4 4 offset)
+read_uint(8 4 total)
+# Table ids of the file format, and the element types the engine reads.
+set(id_1 accept)
+set(id_2 base)
+set(id_3 chk)
+set(id_4 def)
+set(id_5 ec)
+set(id_6 meta)
+set(id_8 nxt)
+while(offset LESS total)
+  read_uint(${offset} 2 id)
+  math(EXPR at "${offset} + 2")
+  read_uint(${at} 2 flags)
+  math(EXPR at "${offset} + 4")
+  read_uint(${at} 4 hilen)
+  math(EXPR at "${offset} + 8")
+  read_uint(${at} 4 lolen)
+  math(EXPR width "${flags} & 7")
+  if(NOT width MATCHES "^[124]$")
+    fail("the element width of table ${id}")
+  endif()
+  set(count ${lolen})
+  if(hilen GREATER 0)
+    math(EXPR count "${hilen} * ${lolen}")
+  endif()
+  math(EXPR data "${offset} + 12")
+  if(DEFINED id_${id})
+    set(table ${id_${id}})
+    set(values "")
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      math(EXPR at "${data} + ${i} * ${width}")
+      read_uint(${at} ${width} v)
+      if(width EQUAL 2 AND v GREATER 32767)
+        math(EXPR v "${v} - 65536")
+      elseif(width EQUAL 4 AND v GREATER 2147483647)
+        math(EXPR v "${v} - 4294967296")
+      endif()
+      list(APPEND values ${v})
+    endforeach()
+    set(values_${table} "${values}")
+    set(width_${table} ${width})
+  endif()
+  math(EXPR offset "(${data} + ${count} * ${width} + 7) / 8 * 8")
+endwhile()
+
 set(body "")
 foreach(table accept ec meta base def nxt chk)
-  string(REGEX MATCH
-    "static const ([A-Za-z0-9_]+) yy_${table}\\[([0-9]+)\\] =[ \t\n]*{([^}]*)}"
-    m "${src}")
-  if(m STREQUAL "")
-    fail("yy_${table}")
+  if(NOT DEFINED values_${table})
+    fail("yy_${table} in the tables file")
   endif()
-  set(ctype "${CMAKE_MATCH_1}")
-  set(count "${CMAKE_MATCH_2}")
-  set(values "${CMAKE_MATCH_3}")
-  if(ctype STREQUAL "YY_CHAR")
+  # Classes are bytes; the others 16-bit unless flex needed 32 bits.
+  if(table STREQUAL "ec" OR table STREQUAL "meta")
     set(ctype "std::uint8_t")
-  elseif(ctype STREQUAL "flex_int16_t")
-    set(ctype "std::int16_t")
-  elseif(ctype STREQUAL "flex_int32_t")
+  elseif(width_${table} EQUAL 4)
     set(ctype "std::int32_t")
   else()
-    message(FATAL_ERROR "generate_tables.cmake: unknown element type ${ctype}")
+    set(ctype "std::int16_t")
   endif()
-  string(REGEX REPLACE "[ \t\n]+" "" values "${values}")
-  string(REPLACE "," ";" values "${values}")
+  list(LENGTH values_${table} count)
   set(lines "")
   set(line "")
   set(column 0)
-  foreach(v IN LISTS values)
+  foreach(v IN LISTS values_${table})
     string(APPEND line "${v}, ")
     math(EXPR column "${column} + 1")
     if(column EQUAL 16)
@@ -88,7 +146,6 @@ foreach(table accept ec meta base def nxt chk)
     string(APPEND lines "    ${line}\n")
   endif()
   set(body "${body}inline constexpr ${ctype} yy_${table}[${count}] = {\n${lines}};\n\n")
-  set(count_${table} ${count})
 endforeach()
 
 # Per-rule actions.  Every rule action of formula.l is one line of the form
@@ -135,9 +192,6 @@ inline constexpr int kDefaultAction = ${last_rule} + 1;
 inline constexpr int kEndOfBuffer = ${end_of_buffer};
 inline constexpr int kJamState = ${jam_state};
 inline constexpr int kFirstTemplate = ${first_template};
-inline constexpr int kNumStates = ${count_accept};
-inline constexpr int kNumClasses = ${count_meta};
-inline constexpr int kTableSize = ${count_nxt};
 inline constexpr int kConditionString = ${sc_string};
 inline constexpr int kConditionComment = ${sc_comment};
 

@@ -22,7 +22,7 @@ namespace {
 constexpr int kNumConditions = 3;
 
 // Walks from state s at cp, whose byte is `first`, until the automaton
-// jams, recording the last accepting state and the position just past the
+// jams (flex's yy_match loop), recording the last accepting state and the position just past the
 // text it accepts.  Kept in locals: this loop is where a scanner spends its
 // time.  The first byte comes from the caller, which has it in a register
 // (the held byte it has just put back): reading it back from the buffer
@@ -34,8 +34,8 @@ constexpr int kNumConditions = 3;
 // resumes at the marker instead of walking the bytes a second time.  Only
 // when an accepting state of this match has been recorded (lp > bp); a
 // match that short is rescanned in full, as cheaply.
-inline char *Walk(CMyLexer &lexer, State s, char *cp, char first, const char *bp,
-                  std::int32_t &last_state, char *&last_pos) {
+inline void Walk(RescanRecord &rescan, State s, char *cp, char first, const char *bp,
+                 std::int32_t &last_state, char *&last_pos) {
     State ls = last_state;
     char *lp = last_pos;
     Class c = ClassOf(first);
@@ -51,15 +51,14 @@ inline char *Walk(CMyLexer &lexer, State s, char *cp, char first, const char *bp
         // The first end marker, not the second (a match at the marker's
         // own position has recorded nothing yet: lp is not past bp).
         if (__builtin_expect(c == 0, 0) && lp > bp && cp[-1] != '\0') {
-            lexer.rescan_len = static_cast<std::int32_t>(cp - bp);
-            lexer.rescan_state = static_cast<std::int32_t>(s);
-            lexer.rescan_accepting_state = static_cast<std::int32_t>(ls);
-            lexer.rescan_accepting_len = static_cast<std::int32_t>(lp - bp);
+            rescan.len = static_cast<std::int32_t>(cp - bp);
+            rescan.state = static_cast<std::int32_t>(s);
+            rescan.accepting_state = static_cast<std::int32_t>(ls);
+            rescan.accepting_len = static_cast<std::int32_t>(lp - bp);
         }
     }
     last_state = static_cast<std::int32_t>(ls);
     last_pos = lp;
-    return cp;
 }
 
 }  // namespace
@@ -74,13 +73,14 @@ int CMyLexer::YYLex() {
     char *bp = yy_scan_pos;
     const char first = yy_hold_char;
     *bp = first;
-    rescan_len = 0;
+    rescan.len = 0;
     // No accepting state of this match is known yet: last_pos starts at the
     // match's first byte (the walk records one at least a byte further).
     std::int32_t last_state = yy_last_accepting_state;
     char *last_pos = bp;
-    Walk(*this, yy_start, bp, first, bp, last_state, last_pos);
-    // Back up to the last accepting state and make the token current.
+    Walk(rescan, yy_start, bp, first, bp, last_state, last_pos);
+    // Back up to the last accepting state (flex's yy_find_action) and make
+    // the token current.
     const int act = AcceptOf(last_state);
     MakeCurrent(bp, last_pos);
     if (act >= 1 && act <= kLastRule) return RunRule(act);
@@ -177,11 +177,11 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
         *cp = yy_hold_char;
         bp = cp;
         s = yy_start;
-        rescan_len = 0;
+        rescan.len = 0;
         yy_last_accepting_pos = bp;
 
     walk:
-        Walk(*this, s, cp, *cp, bp, yy_last_accepting_state, yy_last_accepting_pos);
+        Walk(rescan, s, cp, *cp, bp, yy_last_accepting_state, yy_last_accepting_pos);
         // Back up to the last accepting state.
         cp = yy_last_accepting_pos;
         s = yy_last_accepting_state;
@@ -202,7 +202,8 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
             goto find_action;
         }
         if (act == kEndOfBuffer) {
-            // cp is just past the first end marker.
+            // flex's YY_END_OF_BUFFER case.  cp is just past the first end
+            // marker.
             const std::int32_t matched = static_cast<std::int32_t>(cp - yytext) - 1;
             *cp = yy_hold_char;
             switch (RefillBuffer()) {
@@ -238,33 +239,35 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
     }
 }
 
+// The state the automaton reaches over the partial token after a refill
+// (flex's yy_get_previous_state).
 int CMyLexer::RescanToken() {
     // The automaton is deterministic, so the state over the bytes already
     // rescanned for this attempt is still valid: resume after them.
     int s = yy_start;
     char *p = yytext;
     const std::int32_t held = static_cast<std::int32_t>(yy_scan_pos - yytext);
-    if (rescan_len > 0 && rescan_len <= held) {
-        s = rescan_state;
-        p = yytext + rescan_len;
-        if (rescan_accepting_len >= 0) {
-            yy_last_accepting_state = rescan_accepting_state;
-            yy_last_accepting_pos = yytext + rescan_accepting_len;
+    if (rescan.len > 0 && rescan.len <= held) {
+        s = rescan.state;
+        p = yytext + rescan.len;
+        if (rescan.accepting_len >= 0) {
+            yy_last_accepting_state = rescan.accepting_state;
+            yy_last_accepting_pos = yytext + rescan.accepting_len;
         }
     } else {
-        rescan_accepting_len = -1;
+        rescan.accepting_len = -1;
     }
     for (; p < yy_scan_pos; ++p) {
         if (AcceptOf(s) != 0) {
             yy_last_accepting_state = s;
             yy_last_accepting_pos = p;
-            rescan_accepting_state = s;
-            rescan_accepting_len = static_cast<std::int32_t>(p - yytext);
+            rescan.accepting_state = s;
+            rescan.accepting_len = static_cast<std::int32_t>(p - yytext);
         }
         s = Next(s, ClassOf(*p));
     }
-    rescan_len = held;
-    rescan_state = s;
+    rescan.len = held;
+    rescan.state = s;
     return s;
 }
 

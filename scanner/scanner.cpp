@@ -35,7 +35,7 @@ void CMyLexer::FatalError(const char *message) {
     std::exit(1);
 }
 
-int CMyLexer::Wrap() { return 1; }
+void CMyLexer::Wrap() {}
 
 void CMyLexer::SetLexString(const char *text) {
     lex_string.clear();  // keeps its storage

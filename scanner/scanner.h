@@ -25,6 +25,17 @@ inline constexpr int kMaxRead = 8192;
 // and the array holds two end markers more.  A longer token ends the scan.
 inline constexpr std::int32_t kMaxBufferSize = INT32_MAX - 2;
 
+// How far RescanToken got over the partial token last time, so that a token
+// spanning many refills is rescanned only over the bytes that the latest
+// read added (offsets from yytext; len 0 means nothing is known).  Cleared
+// whenever a new match attempt starts.
+struct RescanRecord {
+    std::int32_t len = 0;
+    std::int32_t state = 0;
+    std::int32_t accepting_state = 0;
+    std::int32_t accepting_len = -1;
+};
+
 class CMyLexerBase {
 public:
     virtual ~CMyLexerBase() = default;
@@ -37,29 +48,28 @@ public:
     CMyLexer(const CMyLexer &) = delete;
     CMyLexer &operator=(const CMyLexer &) = delete;
 
-    // Hooks.
-    virtual void Echo();                                    // writes the token to stdout
-    virtual int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max);
-    virtual int Wrap();                                     // always 1: input finished
+    // ---- Hooks: what a subclass may change ----
 
-    // Reports a fatal error of the engine (a buffer that cannot be had, a
-    // failed read, an inconsistency of the tables).  This one writes the
-    // message and a line feed to standard error and ends the process with
-    // status 1.  An override may return instead, and then the scan ends
-    // where it stands: see Failure.  Scanners that live inside a host's
-    // process (HostedScanner) do that.
+    // Writes the current token to standard output (flex's ECHO); only the
+    // default action, which a total rule table never reaches, calls it.
+    virtual void Echo();
+
+    // Copies up to `max` bytes of the text into `dest` and stores the count
+    // in *count_out (flex's YY_INPUT); 0 at the end, negative on a failure.
+    virtual int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max);
+
+    // Called once the input is used up (flex's yywrap); the scan then ends.
+    virtual void Wrap();
+
+    // Reports a fatal error of the engine (flex's YY_FATAL_ERROR: a buffer
+    // that cannot be had, a failed read, an inconsistency of the tables).
+    // This one writes the message and a line feed to standard error and ends
+    // the process with status 1.  An override may return instead, and then
+    // the scan ends where it stands: see Failure.  Scanners that live inside
+    // a host's process (HostedScanner) do that.
     virtual void FatalError(const char *message);
 
-    // The message of the fatal error that ended the scan, or null while the
-    // scan is sound.  Once it is set, the input buffer and the text are
-    // released, YYLex answers TOKEN_END on every call with yytext an empty
-    // text and yyleng 0, and SetLexString has no effect on the tokens.
-    const char *Failure() const { return failure; }
-
-    // Ends the scan as a fatal error does, without calling FatalError: for a
-    // failure outside the engine, such as a text that cannot be copied.
-    // `message` must live as long as the program (a literal).
-    void EndScan(const char *message);
+    // ---- The text ----
 
     // Makes the bytes of `text` before its NUL the text to scan (a null text
     // is the empty text).  Only what later reads return changes: bytes already
@@ -72,24 +82,42 @@ public:
     // text is not copied a second time.
     void TakeLexString(std::string &&text);
 
-    // Scans and returns the next token code; yytext/yyleng describe it.
-    // TOKEN_END at the end of the text, and on every call after that.
+    // ---- Tokens ----
+
+    // Scans and returns the next token code; yytext/yyleng describe it
+    // (flex's yylex).  TOKEN_END at the end of the text, and on every call
+    // after that.
     int YYLex();
 
-    void BeginComment() { Begin(SC_COMMENT); }
-    void BeginString() { Begin(SC_STRING); }
+    // The current token: `yyleng` bytes at `yytext`, followed by a NUL, valid
+    // until the next YYLex.  Null and 0 before the first; after TOKEN_END an
+    // empty text and 1 (the end-of-buffer match), after a failure 0.
+    char *yytext = nullptr;
+    std::int32_t yyleng = 0;
+
+    // The message of the fatal error that ended the scan, or null while the
+    // scan is sound.  Once it is set, the input buffer and the text are
+    // released, YYLex answers TOKEN_END on every call with yytext an empty
+    // text and yyleng 0, and SetLexString has no effect on the tokens.
+    const char *Failure() const { return failure; }
+
+    // Ends the scan as a fatal error does, without calling FatalError: for a
+    // failure outside the engine, such as a text that cannot be copied.
+    // `message` must live as long as the program (a literal).
+    void EndScan(const char *message);
+
+    // ---- Start conditions ----
 
     // The start condition in force, and a change of it: the next token is
-    // scanned in `condition`.
+    // scanned in `condition` (flex's YY_START and BEGIN).
     StartCondition Condition() const {
         return yy_start == 0 ? INITIAL : static_cast<StartCondition>((yy_start - 1) / 2);
     }
     void Begin(StartCondition condition) { yy_start = 2 * condition + 1; }
+    void BeginComment() { Begin(SC_COMMENT); }
+    void BeginString() { Begin(SC_STRING); }
 
-    // Exchanges the scanner's two keyword sets with `sets`: a scanner can
-    // borrow sets loaded elsewhere (once, for many scans) and give them back
-    // by the same call.
-    void SwapKeywordSets(KeywordSet (&sets)[2]);
+    // ---- Keyword sets ----
 
     // Loads keyword sets 0 and 1 from word_lists[0] and word_lists[1]; a null
     // list leaves its set as it was.  A null entry also ends the array, as in
@@ -102,14 +130,29 @@ public:
     // set 1 exactly; false for any other set number.
     bool IsKeyword(int set, const char *text) const;
 
+    // Exchanges the scanner's two keyword sets with `sets`: a scanner can
+    // borrow sets loaded elsewhere (once, for many scans) and give them back
+    // by the same call.
+    void SwapKeywordSets(KeywordSet (&sets)[2]);
+
+private:
+    friend struct EngineAccess;  // the engine's tests look inside
+
     // ---- Engine (engine.cpp, input_buffer.cpp) ----
-    InputBuffer *YY_CMyLexer_CREATE_BUFFER(std::int32_t size);
-    void InitBuffer(InputBuffer *buffer);
-    void LoadBufferState();
-    void DeleteBuffer(InputBuffer *buffer);
+    InputBuffer *YY_CMyLexer_CREATE_BUFFER(std::int32_t size);  // flex's yy_create_buffer
+    void InitBuffer(InputBuffer *buffer);                       // yy_init_buffer
+    void LoadBufferState();                                     // yy_load_buffer_state
+    void DeleteBuffer(InputBuffer *buffer);                     // yy_delete_buffer
     enum RefillResult { REFILL_CONTINUE, REFILL_END_OF_FILE, REFILL_LAST_MATCH, REFILL_FAILED };
-    RefillResult RefillBuffer();
-    int RescanToken();
+    RefillResult RefillBuffer();                                // yy_get_next_buffer
+    int RescanToken();                                          // yy_get_previous_state
+    bool SetUp();                         // the first YYLex: buffer, start state
+    void Fail(const char *message);       // FatalError, then the end of the scan
+    void MakeCurrent(char *bp, char *cp); // the token from bp to cp (YY_DO_BEFORE_ACTION)
+    int RunRule(int act);                 // a rule's action: its token code
+    int Resume(int act, char *bp, char *cp);  // every path but a plain rule match
+    int NameCode() const;
+    bool GrowBuffer();
 
     // Engine state.
     char *yy_scan_pos = nullptr;
@@ -118,8 +161,9 @@ public:
     std::int32_t yy_init = 1;
     std::int32_t yy_start = 0;
     InputBuffer *yy_current_buffer = nullptr;
-    char *yytext = nullptr;
-    std::int32_t yyleng = 0;
+    std::int32_t yy_last_accepting_state = 0;
+    char *yy_last_accepting_pos = nullptr;
+    RescanRecord rescan;
 
     // The text and how far it has been handed out.
     std::string lex_string;
@@ -127,30 +171,9 @@ public:
 
     KeywordSet keywords[2];
 
-    std::int32_t yy_last_accepting_state = 0;
-    char *yy_last_accepting_pos = nullptr;
-
-    // How far RescanToken got over the partial token last time, so that a
-    // token spanning many refills is rescanned only over the bytes that the
-    // latest read added (offsets from yytext; rescan_len 0 means nothing is
-    // known).  Cleared whenever a new match attempt starts.
-    std::int32_t rescan_len = 0;
-    std::int32_t rescan_state = 0;
-    std::int32_t rescan_accepting_state = 0;
-    std::int32_t rescan_accepting_len = -1;
-
-private:
     // Set once a fatal error has ended the scan (Failure).
     const char *failure = nullptr;
     char failed_text[1] = {'\0'};  // what yytext shows after a failure
-
-    bool SetUp();                               // the first YYLex: buffer, start state
-    void Fail(const char *message);             // FatalError, then the end of the scan
-    void MakeCurrent(char *bp, char *cp);       // the token from bp to cp
-    int RunRule(int act);                       // a rule's action: its token code
-    int Resume(int act, char *bp, char *cp);    // every path but a plain rule match
-    int NameCode() const;
-    bool GrowBuffer();
 };
 
 // A scanner for use inside another program's process (behind every exported

@@ -13,9 +13,11 @@
 #include <string>
 
 #include "address_space_limit.h"
+#include "engine_access.h"
 #include "scanner/scanner.h"
 
 using formulalex::CMyLexer;
+using formulalex::EngineAccess;
 using formulalex::HostedScanner;
 
 namespace {
@@ -57,8 +59,8 @@ void ExpectEndedBy(CMyLexer &lexer, const char *message) {
         EXPECT_STREQ(lexer.yytext, "");
         EXPECT_EQ(lexer.yyleng, 0);
     }
-    EXPECT_EQ(lexer.yy_current_buffer, nullptr) << "the buffer is given back";
-    EXPECT_TRUE(lexer.lex_string.empty()) << "the text is given back";
+    EXPECT_EQ(EngineAccess::Buffer(lexer), nullptr) << "the buffer is given back";
+    EXPECT_TRUE(EngineAccess::Text(lexer).empty()) << "the text is given back";
 }
 
 TEST(HostedScannerFailure, FailedReadEndsTheScan) {
@@ -79,8 +81,8 @@ TEST(HostedScannerFailure, EndOfBufferMissedEndsTheScan) {
     HostedScanner lexer;
     lexer.SetLexString("A B");
     ASSERT_EQ(lexer.YYLex(), TOKEN_NAME);
-    lexer.yy_scan_pos = lexer.yy_current_buffer->ch_buf + lexer.yy_n_chars + 2;
-    EXPECT_EQ(lexer.RefillBuffer(), CMyLexer::REFILL_FAILED);
+    EngineAccess::ScanPos(lexer) = EngineAccess::Buffer(lexer)->ch_buf + EngineAccess::HeldBytes(lexer) + 2;
+    EXPECT_EQ(EngineAccess::Refill(lexer), EngineAccess::REFILL_FAILED);
     ExpectEndedBy(lexer, "fatal flex scanner internal error--end of buffer missed");
 }
 
@@ -91,13 +93,13 @@ TEST(HostedScannerFailure, BufferAtItsLargestEndsTheScan) {
     HostedScanner lexer;
     lexer.SetLexString("ABCD");
     ASSERT_EQ(lexer.YYLex(), TOKEN_NAME);
-    formulalex::InputBuffer *b = lexer.yy_current_buffer;
+    formulalex::InputBuffer *b = EngineAccess::Buffer(lexer);
     b->buf_size = formulalex::kMaxBufferSize;
     b->eof_status = formulalex::EOF_NOT_SEEN;
     lexer.yytext = b->ch_buf + 1;
-    lexer.yy_n_chars = b->buf_size - 1;
-    lexer.yy_scan_pos = b->ch_buf + b->buf_size;
-    EXPECT_EQ(lexer.RefillBuffer(), CMyLexer::REFILL_FAILED);
+    EngineAccess::HeldBytes(lexer) = b->buf_size - 1;
+    EngineAccess::ScanPos(lexer) = b->ch_buf + b->buf_size;
+    EXPECT_EQ(EngineAccess::Refill(lexer), EngineAccess::REFILL_FAILED);
     ExpectEndedBy(lexer, "fatal error - scanner input buffer overflow");
 }
 
@@ -150,7 +152,7 @@ TEST(HostedScannerOutOfMemoryDeathTest, BufferThatCannotGrowEndsTheScan) {
 TEST(HostedScannerOutOfMemoryDeathTest, BufferThatCannotBeCreatedEndsTheScan) {
     InChildUnderCap(std::size_t{64} << 20, [] {
         HostedScanner lexer;
-        if (lexer.YY_CMyLexer_CREATE_BUFFER(1 << 30) != nullptr) return 1;
+        if (EngineAccess::CreateBuffer(lexer, 1 << 30) != nullptr) return 1;
         if (lexer.Failure() == nullptr ||
             std::strcmp(lexer.Failure(), "out of dynamic memory in YY_CMyLexer_CREATE_BUFFER()") != 0)
             return 2;

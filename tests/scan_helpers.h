@@ -69,9 +69,6 @@ private:
     int chunk_;
 };
 
-// The start condition a scanner is in.
-inline int Condition(const formulalex::CMyLexer &lexer) { return (lexer.yy_start - 1) / 2; }
-
 }  // namespace cases
 
 #endif

@@ -54,9 +54,9 @@ TEST(EndOfText, LeavesTheStartCondition) {
         CMyLexer lexer;
         Prepare(lexer, {"", r.start, r.input, {}, nullptr, nullptr});
         ScanAll(lexer);
-        EXPECT_EQ(Condition(lexer), r.condition) << Escape(r.input);
+        EXPECT_EQ(lexer.Condition(), r.condition) << Escape(r.input);
         EXPECT_EQ(lexer.YYLex(), TOKEN_END);
-        EXPECT_EQ(Condition(lexer), r.condition) << Escape(r.input);
+        EXPECT_EQ(lexer.Condition(), r.condition) << Escape(r.input);
     }
 }
 

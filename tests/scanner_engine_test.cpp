@@ -11,9 +11,11 @@
 #include <new>
 #include <random>
 
+#include "engine_access.h"
 #include "scan_helpers.h"
 
 using formulalex::CMyLexer;
+using formulalex::EngineAccess;
 using formulalex::EOF_DONE;
 using formulalex::EOF_NOT_SEEN;
 using formulalex::EOF_PENDING;
@@ -73,7 +75,7 @@ TEST(Reads, EmptyTextMakesOneReadAndEnds) {
     lexer.SetLexString("");
     EXPECT_EQ(lexer.YYLex(), TOKEN_END);
     EXPECT_EQ(lexer.asked, std::vector<int>({8192}));
-    EXPECT_EQ(lexer.yy_current_buffer->eof_status, EOF_DONE);
+    EXPECT_EQ(EngineAccess::Buffer(lexer)->eof_status, EOF_DONE);
 }
 
 TEST(Reads, OneNameGoesThroughPendingToDone) {
@@ -82,10 +84,10 @@ TEST(Reads, OneNameGoesThroughPendingToDone) {
     EXPECT_EQ(lexer.YYLex(), TOKEN_NAME);
     EXPECT_STREQ(lexer.yytext, "A");
     EXPECT_EQ(lexer.got, std::vector<int>({1, 0}));
-    EXPECT_EQ(lexer.yy_current_buffer->eof_status, EOF_PENDING);
+    EXPECT_EQ(EngineAccess::Buffer(lexer)->eof_status, EOF_PENDING);
     EXPECT_EQ(lexer.YYLex(), TOKEN_END);
     EXPECT_EQ(lexer.got.size(), 2u) << "no read after one came back empty";
-    EXPECT_EQ(lexer.yy_current_buffer->eof_status, EOF_DONE);
+    EXPECT_EQ(EngineAccess::Buffer(lexer)->eof_status, EOF_DONE);
     EXPECT_EQ(lexer.YYLex(), TOKEN_END);
     EXPECT_EQ(lexer.got.size(), 2u);
 }
@@ -186,10 +188,10 @@ TEST(LongTokens, BufferGrowsByDoubling) {
     CMyLexer lexer;
     lexer.SetLexString(("{" + std::string(70000, 'c') + "}").c_str());
     EXPECT_EQ(lexer.YYLex(), TOKEN_COMMENT);
-    EXPECT_EQ(lexer.yy_current_buffer->buf_size, 16384);
+    EXPECT_EQ(EngineAccess::Buffer(lexer)->buf_size, 16384);
     EXPECT_EQ(lexer.YYLex(), TOKEN_COMMENT);
     EXPECT_EQ(lexer.yyleng, 70000);
-    EXPECT_EQ(lexer.yy_current_buffer->buf_size, 131072);
+    EXPECT_EQ(EngineAccess::Buffer(lexer)->buf_size, 131072);
 }
 
 TEST(SetLexStringMidScan, ContinuesTheBufferedText) {
@@ -278,8 +280,8 @@ TEST(FatalErrorDeathTest, EndOfBufferMissed) {
             CMyLexer lexer;
             lexer.SetLexString("A");
             lexer.YYLex();
-            lexer.yy_scan_pos = lexer.yy_current_buffer->ch_buf + lexer.yy_n_chars + 2;
-            lexer.RefillBuffer();
+            EngineAccess::ScanPos(lexer) = EngineAccess::Buffer(lexer)->ch_buf + EngineAccess::HeldBytes(lexer) + 2;
+            EngineAccess::Refill(lexer);
         },
         testing::ExitedWithCode(1), "^fatal flex scanner internal error--end of buffer missed\n$");
 }
@@ -292,13 +294,13 @@ TEST(FatalErrorDeathTest, BufferThatCannotGrowOverflows) {
             CMyLexer lexer;
             lexer.SetLexString("ABCD");
             lexer.YYLex();
-            formulalex::InputBuffer *b = lexer.yy_current_buffer;
+            formulalex::InputBuffer *b = EngineAccess::Buffer(lexer);
             b->buf_size = formulalex::kMaxBufferSize;
             b->eof_status = EOF_NOT_SEEN;
             lexer.yytext = b->ch_buf + 1;
-            lexer.yy_n_chars = b->buf_size - 1;  // claims the whole array is held
-            lexer.yy_scan_pos = b->ch_buf + b->buf_size;
-            lexer.RefillBuffer();
+            EngineAccess::HeldBytes(lexer) = b->buf_size - 1;  // claims the whole array is held
+            EngineAccess::ScanPos(lexer) = b->ch_buf + b->buf_size;
+            EngineAccess::Refill(lexer);
         },
         testing::ExitedWithCode(1), "^fatal error - scanner input buffer overflow\n$");
 }
@@ -310,7 +312,7 @@ TEST(FatalErrorDeathTest, BufferAllocationFailure) {
         limit.rlim_cur = limit.rlim_max = 256u << 20;
         setrlimit(RLIMIT_AS, &limit);
         CMyLexer lexer;
-        lexer.YY_CMyLexer_CREATE_BUFFER(1 << 30);
+        EngineAccess::CreateBuffer(lexer, 1 << 30);
     };
     EXPECT_EXIT(create_with_little_memory(),
         testing::ExitedWithCode(1), "^out of dynamic memory in YY_CMyLexer_CREATE_BUFFER\\(\\)\n$");
