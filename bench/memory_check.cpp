@@ -88,13 +88,20 @@ int Check() {
                        std::to_string(n) + " bytes of text");
     }
     // Lex: the same allocations for a text and for that text twice over.
+    // The first call loads the keyword lists, which later calls with the
+    // same lists take from the thread's cache: only the range's copy and the
+    // scanner's buffer (its record and its bytes) remain.
     const std::string once = corpus::Realistic(64 * 1024);
     StandInEditor small(once), twice(once + once);
     small.keep_log = twice.keep_log = false;
+    const counting::Counts first = MeasureLex(small);
     const counting::Counts a = MeasureLex(small), b = MeasureLex(twice);
     expect(a.allocations == b.allocations && a.allocations > 0,
            "Lex: " + std::to_string(a.allocations) + " allocations for 64KB, " +
                std::to_string(b.allocations) + " for 128KB");
+    expect(a.allocations == 3 && first.allocations > a.allocations,
+           "Lex: " + std::to_string(first.allocations) + " allocations with the lists loaded, " +
+               std::to_string(a.allocations) + " with them cached");
     return failures == 0 ? 0 : 1;
 }
 

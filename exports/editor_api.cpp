@@ -7,6 +7,7 @@
 #include "../scanner/scanner.h"
 #include "../editors/lexilla/formula_lexer.h"
 #include "editor_binding.h"
+#include "keyword_cache.h"
 #include "lex_status.h"
 
 using namespace formulalex;
@@ -66,7 +67,7 @@ FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int, unsigned int startPos, 
 
         HostedScanner lexer;
         lexer.TakeLexString(std::move(text));  // the range's only copy
-        lexer.SetKeywords(words);
+        const editor::KeywordLoan keywords(lexer, words);
         if (initStyle == TOKEN_COMMENT) lexer.BeginComment();
         if (initStyle == TOKEN_STRING) lexer.BeginString();
         // Each token gets its own start message, so nothing depends on the

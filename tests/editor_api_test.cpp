@@ -174,6 +174,38 @@ TEST(Lex, KeywordListsReachTheNames) {
                                        {TOKEN_NAME, "x"}}));
 }
 
+// Lex keeps the sets of the last lists it loaded on the thread: a change of
+// the lists' bytes, even in the same buffers, must be seen on the next call.
+TEST(Lex, ChangedListsAreSeenEvenInTheSameBuffers) {
+    char list0[] = "MA", list1[] = "REF";
+    char *words[2] = {list0, list1};
+    char *only_first[2] = {list0, nullptr};
+    char *none[1] = {nullptr};
+    struct Step {
+        char **words;
+        const char *first, *second;  // what list0 and list1 hold for the call
+        std::vector<unsigned char> styles;
+    };
+    const unsigned char K1 = TOKEN_KEYWORD1, K2 = TOKEN_KEYWORD2, N = TOKEN_NAME, S = TOKEN_SPACE;
+    const Step steps[] = {
+        {words, "MA", "REF", {K1, K1, S, K2, K2, K2}},
+        {words, "MA", "REF", {K1, K1, S, K2, K2, K2}},
+        {words, "XX", "REF", {N, N, S, K2, K2, K2}},
+        {words, "XX", "MA", {K2, K2, S, N, N, N}},
+        {only_first, "MA", "MA", {K1, K1, S, N, N, N}},
+        {none, "MA", "REF", {N, N, S, N, N, N}},
+        {nullptr, "MA", "REF", {N, N, S, N, N, N}},
+        {words, "MA", "REF", {K1, K1, S, K2, K2, K2}},
+    };
+    for (const Step &step : steps) {
+        std::strcpy(list0, step.first);
+        std::strcpy(list1, step.second);
+        StandInEditor editor("ma ref");
+        Lex(0, 0, 6, 0, step.words, editor.window(), nullptr);
+        EXPECT_EQ(editor.styles, step.styles) << step.first << " / " << step.second;
+    }
+}
+
 // Every case of the shared tables, styled through Lex with the start
 // condition reached through the initial style.
 TEST(Lex, CaseTables) {
