@@ -40,8 +40,8 @@ public:
             if (input.counts.of[code] != 0)
                 std::fprintf(out_, "  %-18s %zu\n", formulalex_token_name(code), input.counts.of[code]);
         positions_ = Positions(input.text);
-        state_ = input.initial_style == TOKEN_STRING    ? kString  // --start: open at 0
-                 : input.initial_style == TOKEN_COMMENT ? kComment
+        state_ = input.start == FORMULALEX_IN_STRING    ? kString  // --start: open at 0
+                 : input.start == FORMULALEX_IN_COMMENT ? kComment
                                                         : kOutside;
         opened_ = 0, problems_ = 0;
     }

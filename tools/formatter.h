@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "editor_host.h"
 #include "formulalex.h"
+#include "scan.h"
 #include "text_encoding.h"
 
 namespace tool {
@@ -33,7 +33,7 @@ struct Input {
     std::size_t nul_offset;   // offset of that NUL, or std::string::npos
     Encoding encoding;        // kUtf8 or kGbk
     bool encoding_guessed;
-    int initial_style;        // the style before the text (--start)
+    int start;                // the start condition (--start)
     TokenCounts counts;       // filled before Begin when the formatter NeedsCounts
 };
 

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <new>
+#include <stdexcept>
 
 #include "file_identity.h"
 #include "formatter.h"
@@ -76,6 +78,13 @@ std::unique_ptr<Formatter> MakeFormatter(const Options &options, const std::vect
     return MakeTokenList(out, options.files.size() > 1, UseColour(options.colour, out));
 }
 
+// Hands each token of the input to `take`.  A scan that the library could
+// not finish ends the run, with "NAME: the library's message".
+void ScanInput(const Input &input, const ScanSettings &settings, const std::function<void(const Token &)> &take) {
+    std::string failure;
+    if (!Scan(input.text, settings, take, failure)) throw std::runtime_error(input.name + ": " + failure);
+}
+
 // Reads, scans and formats one file.  Returns kStatusOk or kStatusFileError.
 int Process(const std::string &file, const std::string &name, const Options &options, Formatter &formatter) {
     Input input;
@@ -94,11 +103,11 @@ int Process(const std::string &file, const std::string &name, const Options &opt
                  "; scanning ends there");
     input.encoding_guessed = options.encoding == Encoding::kGuess;
     input.encoding = input.encoding_guessed ? GuessEncoding(input.text) : options.encoding;
-    input.initial_style = options.scan.initial_style;
+    input.start = options.scan.start;
     if (formatter.NeedsCounts())
-        Scan(input.text, options.scan, [&](const Token &token) { input.counts.Add(token.code); });
+        ScanInput(input, options.scan, [&](const Token &token) { input.counts.Add(token.code); });
     formatter.Begin(input);
-    Scan(input.text, options.scan, [&](const Token &token) { formatter.Take(input, token); });
+    ScanInput(input, options.scan, [&](const Token &token) { formatter.Take(input, token); });
     formatter.Finish(input);
     return kStatusOk;
 }
@@ -149,8 +158,8 @@ int Run(int argc, char **argv) {
 
 }  // namespace
 
-// Running out of memory anywhere, in the program or in the library's scan,
-// ends the run with a message rather than an abort.
+// Running out of memory in the program, or a scan that the library could
+// not finish, ends the run with a message rather than an abort.
 int main(int argc, char **argv) {
     try {
         return Run(argc, argv);

@@ -12,9 +12,8 @@ namespace tool {
 namespace {
 
 // Adds the words of `value` (or of the file it names after '@') to a word
-// list.  The library separates words by single spaces only, so any run of
-// blanks and line ends becomes one space.  A keyword file ends at a NUL
-// byte, as an input does.
+// list, after a blank: the library separates the words and upper-cases
+// them.  A keyword file ends at a NUL byte, as an input does.
 int AddWords(const std::string &value, std::string &list, Options &options, std::string &error) {
     std::string words = value;
     if (!value.empty() && value[0] == '@') {
@@ -35,16 +34,8 @@ int AddWords(const std::string &value, std::string &list, Options &options, std:
             options.warnings.push_back("keyword file " + path + ": warning: NUL byte at offset " +
                                        std::to_string(nul_offset) + "; the words end there");
     }
-    std::string word;
-    for (std::size_t i = 0; i <= words.size(); ++i) {
-        const char c = i < words.size() ? words[i] : ' ';
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-            if (!word.empty()) list += (list.empty() ? "" : " ") + word;
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
+    if (!list.empty()) list += ' ';
+    list += words;
     return kStatusOk;
 }
 
@@ -118,7 +109,7 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
             options.colour = static_cast<Colour>(chosen);
         } else if (name == "--start") {
             if (!Choose(name, value, {"string", "comment"}, chosen, error)) return kStatusUsage;
-            options.scan.initial_style = chosen == 0 ? TOKEN_STRING : TOKEN_COMMENT;
+            options.scan.start = chosen == 0 ? FORMULALEX_IN_STRING : FORMULALEX_IN_COMMENT;
         } else if (name == "--keywords1" || name == "--keywords2") {
             const int status = AddWords(value, options.scan.keywords[name == "--keywords2"], options, error);
             if (status != kStatusOk) return status;

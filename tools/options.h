@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor_host.h"
+#include "scan.h"
 #include "text_encoding.h"
 
 namespace tool {

@@ -2,6 +2,7 @@
 #   words_at_limit.txt  exactly 4 MiB of keywords, the most a keyword file may hold
 #   words_over_limit.txt  one byte more
 #   big.fml             64 MiB of formula text
+#   big_comment.fml     a brace comment of 64 MiB, left open
 #   -DDIR=dir
 cmake_minimum_required(VERSION 3.16)
 file(MAKE_DIRECTORY "${DIR}")
@@ -18,4 +19,10 @@ string(REPEAT "MA5:=MA(C,5);\r\n " 65536 mebibyte)
 file(WRITE "${DIR}/big.fml" "")
 foreach(i RANGE 1 64)
   file(APPEND "${DIR}/big.fml" "${mebibyte}")
+endforeach()
+# One "{" and then 64 MiB of "x": a single comment token.
+string(REPEAT "x" 1048576 run)
+file(WRITE "${DIR}/big_comment.fml" "{")
+foreach(i RANGE 1 64)
+  file(APPEND "${DIR}/big_comment.fml" "${run}")
 endforeach()

@@ -1,0 +1,40 @@
+// The tool's road into the library: its public scanner API.  A scanner
+// copies the text once, takes the keyword lists upper-cased and the start
+// condition from --start, and yields the tokens with their offsets; each
+// token is handed on as it comes, and none is kept.
+#ifndef FORMULALEX_TOOLS_SCAN_H
+#define FORMULALEX_TOOLS_SCAN_H
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "formulalex.h"
+
+namespace tool {
+
+struct Token {
+    std::size_t offset;
+    std::size_t length;
+    int code;
+};
+
+struct ScanSettings {
+    // The words of keyword sets 0 and 1 (TOKEN_KEYWORD1 and TOKEN_KEYWORD2),
+    // separated by any blanks, matched in any case.
+    std::string keywords[2];
+    // FORMULALEX_INITIAL, FORMULALEX_IN_STRING or FORMULALEX_IN_COMMENT.
+    int start = FORMULALEX_INITIAL;
+};
+
+// Hands each token of `text` to `take`, in order, and returns true when the
+// whole text was scanned.  When the library could not finish (memory that
+// cannot be had), the tokens before the failure have been handed on and
+// `failure` holds the library's message.  What `take` throws passes
+// through, and the scanner is freed.
+bool Scan(const std::string &text, const ScanSettings &settings, const std::function<void(const Token &)> &take,
+          std::string &failure);
+
+}  // namespace tool
+
+#endif
