@@ -4,20 +4,20 @@
 #include <cstring>
 #include <sstream>
 
-#include "corpus.h"
 #include "formulalex.h"
 #include "roads.h"
-#include "tests/case_tables.h"
-#include "tests/stand_in_editor.h"
-#include "tests/test_document.h"
-#include "tools/escape_bytes.h"
+#include "testing/escape.h"
+#include "testing/formula_generator.h"
+#include "testing/stand_in_editor.h"
+#include "testing/start_conditions.h"
+#include "testing/test_document.h"
 
 namespace agreement {
 
 namespace {
 
 std::string Token(int code, const char *text, std::size_t length) {
-    return std::string(formulalex_token_name(code)) + " \"" + tool::EscapePrefix(text, length) + "\" (" +
+    return std::string(formulalex_token_name(code)) + " \"" + escape::EscapePrefix(text, length) + "\" (" +
            std::to_string(length) + " bytes)";
 }
 
@@ -99,7 +99,7 @@ std::string FirstStyleDifference(const std::string &text, int initial_style, con
             std::ostringstream out;
             out << "style of byte " << i << " (from initial style " << initial_style
                 << "): library " << int(style) << ", peer " << int(expected[i]) << ", text \""
-                << tool::EscapePrefix(text.data() + i, text.size() - i) << "\"";
+                << escape::EscapePrefix(text.data() + i, text.size() - i) << "\"";
             return out.str();
         }
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "peers/peer.h"
+#include "testing/peers/peer.h"
 
 namespace agreement {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "agreement.h"
-#include "corpus.h"
+#include "testing/formula_generator.h"
 
 int main() {
     std::vector<corpus::Text> suite = corpus::Suite({1024, 64 * 1024}, 64 * 1024);

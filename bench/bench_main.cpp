@@ -19,11 +19,11 @@
 #include <thread>
 
 #include "agreement.h"
-#include "corpus.h"
 #include "roads.h"
 #include "scanner/scanner.h"
-#include "tests/stand_in_editor.h"
-#include "tests/test_document.h"
+#include "testing/formula_generator.h"
+#include "testing/stand_in_editor.h"
+#include "testing/test_document.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "editors/lexilla/formula_lexer.h"
 #include "scanner/scanner.h"
-#include "test_document.h"
+#include "testing/test_document.h"
 
 using namespace formulalex::lexilla;
 

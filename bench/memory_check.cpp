@@ -15,11 +15,11 @@
 #include <string>
 
 #include "agreement.h"
-#include "corpus.h"
 #include "counting_alloc.h"
 #include "formulalex.h"
 #include "roads.h"
-#include "tests/stand_in_editor.h"
+#include "testing/formula_generator.h"
+#include "testing/stand_in_editor.h"
 
 namespace {
 

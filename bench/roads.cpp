@@ -5,8 +5,8 @@
 #include "editors/lexilla/lexilla_interfaces.h"
 #include "exports/editor_binding.h"
 #include "formulalex.h"
-#include "tests/stand_in_editor.h"
-#include "tests/test_document.h"
+#include "testing/stand_in_editor.h"
+#include "testing/test_document.h"
 
 extern "C" std::intptr_t scintilla_send_message(void *sci, unsigned int message,
                                                 std::uintptr_t wparam, std::intptr_t lparam);

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "peers/peer.h"
+#include "testing/peers/peer.h"
 
 struct StandInEditor;
 class TestDocument;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "corpus.h"
+#include "testing/formula_generator.h"
 
 namespace {
 

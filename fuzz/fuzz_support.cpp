@@ -1,6 +1,6 @@
 #include "fuzz_support.h"
 
-#include "tools/escape_bytes.h"
+#include "testing/escape.h"
 
 namespace fuzz {
 
@@ -9,9 +9,9 @@ std::string FirstDifference(const std::vector<Token> &got, const std::vector<Tok
     std::size_t i = 0;
     while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
     std::string s = "token " + std::to_string(i) + ": got ";
-    s += i < got.size() ? std::to_string(got[i].code) + " \"" + tool::EscapePrefix(got[i].text.data(), got[i].text.size()) + "\"" : "(end)";
+    s += i < got.size() ? std::to_string(got[i].code) + " \"" + escape::EscapePrefix(got[i].text.data(), got[i].text.size()) + "\"" : "(end)";
     s += ", expected ";
-    s += i < want.size() ? std::to_string(want[i].code) + " \"" + tool::EscapePrefix(want[i].text.data(), want[i].text.size()) + "\"" : "(end)";
+    s += i < want.size() ? std::to_string(want[i].code) + " \"" + escape::EscapePrefix(want[i].text.data(), want[i].text.size()) + "\"" : "(end)";
     return s;
 }
 

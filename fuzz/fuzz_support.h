@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "peer.h"
+#include "testing/peers/peer.h"
 
 namespace fuzz {
 

@@ -11,8 +11,8 @@
 #include "exports/editor_binding.h"
 #include "formulalex.h"
 #include "fuzz_support.h"
-#include "tests/case_tables.h"
-#include "tests/stand_in_editor.h"
+#include "testing/stand_in_editor.h"
+#include "testing/start_conditions.h"
 
 using fuzz::Token;
 

@@ -1,5 +1,5 @@
 // Fuzz target: the lexer object of the Lexilla protocol, against the test
-// document (tests/test_document.*).  Random document (NUL bytes, CR, LF
+// document (testing/test_document.*).  Random document (NUL bytes, CR, LF
 // included), random word lists in any case with any blanks, then:
 //   - the whole document: every byte's style is the reference scanner's
 //     token code, NUL bytes TOKEN_INVALID with the scan going on after them
@@ -14,8 +14,8 @@
 #include "editors/lexilla/formula_lexer.h"
 #include "formulalex.h"
 #include "fuzz_support.h"
-#include "tests/editors/expected_styles.h"
-#include "tests/test_document.h"
+#include "testing/expected_styles.h"
+#include "testing/test_document.h"
 
 using formulalex::lexilla::FormulaLexer;
 using formulalex::lexilla::ILexer5;

@@ -1,7 +1,7 @@
 #include "case_tables.h"
 
 #include "../include/formulalex.h"
-#include "../tools/escape_bytes.h"
+#include "../testing/escape.h"
 
 namespace cases {
 
@@ -288,6 +288,6 @@ const std::vector<ScanCase> &KeywordCases() {
 
 const char *TokenName(int code) { return formulalex_token_name(code); }
 
-std::string Escape(const std::string &bytes) { return tool::EscapeBytes(bytes.data(), bytes.size()); }
+std::string Escape(const std::string &bytes) { return escape::Text(bytes); }
 
 }  // namespace cases

@@ -8,19 +8,9 @@
 #include <vector>
 
 #include "../include/formulalex.h"
+#include "../testing/start_conditions.h"
 
 namespace cases {
-
-enum Start { kInitial = 0, kString = 1, kComment = 2 };
-
-// The initial style with which Lex resumes in a start condition, and the
-// start condition an initial style gives (any style but those two: INITIAL).
-inline int InitStyleFor(int start) {
-    return start == kComment ? TOKEN_COMMENT : start == kString ? TOKEN_STRING : 0;
-}
-inline Start StartFor(int init_style) {
-    return init_style == TOKEN_COMMENT ? kComment : init_style == TOKEN_STRING ? kString : kInitial;
-}
 
 struct Tok {
     int code;

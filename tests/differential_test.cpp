@@ -1,5 +1,5 @@
 // The library against an oracle: flex's own scanner, generated from the same
-// rule file (bench/peers), with an independent keyword lookup.  Random and
+// rule file (testing/peers), with an independent keyword lookup.  Random and
 // mutated formulas, in every start condition, with and without keyword
 // sets, through the scanner object (whole and with reads of random size)
 // and through the exported entry points: every token, code and text, must
@@ -14,10 +14,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "formula_generator.h"
 #include "formulalex.h"
-#include "peer.h"
 #include "scan_helpers.h"
+#include "testing/formula_generator.h"
+#include "testing/peers/peer.h"
 
 using formulalex::CMyLexer;
 using namespace cases;

@@ -10,7 +10,7 @@
 #include "address_space_limit.h"
 #include "case_tables.h"
 #include "formulalex.h"
-#include "stand_in_editor.h"
+#include "testing/stand_in_editor.h"
 
 using namespace cases;
 using Message = StandInEditor::Message;

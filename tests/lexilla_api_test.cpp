@@ -7,7 +7,7 @@
 
 #include "editors/lexilla/lexilla_interfaces.h"
 #include "include/formulalex.h"
-#include "test_document.h"
+#include "testing/test_document.h"
 
 using formulalex::lexilla::ILexer5;
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "case_tables.h"
-#include "include/formulalex.h"
-#include "editors/expected_styles.h"
 #include "editors/lexilla/formula_lexer.h"
-#include "test_document.h"
+#include "include/formulalex.h"
+#include "testing/expected_styles.h"
+#include "testing/test_document.h"
 
 using namespace formulalex::lexilla;
 

@@ -23,8 +23,8 @@
 
 #include "formulalex.h"
 #include "scanner/scanner.h"
-#include "peer.h"
-#include "stand_in_editor.h"
+#include "testing/peers/peer.h"
+#include "testing/stand_in_editor.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <atomic>
 #include <thread>
 
-#include "scan_helpers.h"
 #include "editors/lexilla/lexilla_interfaces.h"
-#include "formula_generator.h"
 #include "formulalex.h"
-#include "stand_in_editor.h"
-#include "test_document.h"
+#include "scan_helpers.h"
+#include "testing/formula_generator.h"
+#include "testing/stand_in_editor.h"
+#include "testing/test_document.h"
 
 using namespace cases;
 

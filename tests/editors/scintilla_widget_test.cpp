@@ -13,7 +13,7 @@
 #include <string>
 
 #include "include/formulalex.h"
-#include "expected_styles.h"
+#include "testing/expected_styles.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "expected_styles.h"
+#include "testing/expected_styles.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 # Headless Chromium renders a formulalex page.  The DOM it builds must give
 # every token kind of the fixture its own colour, with one span per token;
 # its screenshot must show each of those colours inside the formula block.
-#   -DTOOL -DCHROMIUM -DSOURCE_DIR -DWORK
+#   -DTOOL -DCHROMIUM -DINPUTS (the copy of the inputs it runs in) -DWORK
 cmake_minimum_required(VERSION 3.16)
 if(NOT CHROMIUM)
   message(FATAL_ERROR "chromium not found; setup.sh installs it (deps/tool.txt)")
@@ -15,10 +15,10 @@ set(scale 2)  # twice the pixels, so that thin glyphs have a solid core
 
 execute_process(COMMAND "${TOOL}" --keywords1 @examples/keywords1.txt --keywords2 @examples/keywords2.txt
                         tests/tool/all_kinds.fml
-                WORKING_DIRECTORY "${SOURCE_DIR}" OUTPUT_VARIABLE tokens RESULT_VARIABLE status)
+                WORKING_DIRECTORY "${INPUTS}" OUTPUT_VARIABLE tokens RESULT_VARIABLE status)
 execute_process(COMMAND "${TOOL}" --format html --keywords1 @examples/keywords1.txt
                         --keywords2 @examples/keywords2.txt tests/tool/all_kinds.fml
-                WORKING_DIRECTORY "${SOURCE_DIR}" OUTPUT_FILE "${WORK}/page.html" RESULT_VARIABLE status2)
+                WORKING_DIRECTORY "${INPUTS}" OUTPUT_FILE "${WORK}/page.html" RESULT_VARIABLE status2)
 if(NOT status EQUAL 0 OR NOT status2 EQUAL 0)
   message(FATAL_ERROR "formulalex failed")
 endif()

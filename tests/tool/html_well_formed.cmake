@@ -1,7 +1,7 @@
 # The HTML page stays strictly well-formed (html_check) for hostile input, a
 # hostile file name and every byte value, and loses nothing: it has one span
 # per token, and the text of its spans is the input's text as decoded.
-#   -DTOOL -DCHECK -DSOURCE_DIR -DWORK
+#   -DTOOL -DCHECK -DSOURCE_DIR -DINPUTS (the copy of the inputs it runs in) -DWORK
 cmake_minimum_required(VERSION 3.16)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -11,7 +11,7 @@ set(here "${CMAKE_CURRENT_LIST_DIR}")
 # bytes the page's formula text must equal ("" to skip that comparison).
 function(page name input expected)
   set(args ${ARGN})
-  execute_process(COMMAND "${TOOL}" --format html ${args} "${input}" WORKING_DIRECTORY "${SOURCE_DIR}"
+  execute_process(COMMAND "${TOOL}" --format html ${args} "${input}" WORKING_DIRECTORY "${INPUTS}"
                   OUTPUT_FILE "${WORK}/${name}.html" ERROR_VARIABLE err RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${name}: formulalex failed (${status}): ${err}")
@@ -21,7 +21,7 @@ function(page name input expected)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${name}: the page is not well-formed: ${err}")
   endif()
-  execute_process(COMMAND "${TOOL}" ${args} "${input}" WORKING_DIRECTORY "${SOURCE_DIR}"
+  execute_process(COMMAND "${TOOL}" ${args} "${input}" WORKING_DIRECTORY "${INPUTS}"
                   OUTPUT_VARIABLE tokens ERROR_QUIET RESULT_VARIABLE status)
   string(REGEX MATCHALL "\n" lines "${tokens}")
   list(LENGTH lines token_count)

@@ -21,10 +21,10 @@
 
 #include "call_probe.h"
 #include "case_tables.h"
-#include "test_document.h"
 #include "exports/editor_binding.h"
 #include "formulalex.h"
-#include "stand_in_editor.h"
+#include "testing/stand_in_editor.h"
+#include "testing/test_document.h"
 
 using namespace cases;
 

@@ -1,4 +1,4 @@
-#include "corpus.h"
+#include "formula_generator.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // the test program, where the library looks it up at run time).  The window
 // handle passed to Lex is the address of a StandInEditor.  (On Windows the
 // host test puts it behind a real window, whose procedure calls Receive.)
-#ifndef FORMULALEX_TESTS_STAND_IN_EDITOR_H
-#define FORMULALEX_TESTS_STAND_IN_EDITOR_H
+#ifndef FORMULALEX_TESTING_STAND_IN_EDITOR_H
+#define FORMULALEX_TESTING_STAND_IN_EDITOR_H
 
 #include <cstdint>
 #include <string>
@@ -22,8 +22,10 @@ struct StandInEditor {
         }
     };
 
-    explicit StandInEditor(std::string text = "", unsigned char initial_style = 0)
-        : document(std::move(text)), styles(document.size(), initial_style) {}
+    // Out of line, so that a program that makes a stand-in editor links
+    // stand_in_editor.cpp from the library, and with it the exported
+    // scintilla_send_message through which Lex reaches the editor.
+    explicit StandInEditor(std::string text = "", unsigned char initial_style = 0);
 
     std::string document;
     std::vector<unsigned char> styles;  // one per byte of the document

@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "exports/editor_binding.h"
-#include "tools/text_range.h"
+#include "text_range.h"
 
 using namespace formulalex::editor;
+
+StandInEditor::StandInEditor(std::string text, unsigned char initial_style)
+    : document(std::move(text)), styles(document.size(), initial_style) {}
 
 std::intptr_t StandInEditor::Receive(unsigned int message, std::uintptr_t wparam,
                                      std::intptr_t lparam) {

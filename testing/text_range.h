@@ -1,8 +1,8 @@
 // The editor's side of a text-range request, for the programs that play the
 // editor for Lex (the command-line tool and the tests): the range, cut to
 // the document, copied into the record's buffer with its NUL.  Header-only.
-#ifndef FORMULALEX_TOOLS_TEXT_RANGE_H
-#define FORMULALEX_TOOLS_TEXT_RANGE_H
+#ifndef FORMULALEX_TESTING_TEXT_RANGE_H
+#define FORMULALEX_TESTING_TEXT_RANGE_H
 
 #include <cstring>
 #include <string>
