@@ -1,33 +1,18 @@
+// What a real editor must show: the styles and fold levels of a text, from
+// the scanner with the editors' keyword rule.
 #include "expected_styles.h"
 
-#include <cctype>
-
+#include "keywords/word_list.h"
 #include "scanner/scanner.h"
 
 namespace editor_tests {
 
-namespace {
-
-std::string UpperCasedWords(const std::string &list) {
-    std::string words;
-    std::string word;
-    for (std::size_t i = 0; i <= list.size(); ++i) {
-        const char c = i < list.size() ? list[i] : ' ';
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            if (!word.empty()) words += (words.empty() ? "" : " ") + word;
-            word.clear();
-        } else {
-            word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-    }
-    return words;
-}
-
-}  // namespace
-
 std::string ExpectedStyles(const std::string &text, const std::string &words0,
                            const std::string &words1) {
-    const std::string lists[2] = {UpperCasedWords(words0), UpperCasedWords(words1)};
+    // The editors' rule: words separated by any blanks, upper-cased.
+    const std::string lists[2] = {
+        formulalex::NormalisedWordList(words0.c_str(), formulalex::WordListRule::UPPER_CASED),
+        formulalex::NormalisedWordList(words1.c_str(), formulalex::WordListRule::UPPER_CASED)};
     const char *const word_lists[2] = {lists[0].c_str(), lists[1].c_str()};
     formulalex::CMyLexer scanner;
     scanner.SetLexString(text.c_str());

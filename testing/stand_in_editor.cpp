@@ -18,7 +18,7 @@ std::intptr_t StandInEditor::Receive(unsigned int message, std::uintptr_t wparam
         if (keep_log)
             log.push_back({message, wparam, static_cast<std::intptr_t>(range->first), range->last});
         if (!fill_ranges) return 0;
-        const long copied = tool::FillTextRange(document, *range);
+        const long copied = testing_support::FillTextRange(document, *range);
         // An editor may fill all length + 1 bytes of the buffer, leaving no NUL.
         if (fill_past_range) range->text[copied] = 'X';
         return copied;

@@ -1,6 +1,6 @@
-// The editor's side of a text-range request, for the programs that play the
-// editor for Lex (the command-line tool and the tests): the range, cut to
-// the document, copied into the record's buffer with its NUL.  Header-only.
+// The editor's side of a text-range request, for the stand-in editor that
+// plays the editor for Lex: the range, cut to the document, copied into the
+// record's buffer with its NUL.  Header-only.
 #ifndef FORMULALEX_TESTING_TEXT_RANGE_H
 #define FORMULALEX_TESTING_TEXT_RANGE_H
 
@@ -9,7 +9,7 @@
 
 #include "exports/editor_binding.h"
 
-namespace tool {
+namespace testing_support {
 
 // Returns the count of bytes copied.
 inline long FillTextRange(const std::string &document, formulalex::editor::TextRange &range) {
@@ -21,6 +21,6 @@ inline long FillTextRange(const std::string &document, formulalex::editor::TextR
     return last - first;
 }
 
-}  // namespace tool
+}  // namespace testing_support
 
 #endif

@@ -172,7 +172,7 @@ void CheckText(const std::function<std::string()> &make_text, long n) {
 
 TEST(Pathological, A64MegabyteBraceComment) {
     const long n = 64 * kMiB;
-    auto make = [n] {
+    auto make = [] {
         // One comment: the brace, a body of many lines with quotes, slashes
         // and opening braces in it, and the closing brace.
         std::string text(static_cast<std::size_t>(n), 'c');
@@ -197,7 +197,7 @@ TEST(Pathological, A64MegabyteCommentLeftOpen) {
     // The body runs to the end of the text: it comes out whole, then the end.
     const long n = 64 * kMiB;
     const Outcome out = ScanInChild(
-        [n] {
+        [] {
             std::string text(static_cast<std::size_t>(n), '{');
             return text;
         },
@@ -213,7 +213,7 @@ TEST(Pathological, A64MegabyteCommentLeftOpen) {
 
 TEST(Pathological, SixteenMegabytesOfOneHighByteAreOneName) {
     const long n = 16 * kMiB;
-    const Outcome out = ScanInChild([n] { return std::string(static_cast<std::size_t>(n), '\xd6'); },
+    const Outcome out = ScanInChild([] { return std::string(static_cast<std::size_t>(n), '\xd6'); },
                                     ScanThroughExports);
     ASSERT_TRUE(out.finished);
     EXPECT_STREQ(out.digest.fault, "");
@@ -226,7 +226,7 @@ TEST(Pathological, SixteenMegabytesOfOneHighByteAreOneName) {
 TEST(Pathological, SixteenMegabytesOfRandomHighBytes) {
     const long n = 16 * kMiB;
     CheckText(
-        [n] {
+        [] {
             std::mt19937 rng(16);
             std::string text(static_cast<std::size_t>(n), '\0');
             for (char &c : text) c = static_cast<char>(0x80 + rng() % 0x80);
@@ -238,7 +238,7 @@ TEST(Pathological, SixteenMegabytesOfRandomHighBytes) {
 TEST(Pathological, EightMegabytesOfOneByteTokens) {
     const long n = 8 * kMiB;
     static const char kOneByte[] = "+-*;,()?@ \t\n%!<>:.~";  // no two of them join
-    auto make = [n] {
+    auto make = [] {
         std::mt19937 rng(8);
         std::string text(static_cast<std::size_t>(n), ' ');
         for (char &c : text) {

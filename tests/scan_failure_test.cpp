@@ -122,6 +122,7 @@ TEST(HostedScannerFailure, SoundScanHasNoFailure) {
     EXPECT_EQ(lexer.Failure(), nullptr);
 }
 
+#if !defined(FORMULALEX_NO_ADDRESS_SPACE_LIMIT)
 // Runs `scan` in a child process under an address-space cap of `headroom`
 // bytes above what the child already uses; the child reports through its
 // exit status (0 when every check held) and its standard error.
@@ -134,7 +135,6 @@ void InChildUnderCap(std::size_t headroom, const std::function<int()> &scan) {
         testing::ExitedWithCode(0), "");
 }
 
-#if !defined(FORMULALEX_NO_ADDRESS_SPACE_LIMIT)
 TEST(HostedScannerOutOfMemoryDeathTest, BufferThatCannotGrowEndsTheScan) {
     // A 600 MB comment under a cap that the buffer's growth runs into.
     InChildUnderCap(std::size_t{400} << 20, [] {
