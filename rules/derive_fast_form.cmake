@@ -5,8 +5,10 @@
 # fast form.
 #
 #   - Full transitions over the byte classes: row r of yy_fast_next holds the
-#     next state of every class, and states are numbered by row offset
-#     (r * kFastWidth), so that a step is one load and one add.
+#     state's action (0 when it is not accepting), then the next state of
+#     every class; states are numbered by row offset (r * kFastWidth), so
+#     that a step is one load and one add, and the action is the row's first
+#     entry.
 #   - States renumbered: first the accelerated states, then the other
 #     accepting states, then the rest, so that "accepting?" and
 #     "accelerated?" are compares of the offset.
@@ -18,7 +20,8 @@
 set(fast_max_exits 4)
 
 list(LENGTH values_accept num_states)
-list(LENGTH values_meta width)
+list(LENGTH values_meta classes)
+math(EXPR width "${classes} + 1")
 
 # The tables as one variable per entry (t_<table>_<index>): a CMake list is
 # re-read whole at every access, which over thousands of steps is too slow.
@@ -53,7 +56,7 @@ endmacro()
 
 # The transitions of every state, and the bytes on which it leaves itself.
 math(EXPR last_state "${num_states} - 1")
-math(EXPR last_class "${width} - 1")
+math(EXPR last_class "${classes} - 1")
 set(accelerated "")
 set(accepting "")
 set(others "")
@@ -135,13 +138,12 @@ function(lines_of values out)
 endfunction()
 
 set(next_values "")
-set(accept_values "")
 set(exit_lines "")
 foreach(s IN LISTS order)
+  list(APPEND next_values ${t_accept_${s}})
   foreach(n IN LISTS row_${s})
     list(APPEND next_values ${offset_${n}})
   endforeach()
-  list(APPEND accept_values ${t_accept_${s}})
   if(DEFINED exits_${s})
     set(literal "")
     foreach(byte IN LISTS exits_${s})
@@ -162,13 +164,13 @@ foreach(s RANGE ${last_state})
   list(APPEND state_values ${offset_${s}})
 endforeach()
 lines_of("${next_values}" next_lines)
-lines_of("${accept_values}" accept_lines)
 lines_of("${state_values}" state_lines)
 math(EXPR next_count "${num_states} * ${width}")
 
 set(fast_body "// The fast form of the same automaton (rules/derive_fast_form.cmake): states
-// are row offsets into yy_fast_next; the accelerated states come first, then
-// the other accepting states.
+// are row offsets into yy_fast_next, whose rows hold the state's action and
+// then its next state for each class; the accelerated states come first,
+// then the other accepting states.
 inline constexpr int kFastWidth = ${width};
 inline constexpr int kFastAccelLimit = ${accel_limit};
 inline constexpr int kFastAcceptLimit = ${accept_limit};
@@ -180,10 +182,6 @@ ${state_lines}};
 
 inline constexpr std::int16_t yy_fast_next[${next_count}] = {
 ${next_lines}};
-
-// The action of each state, by offset / kFastWidth.
-inline constexpr std::int16_t yy_fast_accept[${num_states}] = {
-${accept_lines}};
 
 // The bytes other than NUL on which each accelerated state leaves itself,
 // by offset / kFastWidth.

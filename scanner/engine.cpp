@@ -9,6 +9,7 @@
 // report the end of the text.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "scanner.h"
 #include "tables.h"
@@ -21,41 +22,57 @@ namespace {
 
 constexpr int kNumConditions = 3;
 
+// Records, for a match that began at bp and has reached the end marker at
+// cp in state s, what RescanToken would find over the same bytes after the
+// refill (the state, and the last accepting state before the marker), so
+// that RescanToken resumes at the marker instead of walking the bytes a
+// second time.  Only when an accepting state of this match has been
+// recorded (lp > bp); a match that short is rescanned in full, as cheaply.
+inline void RecordAtMarker(RescanRecord &rescan, State s, const char *cp, const char *bp, State ls,
+                           const char *lp) {
+    rescan.len = static_cast<std::int32_t>(cp - bp);
+    rescan.state = static_cast<std::int32_t>(s);
+    rescan.accepting_state = static_cast<std::int32_t>(ls);
+    rescan.accepting_len = static_cast<std::int32_t>(lp - bp);
+}
+
 // Walks from state s at cp, whose byte is `first`, until the automaton
-// jams (flex's yy_match loop), recording the last accepting state and the position just past the
-// text it accepts.  Kept in locals: this loop is where a scanner spends its
-// time.  The first byte comes from the caller, which has it in a register
-// (the held byte it has just put back): reading it back from the buffer
-// would make the first step wait for that store.
+// jams (flex's yy_match loop), recording the last accepting state and the
+// position just past the text it accepts.  Kept in locals: this loop is
+// where a scanner spends its time.  The first byte comes from the caller,
+// which has it in a register (the held byte it has just put back): reading
+// it back from the buffer would make the first step wait for that store.
 //
-// A match that began at bp and runs into the end marker leaves there what
-// RescanToken would find over the same bytes after the refill (the state,
-// and the last accepting state before the marker), so that RescanToken
-// resumes at the marker instead of walking the bytes a second time.  Only
-// when an accepting state of this match has been recorded (lp > bp); a
-// match that short is rescanned in full, as cheaply.
+// In an accelerated state (a comment's or a string's body) the walk skips
+// straight to the first byte that leaves it: the state stays the same over
+// the bytes skipped, and so does the rest of the walk.  The text holds no
+// NUL, so the search stops at the end marker at the latest.
 inline void Walk(RescanRecord &rescan, State s, char *cp, char first, const char *bp,
                  std::int32_t &last_state, char *&last_pos) {
     State ls = last_state;
     char *lp = last_pos;
     Class c = ClassOf(first);
     for (;;) {
-        if (AcceptOf(s) != 0) {
+        if (IsAccepting(s)) {
+            if (__builtin_expect(IsAccelerated(s), 0)) {
+                char *exit = cp + std::strcspn(cp, ExitsOf(s));
+                if (exit != cp) {
+                    cp = exit;
+                    c = ClassOf(*cp);
+                    if (c == 0 && cp[-1] != '\0') RecordAtMarker(rescan, s, cp, bp, s, cp);
+                }
+            }
             ls = s;
             lp = cp;
         }
         s = Next(s, c);
         ++cp;
-        if (s == kJamState) break;
+        if (s == kFastJam) break;
         c = ClassOf(*cp);
         // The first end marker, not the second (a match at the marker's
         // own position has recorded nothing yet: lp is not past bp).
-        if (__builtin_expect(c == 0, 0) && lp > bp && cp[-1] != '\0') {
-            rescan.len = static_cast<std::int32_t>(cp - bp);
-            rescan.state = static_cast<std::int32_t>(s);
-            rescan.accepting_state = static_cast<std::int32_t>(ls);
-            rescan.accepting_len = static_cast<std::int32_t>(lp - bp);
-        }
+        if (__builtin_expect(c == 0, 0) && lp > bp && cp[-1] != '\0')
+            RecordAtMarker(rescan, s, cp, bp, ls, lp);
     }
     last_state = static_cast<std::int32_t>(ls);
     last_pos = lp;
@@ -78,7 +95,7 @@ int CMyLexer::YYLex() {
     // match's first byte (the walk records one at least a byte further).
     std::int32_t last_state = yy_last_accepting_state;
     char *last_pos = bp;
-    Walk(rescan, yy_start, bp, first, bp, last_state, last_pos);
+    Walk(rescan, start_state, bp, first, bp, last_state, last_pos);
     // Back up to the last accepting state (flex's yy_find_action) and make
     // the token current.
     const int act = AcceptOf(last_state);
@@ -94,11 +111,18 @@ int CMyLexer::YYLex() {
 bool CMyLexer::SetUp() {
     if (failure != nullptr) return false;
     if (yy_start == 0) yy_start = 2 * INITIAL + 1;
+    start_state = static_cast<std::int32_t>(StartState(yy_start));
+    yy_last_accepting_state = kFastJam;  // no accepting state yet (its action is 0)
     yy_current_buffer = YY_CMyLexer_CREATE_BUFFER(kInitialBufferSize);
     if (yy_current_buffer == nullptr) return false;
     LoadBufferState();
     yy_init = 0;
     return true;
+}
+
+void CMyLexer::Begin(StartCondition condition) {
+    yy_start = 2 * condition + 1;
+    start_state = static_cast<std::int32_t>(StartState(yy_start));
 }
 
 void CMyLexer::Fail(const char *message) {
@@ -132,12 +156,13 @@ namespace {
 
 // The rule actions in the form the dispatch wants: the code a rule returns
 // when no keyword set is loaded, whether the keyword sets may change it,
-// and the start state it enters (0: it keeps the one in force).  Derived
-// from yy_rule_action when compiling.
+// and the start state it enters (0: it keeps the one in force) with the
+// automaton's state for it.  Derived from yy_rule_action when compiling.
 struct Outcome {
     std::int8_t code;
     bool looks_up;
     std::int8_t start;
+    std::int16_t start_state;
 };
 
 struct Outcomes {
@@ -149,6 +174,7 @@ struct Outcomes {
             of[act].code = static_cast<std::int8_t>(of[act].looks_up ? int{TOKEN_NAME} : int{rule.code});
             of[act].start = static_cast<std::int8_t>(
                 rule.condition == kKeepCondition ? 0 : 2 * rule.condition + 1);
+            of[act].start_state = of[act].start == 0 ? 0 : yy_fast_state[of[act].start];
         }
     }
 };
@@ -159,7 +185,10 @@ constexpr Outcomes kOutcomes;
 
 inline int CMyLexer::RunRule(int act) {
     const Outcome &outcome = kOutcomes.of[act];
-    if (outcome.start != 0) yy_start = outcome.start;
+    if (outcome.start != 0) {
+        yy_start = outcome.start;
+        start_state = outcome.start_state;
+    }
     // Both name rules look the name up in the keyword sets, when there are
     // any: on the tokenizer road there are none, and nothing depends on
     // which rule matched.
@@ -170,13 +199,13 @@ inline int CMyLexer::RunRule(int act) {
 // Carries on from the dispatch of `act` on the current token (bp to cp):
 // the paths of the engine that a match takes only now and then.
 int CMyLexer::Resume(int act, char *bp, char *cp) {
-    int s;
+    State s;
     goto dispatch;
     for (;;) {  // one match attempt per turn; only the default action loops
         cp = yy_scan_pos;
         *cp = yy_hold_char;
         bp = cp;
-        s = yy_start;
+        s = start_state;
         rescan.len = 0;
         yy_last_accepting_pos = bp;
 
@@ -244,7 +273,7 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
 int CMyLexer::RescanToken() {
     // The automaton is deterministic, so the state over the bytes already
     // rescanned for this attempt is still valid: resume after them.
-    int s = yy_start;
+    State s = start_state;
     char *p = yytext;
     const std::int32_t held = static_cast<std::int32_t>(yy_scan_pos - yytext);
     if (rescan.len > 0 && rescan.len <= held) {
@@ -258,17 +287,17 @@ int CMyLexer::RescanToken() {
         rescan.accepting_len = -1;
     }
     for (; p < yy_scan_pos; ++p) {
-        if (AcceptOf(s) != 0) {
-            yy_last_accepting_state = s;
+        if (IsAccepting(s)) {
+            yy_last_accepting_state = static_cast<std::int32_t>(s);
             yy_last_accepting_pos = p;
-            rescan.accepting_state = s;
+            rescan.accepting_state = static_cast<std::int32_t>(s);
             rescan.accepting_len = static_cast<std::int32_t>(p - yytext);
         }
         s = Next(s, ClassOf(*p));
     }
     rescan.len = held;
-    rescan.state = s;
-    return s;
+    rescan.state = static_cast<std::int32_t>(s);
+    return static_cast<int>(s);
 }
 
 int CMyLexer::NameCode() const {

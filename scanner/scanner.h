@@ -113,7 +113,7 @@ public:
     StartCondition Condition() const {
         return yy_start == 0 ? INITIAL : static_cast<StartCondition>((yy_start - 1) / 2);
     }
-    void Begin(StartCondition condition) { yy_start = 2 * condition + 1; }
+    void Begin(StartCondition condition);
     void BeginComment() { Begin(SC_COMMENT); }
     void BeginString() { Begin(SC_STRING); }
 
@@ -160,6 +160,7 @@ private:
     std::int32_t yy_n_chars = 0;
     std::int32_t yy_init = 1;
     std::int32_t yy_start = 0;
+    std::int32_t start_state = 0;  // the automaton's state for yy_start, kept with it
     InputBuffer *yy_current_buffer = nullptr;
     std::int32_t yy_last_accepting_state = 0;
     char *yy_last_accepting_pos = nullptr;

@@ -1,0 +1,84 @@
+// The fast form of the automaton, which the engine walks, against the
+// compressed form flex generated: for every state and every byte the same
+// next state and the same action, and for every accelerated state exactly
+// the exit bytes on which it leaves itself.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "scanner/tables.h"
+
+namespace {
+
+using namespace formulalex::tables;
+
+constexpr int kStates = static_cast<int>(std::size(yy_fast_state));
+
+TEST(FastForm, EveryStateAndByteStepsAsTheCompressedTables) {
+    int checked = 0;
+    for (int s = 1; s < kStates; ++s) {
+        if (s == kJamState) continue;  // the walk never steps from it
+        const State fast = yy_fast_state[s];
+        ASSERT_EQ(fast % kFastWidth, 0) << "state " << s << " is a row offset";
+        EXPECT_EQ(AcceptOf(fast), compressed::AcceptOf(s)) << "state " << s;
+        EXPECT_EQ(IsAccepting(fast), compressed::AcceptOf(s) != 0) << "state " << s;
+        for (int byte = 0; byte < 256; ++byte) {
+            const int c = compressed::ClassOf(static_cast<unsigned char>(byte));
+            ASSERT_EQ(ClassOf(static_cast<char>(byte)), c);
+            ASSERT_EQ(Next(fast, c), yy_fast_state[compressed::Next(s, c)])
+                << "state " << s << ", byte " << byte;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, (kStates - 2) * 256);
+    EXPECT_EQ(kFastJam, yy_fast_state[kJamState]);
+    EXPECT_EQ(AcceptOf(kFastJam), 0);
+}
+
+TEST(FastForm, StatesAreDistinctRows) {
+    std::set<int> rows;
+    for (int s = 0; s < kStates; ++s) rows.insert(yy_fast_state[s]);
+    EXPECT_EQ(static_cast<int>(rows.size()), kStates);
+    EXPECT_EQ(static_cast<std::size_t>(kStates) * kFastWidth, std::size(yy_fast_next));
+}
+
+TEST(FastForm, AcceleratedStatesLeaveOnTheirExitBytesAlone) {
+    int accelerated = 0;
+    for (int s = 1; s < kStates; ++s) {
+        const State fast = yy_fast_state[s];
+        if (!IsAccelerated(fast)) continue;
+        ++accelerated;
+        EXPECT_TRUE(IsAccepting(fast)) << "state " << s;
+        std::set<int> leaving, exits;
+        for (int byte = 0; byte < 256; ++byte)
+            if (Next(fast, ClassOf(static_cast<char>(byte))) != fast) leaving.insert(byte);
+        exits.insert(0);  // the end marker always leaves
+        for (const char *p = ExitsOf(fast); *p != '\0'; ++p) exits.insert(static_cast<unsigned char>(*p));
+        EXPECT_EQ(leaving, exits) << "state " << s;
+    }
+    // A brace comment's body, a string's text and a line comment.
+    EXPECT_EQ(accelerated, 3);
+}
+
+TEST(FastForm, StatesWithFewExitsAreAllAccelerated) {
+    // No accepting state that stays on all but at most four bytes (and
+    // NUL) is left out of the accelerated range.
+    for (int s = 1; s < kStates; ++s) {
+        const State fast = yy_fast_state[s];
+        if (s == kJamState || !IsAccepting(fast) || IsAccelerated(fast)) continue;
+        int exits = 0;
+        for (int byte = 1; byte < 256; ++byte)
+            if (Next(fast, ClassOf(static_cast<char>(byte))) != fast) ++exits;
+        const bool stays_on_nul = Next(fast, ClassOf('\0')) == fast;
+        EXPECT_TRUE(exits == 0 || exits > 4 || stays_on_nul) << "state " << s;
+    }
+}
+
+TEST(FastForm, StartStatesAreTheCompressedOnes) {
+    for (int condition = 0; condition < 3; ++condition)
+        EXPECT_EQ(StartState(2 * condition + 1), yy_fast_state[2 * condition + 1]);
+}
+
+}  // namespace
