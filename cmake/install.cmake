@@ -39,17 +39,24 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/formulalexConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/formulalexConfigVersion.cmake
         DESTINATION ${FORMULALEX_CMAKE_DIR})
 
+# A static library leaves the C++ runtime (and libdl) to the program that
+# links it, which may be a C program: the CMake package and the pkg-config
+# file name them.
+set(FORMULALEX_STATIC_RUNTIME_LIBS "")
+if(FORMULALEX_LIBRARY_TYPE STREQUAL "STATIC")
+  set(FORMULALEX_STATIC_RUNTIME_LIBS stdc++ m ${CMAKE_DL_LIBS})
+endif()
+foreach(lib IN LISTS FORMULALEX_STATIC_RUNTIME_LIBS)
+  target_link_libraries(formulalex INTERFACE $<INSTALL_INTERFACE:${lib}>)
+endforeach()
+
 # The pkg-config file, relocatable: its prefix is found from where it lies.
-# A static library also needs the C++ runtime and libdl of a C program.
 file(RELATIVE_PATH FORMULALEX_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" FORMULALEX_PC_TO_PREFIX "${FORMULALEX_PC_TO_PREFIX}")
 set(FORMULALEX_PC_STATIC_LIBS "")
-if(FORMULALEX_LIBRARY_TYPE STREQUAL "STATIC")
-  set(FORMULALEX_PC_STATIC_LIBS " -lstdc++ -lm")
-  foreach(lib IN LISTS CMAKE_DL_LIBS)
-    string(APPEND FORMULALEX_PC_STATIC_LIBS " -l${lib}")
-  endforeach()
-endif()
+foreach(lib IN LISTS FORMULALEX_STATIC_RUNTIME_LIBS)
+  string(APPEND FORMULALEX_PC_STATIC_LIBS " -l${lib}")
+endforeach()
 configure_file(cmake/formulalex.pc.in ${CMAKE_CURRENT_BINARY_DIR}/formulalex.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/formulalex.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
