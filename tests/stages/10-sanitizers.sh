@@ -7,8 +7,9 @@
 # test runs a smaller sample here.
 #
 # Left out: the tests that load the library into a program built elsewhere
-# (SciTE, and the consumer built against the installed package), since an
-# instrumented library needs the sanitizer runtime in the program itself.
+# (SciTE, and the consumers built against the installed tree and the Debian
+# package), since an instrumented library needs the sanitizer runtime in the
+# program itself.
 set -e
 cd "$(dirname "$0")/../.."
 jobs=${JOBS:-$(nproc)}
@@ -20,4 +21,4 @@ LSAN_OPTIONS=suppressions="$PWD/tests/sanitizers/lsan.supp":print_suppressions=0
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 FORMULALEX_DIFF_FORMULAS=${FORMULALEX_DIFF_FORMULAS:-200000} \
     ctest --test-dir build-sanitize --output-on-failure -j"$jobs" \
-          -E '^(scite_session.*|example[.]install_and_consume)$'
+          -E '^(scite_session.*|example[.]install_and_consume|install[.]package_and_consume)$'

@@ -1,0 +1,127 @@
+# What the install test and the package test check of an installed tree
+# (a prefix, or the /usr of an unpacked package), included by both.
+#   SOURCE_DIR  the source tree     EXPECTED_DIR  tests/examples/ (golden outputs)
+#   LIBDIR      lib, or lib/<multiarch>, under the prefix
+#   SHARED      ON for a shared library, OFF for a static one
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${status}):\n${out}\n${err}")
+  endif()
+  set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+# Runs a program in DIR with an empty environment; its output must be GOLDEN.
+function(expect_clean_run golden dir)
+  run("${ARGN}" env -i ${ARGN} WORKING_DIRECTORY "${dir}")
+  file(READ "${golden}" expected)
+  if(NOT output STREQUAL expected)
+    message(FATAL_ERROR "${ARGN} printed:\n${output}\nexpected:\n${expected}")
+  endif()
+endfunction()
+
+# The library (with its version links), the header, the tool, the packages
+# for CMake and pkg-config, the manual page, the licence and share/formulalex/.
+function(check_installed_files prefix)
+  set(files include/formulalex.h bin/formulalex share/man/man1/formulalex.1
+            share/doc/formulalex/LICENSE ${LIBDIR}/pkgconfig/formulalex.pc
+            ${LIBDIR}/cmake/formulalex/formulalexConfig.cmake
+            ${LIBDIR}/cmake/formulalex/formulalexConfigVersion.cmake
+            share/formulalex/formula.properties
+            share/formulalex/keywords1.txt share/formulalex/keywords2.txt)
+  file(GLOB examples RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/examples/*.fml" "${SOURCE_DIR}/examples/c/*")
+  if(NOT examples)
+    message(FATAL_ERROR "no examples found in ${SOURCE_DIR}/examples")
+  endif()
+  foreach(example IN LISTS examples)
+    list(APPEND files share/formulalex/${example})
+  endforeach()
+  foreach(file IN LISTS files)
+    if(NOT EXISTS "${prefix}/${file}")
+      message(FATAL_ERROR "not installed: ${file}")
+    endif()
+  endforeach()
+  # The installed copies are the sources' files.
+  foreach(pair "docs/formulalex.1|share/man/man1/formulalex.1" "LICENSE|share/doc/formulalex/LICENSE"
+               "editors/scite/formula.properties|share/formulalex/formula.properties"
+               "examples/c/tokenize.c|share/formulalex/examples/c/tokenize.c")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 source)
+    list(GET pair 1 installed)
+    file(SHA256 "${SOURCE_DIR}/${source}" want)
+    file(SHA256 "${prefix}/${installed}" got)
+    if(NOT want STREQUAL got)
+      message(FATAL_ERROR "${installed} is not a copy of ${source}")
+    endif()
+  endforeach()
+
+  set(lib "${prefix}/${LIBDIR}")
+  if(NOT SHARED)
+    if(NOT EXISTS "${lib}/libformulalex.a")
+      message(FATAL_ERROR "not installed: ${LIBDIR}/libformulalex.a")
+    endif()
+    return()
+  endif()
+  # libformulalex.so -> libformulalex.so.1 -> libformulalex.so.1.0.0, whose
+  # SONAME is libformulalex.so.1.
+  foreach(link "libformulalex.so|libformulalex.so.1" "libformulalex.so.1|libformulalex.so.1.0.0")
+    string(REPLACE "|" ";" link "${link}")
+    list(GET link 0 name)
+    list(GET link 1 target)
+    if(NOT IS_SYMLINK "${lib}/${name}")
+      message(FATAL_ERROR "${LIBDIR}/${name} is not a symbolic link")
+    endif()
+    file(READ_SYMLINK "${lib}/${name}" points_to)
+    if(NOT points_to STREQUAL target)
+      message(FATAL_ERROR "${LIBDIR}/${name} points to ${points_to}, not ${target}")
+    endif()
+  endforeach()
+  if(IS_SYMLINK "${lib}/libformulalex.so.1.0.0" OR NOT EXISTS "${lib}/libformulalex.so.1.0.0")
+    message(FATAL_ERROR "${LIBDIR}/libformulalex.so.1.0.0 is not the library")
+  endif()
+  run("readelf" readelf -d "${lib}/libformulalex.so.1.0.0")
+  if(NOT output MATCHES "\\(SONAME\\)[^\n]*\\[libformulalex\\.so\\.1\\]")
+    message(FATAL_ERROR "the SONAME of libformulalex.so.1.0.0 is not libformulalex.so.1:\n${output}")
+  endif()
+endfunction()
+
+# The installed tool runs from the prefix with an empty environment (no
+# LD_LIBRARY_PATH): the example of the README, in share/formulalex/.  A
+# shared library is found through the tool's relative RPATH, and it is the
+# installed one: hidden, the tool cannot start.
+function(check_installed_tool prefix)
+  set(tool "${prefix}/bin/formulalex")
+  set(data "${prefix}/share/formulalex")
+  expect_clean_run("${EXPECTED_DIR}/command_line.out" "${data}" "${tool}" --format summary examples/mistakes.fml)
+  if(NOT SHARED)
+    return()
+  endif()
+  run("readelf" readelf -d "${tool}")
+  if(NOT output MATCHES "\\((RUNPATH|RPATH)\\)[^\n]*\\[\\$ORIGIN/\\.\\./${LIBDIR}\\]")
+    message(FATAL_ERROR "the installed tool's RPATH is not $ORIGIN/../${LIBDIR}:\n${output}")
+  endif()
+  set(soname "${prefix}/${LIBDIR}/libformulalex.so.1")
+  file(RENAME "${soname}" "${soname}.hidden")
+  execute_process(COMMAND env -i "${tool}" --version RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  file(RENAME "${soname}.hidden" "${soname}")
+  if(status EQUAL 0)
+    message(FATAL_ERROR "the installed tool ran without the installed library: it loads another")
+  endif()
+endfunction()
+
+# A C program built with the flags pkg-config gives for the installed
+# formulalex.pc (PKG_CONFIG_PATH alone: the file finds its prefix from
+# where it lies) prints what the tokenizer example prints.
+function(check_pkg_config_consumer prefix work)
+  run("pkg-config" env "PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig"
+      pkg-config --cflags --libs formulalex)
+  if(NOT output MATCHES "-I${prefix}/[^ ]*include" OR NOT output MATCHES "-L${prefix}/[^ ]*lib"
+     OR NOT output MATCHES "-lformulalex")
+    message(FATAL_ERROR "pkg-config gave ${output}")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${output}")
+  run("compiling with pkg-config flags" "${CC}" "${SOURCE_DIR}/examples/c/tokenize.c" ${flags}
+      "-Wl,-rpath,${prefix}/${LIBDIR}" -o "${work}")
+  expect_clean_run("${EXPECTED_DIR}/tokenize.out" "${prefix}" "${work}")
+endfunction()
