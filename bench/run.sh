@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds and runs every benchmark, then writes docs/performance.md: the
 # tables of ratios (library / peer, same run), peak memory for a 64 MB text,
-# the command-line tool's peak memory on 100 MB inputs (bench/tool_memory),
-# and the notes in bench/performance_notes.md.  Takes several minutes.
+# and the command-line tool's peak memory on 100 MB inputs
+# (bench/tool_memory); the notes that explain them are kept apart, in
+# docs/performance-notes.md.  Takes several minutes.
 #
 #   sh bench/run.sh [Google Benchmark flags, e.g. --benchmark_filter=tokenizer]
 #
@@ -26,5 +27,8 @@ $pin "$build/bench/formulalex_bench" --report="$build/tables.md" \
 $pin "$build/bench/memory_check" --report 64 >"$build/memory.md"
 $pin "$build/bench/tool_memory" --size 100 >"$build/tool_memory.md"
 mkdir -p docs
-cat "$build/tables.md" "$build/memory.md" "$build/tool_memory.md" bench/performance_notes.md >docs/performance.md
+{
+    cat "$build/tables.md" "$build/memory.md" "$build/tool_memory.md"
+    printf '\nWhat these figures rest on, and what limits them: [performance-notes.md](performance-notes.md).\n'
+} >docs/performance.md
 echo "wrote docs/performance.md"
