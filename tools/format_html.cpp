@@ -80,7 +80,8 @@ public:
         page_ += "<section>\n<h2>";
         AppendText(page_, input.name);
         page_ += "</h2>\n<p class=\"about\">" + std::to_string(input.text.size()) + " bytes read as " +
-                 EncodingName(input.encoding) + (input.encoding_guessed ? " (guessed)" : "") + ", " +
+                 EncodingName(input.encoding) + (input.encoding_guessed ? " (guessed)" : "") +
+                 (input.byte_order_mark ? " after a byte-order mark" : "") + ", " +
                  std::to_string(input.counts.total) + " tokens";
         if (input.nul_offset != std::string::npos)
             page_ += "; scanning ended at the NUL byte at offset " + std::to_string(input.nul_offset);

@@ -7,6 +7,6 @@
 cmake_minimum_required(VERSION 3.16)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/tests")
-file(COPY "${SOURCE_DIR}/tests/tool" DESTINATION "${WORK}/tests" FILES_MATCHING PATTERN "*.fml")
+file(COPY "${SOURCE_DIR}/tests/tool" DESTINATION "${WORK}/tests" FILES_MATCHING PATTERN "*.fml" PATTERN "*.words")
 file(COPY "${SOURCE_DIR}/examples" DESTINATION "${WORK}" FILES_MATCHING PATTERN "*.fml")
 file(COPY "${SOURCE_DIR}/data" DESTINATION "${WORK}" FILES_MATCHING PATTERN "*.txt")
