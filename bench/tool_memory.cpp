@@ -100,7 +100,7 @@ int main(int argc, char **argv) {
                 "|---|---|---:|---:|---:|---:|\n");
     int failures = 0;
     for (const Input &input : inputs) {
-        for (const char *format : {"tokens", "html", "summary"}) {
+        for (const char *format : {"tokens", "html", "summary", "json"}) {
             const Run run = Measure(program, {"--format", format, "--keywords1", corpus::FunctionWords(),
                                               "--keywords2", corpus::SeriesWords(), input.path});
             const double mb = run.peak_kb * 1024.0 / 1e6;

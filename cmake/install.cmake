@@ -15,7 +15,7 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # Where the keyword lists installed under share/formulalex/ come from.
-set(FORMULALEX_KEYWORD_LISTS_DIR examples)
+set(FORMULALEX_KEYWORD_LISTS_DIR data)
 
 target_include_directories(formulalex INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 if(NOT WIN32)

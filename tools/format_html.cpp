@@ -70,7 +70,17 @@ public:
                  "table.legend td.count{text-align:right;color:#57606a}\n";
         for (int code = 1; code < FORMULALEX_TOKEN_COUNT; ++code)
             page_ += "." + CssClass(code) + "{" + StyleOf(code).css + "}\n";
-        page_ += "</style>\n</head>\n<body>\n<h1>formulalex</h1>\n";
+        // The line feed that ends an open string shows a mark, drawn by the
+        // style sheet so that it is no part of the page's text.
+        page_ += "." + CssClass(TOKEN_STRING_EOL) + "::before{content:\"\\21B5\"}\n";
+        page_ += "@media (prefers-color-scheme: dark){\n"
+                 "body{color:#e6edf3;background:#0d1117}\n"
+                 ".about,table.legend td.count{color:#9198a1}\n"
+                 "pre.formula{background:#0d1117;border-color:#3d444d}\n"
+                 "table.legend td{border-bottom-color:#3d444d}\n";
+        for (int code = 1; code < FORMULALEX_TOKEN_COUNT; ++code)
+            page_ += "." + CssClass(code) + "{" + StyleOf(code).dark_css + "}\n";
+        page_ += "}\n</style>\n</head>\n<body>\n<h1>formulalex</h1>\n";
         Flush();
     }
 
@@ -80,7 +90,8 @@ public:
         page_ += "<section>\n<h2>";
         AppendText(page_, input.name);
         page_ += "</h2>\n<p class=\"about\">" + std::to_string(input.text.size()) + " bytes read as " +
-                 EncodingName(input.encoding) + (input.encoding_guessed ? " (guessed)" : "") + ", " +
+                 EncodingName(input.encoding) + (input.encoding_guessed ? " (guessed)" : "") +
+                 (input.byte_order_mark ? " after a byte-order mark" : "") + ", " +
                  std::to_string(input.counts.total) + " tokens";
         if (input.nul_offset != std::string::npos)
             page_ += "; scanning ended at the NUL byte at offset " + std::to_string(input.nul_offset);

@@ -1,6 +1,6 @@
 // --format summary: a quick lint.  Counts of tokens per kind, then every
 // TOKEN_INVALID token and every string or brace comment left open, as
-// "NAME:LINE:COLUMN: message" (columns count bytes, from 1).
+// "NAME:LINE:COLUMN: message (offset N)" (columns count bytes, from 1).
 #include <string>
 
 #include "formatter.h"
@@ -23,7 +23,7 @@ public:
         for (int code = 1; code < FORMULALEX_TOKEN_COUNT; ++code)
             if (input.counts.of[code] != 0)
                 std::fprintf(out_, "  %-18s %zu\n", formulalex_token_name(code), input.counts.of[code]);
-        positions_ = LineColumns(input.text);
+        positions_ = LineColumns(input.text, input.encoding);
         finder_ = ProblemFinder(input.start);  // --start: open at 0
         problems_ = 0;
     }
@@ -35,23 +35,17 @@ public:
     void Finish(const Input &input) override {
         finder_.Finish(input.text.size(), [&](const tool::Problem &p) { Report(input, p); });
         if (input.nul_offset != std::string::npos)
-            Report(input, {input.nul_offset, 0, "NUL byte: scanning ended here", false});
+            Report(input, NulProblem(input.nul_offset));
         if (problems_ == 0) std::fprintf(out_, "%s: no problems found\n", name_.c_str());
     }
 
 private:
-    // "NAME:LINE:COLUMN: message (offset N)"; the token's text, escaped and
-    // in double quotes, ends the message when it names one.
+    // "NAME:LINE:COLUMN: message (offset N)".
     void Report(const Input &input, const tool::Problem &p) {
         std::size_t line, column;
         positions_.At(p.offset, line, column);
-        std::fprintf(out_, "%s:%zu:%zu: %s", name_.c_str(), line, column, p.message);
-        if (p.quotes_text) {
-            std::fputs(" \"", out_);
-            WriteEscaped(out_, input.text.data() + p.offset, p.length);
-            std::fputc('"', out_);
-        }
-        std::fprintf(out_, " (offset %zu)\n", p.offset);
+        std::fprintf(out_, "%s:%zu:%zu: %s (offset %zu)\n", name_.c_str(), line, column,
+                     ProblemMessage(p, input.text, input.encoding).c_str(), p.offset);
         ++problems_;
     }
 

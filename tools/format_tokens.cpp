@@ -1,4 +1,5 @@
-// --format tokens: "offset<TAB>length<TAB>TOKEN_NAME<TAB>escaped text".
+// --format tokens: "offset<TAB>length<TAB>TOKEN_NAME<TAB>text", the text
+// decoded by the file's encoding, control and undecodable bytes escaped.
 #include "formatter.h"
 #include "formulalex.h"
 #include "token_styles.h"
@@ -24,7 +25,7 @@ public:
         const bool coloured = colour_ && *sgr != '\0';
         std::fprintf(out_, coloured ? "%zu\t%zu\t\033[%sm%s\t" : "%zu\t%zu\t%s%s\t", token.offset, token.length,
                      coloured ? sgr : "", formulalex_token_name(token.code));
-        WriteEscaped(out_, input.text.data() + token.offset, token.length);
+        WriteReadable(out_, input.text.data() + token.offset, token.length, input.encoding);
         std::fputs(coloured ? "\033[0m\n" : "\n", out_);
     }
 

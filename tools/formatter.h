@@ -1,4 +1,4 @@
-// The three outputs of formulalex.  A formatter receives the files one by
+// The outputs of formulalex.  A formatter receives the files one by
 // one and each file's tokens as the scan yields them, and writes as they
 // come to the stream it was made with: it keeps no token and builds no
 // output whole, so its memory does not grow with the input.
@@ -31,6 +31,7 @@ struct Input {
     std::string name;         // as given, "<stdin>" for standard input
     std::string text;         // the scanned bytes: up to the first NUL, if any
     std::size_t nul_offset;   // offset of that NUL, or std::string::npos
+    bool byte_order_mark;     // a UTF-8 byte-order mark began the file and was dropped
     Encoding encoding;        // kUtf8 or kGbk
     bool encoding_guessed;
     int start;                // the start condition (--start)
@@ -48,15 +49,22 @@ public:
     virtual void Finish(const Input &input) = 0;
     // Called once after the last file.
     virtual void End() {}
+    // True when the output reported a problem (--check: the exit status).
+    virtual bool FoundProblems() const { return false; }
 };
 
-// One line per token.  With `several_files`, each file's lines follow a
-// line "# NAME"; with `colour`, names and texts carry ANSI colours.
+// One line per token, its text in the readable form of the file's encoding.
+// With `several_files`, each file's lines follow a line "# NAME"; with
+// `colour`, names and texts carry ANSI colours.
 std::unique_ptr<Formatter> MakeTokenList(std::FILE *out, bool several_files, bool colour);
 // One HTML page for all the files, its title from their `names`.
 std::unique_ptr<Formatter> MakeHtmlPage(std::FILE *out, const std::vector<std::string> &names);
 // Counts per kind and the problems found, per file.
 std::unique_ptr<Formatter> MakeSummary(std::FILE *out);
+// --check: only the problems, "NAME:LINE:COLUMN: message", columns in characters.
+std::unique_ptr<Formatter> MakeCheck(std::FILE *out);
+// JSON Lines: one object per token.
+std::unique_ptr<Formatter> MakeJsonLines(std::FILE *out);
 
 }  // namespace tool
 

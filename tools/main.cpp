@@ -1,5 +1,6 @@
 // formulalex: tokenizes formula files, or standard input, with the library
-// and prints the tokens as a list, an HTML page or a summary.
+// and prints the tokens as a list, an HTML page, a summary, JSON Lines, or
+// only the problems (--check).
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -59,10 +60,10 @@ int CheckOutput(const Options &options) {
         FileIdentity input;
         if (!Identify(file, input) || !(input == output)) continue;
         if (file == "-") {
-            Complain("the output " + options.output + " is also standard input");
+            Complain(options.output + ": the output is also standard input");
             return kStatusFileError;
         }
-        Complain("the output " + options.output + " is also an input (try --help)");
+        Complain(options.output + ": the output is also an input (try --help)");
         return kStatusUsage;
     }
     return kStatusOk;
@@ -73,6 +74,8 @@ std::unique_ptr<Formatter> MakeFormatter(const Options &options, const std::vect
     switch (options.format) {
     case Format::kHtml: return MakeHtmlPage(out, names);
     case Format::kSummary: return MakeSummary(out);
+    case Format::kJson: return MakeJsonLines(out);
+    case Format::kCheck: return MakeCheck(out);
     case Format::kTokens: break;
     }
     return MakeTokenList(out, options.files.size() > 1, UseColour(options.colour, out));
@@ -91,13 +94,17 @@ int Process(const std::string &file, const std::string &name, const Options &opt
     input.name = name;
     switch (ReadText(file, INT_MAX, input.text, input.nul_offset)) {
     case ReadStatus::kFailed:
-        Complain("cannot read " + input.name + ": " + std::strerror(errno));
+        Complain(input.name + ": cannot read: " + std::strerror(errno));
         return kStatusFileError;
     case ReadStatus::kTooLarge:
-        Complain("cannot scan " + input.name + ": larger than " + std::to_string(INT_MAX) + " bytes");
+        Complain(input.name + ": cannot scan: larger than " + std::to_string(INT_MAX) + " bytes");
         return kStatusFileError;
     case ReadStatus::kRead: break;
     }
+    // Editors drop the mark, and so do offsets: they count from the byte
+    // after it.  Read as GBK, the bytes are no mark.
+    input.byte_order_mark = options.encoding != Encoding::kGbk && DropByteOrderMark(input.text);
+    if (input.byte_order_mark && input.nul_offset != std::string::npos) input.nul_offset -= 3;
     if (input.nul_offset != std::string::npos)
         Complain(input.name + ": warning: NUL byte at offset " + std::to_string(input.nul_offset) +
                  "; scanning ends there");
@@ -119,6 +126,12 @@ int Run(int argc, char **argv) {
         Complain(error);
         return status;
     }
+    if (!options.help && !options.version) {
+        if (const int status = AddDefaultKeywords(options, error); status != kStatusOk) {
+            Complain(error);
+            return status;
+        }
+    }
     for (const std::string &warning : options.warnings) Complain(warning);
     if (options.help) {
         std::fputs(HelpText(), stdout);
@@ -136,7 +149,7 @@ int Run(int argc, char **argv) {
     if (const int status = CheckOutput(options); status != kStatusOk) return status;
     std::FILE *out = stdout;
     if (!options.output.empty() && (out = std::fopen(options.output.c_str(), "wb")) == nullptr) {
-        Complain("cannot write " + options.output + ": " + std::strerror(errno));
+        Complain(options.output + ": cannot write: " + std::strerror(errno));
         return kStatusFileError;
     }
 
@@ -147,9 +160,10 @@ int Run(int argc, char **argv) {
     for (std::size_t i = 0; i < names.size(); ++i)
         if (Process(options.files[i], names[i], options, *formatter) != kStatusOk) status = kStatusFileError;
     formatter->End();
+    if (status == kStatusOk && formatter->FoundProblems()) status = kStatusProblems;
 
     if (std::fflush(out) != 0 || std::ferror(out)) {
-        Complain("cannot write " + (options.output.empty() ? std::string("standard output") : options.output));
+        Complain((options.output.empty() ? std::string("standard output") : options.output) + ": cannot write");
         status = kStatusFileError;
     }
     if (out != stdout) std::fclose(out);

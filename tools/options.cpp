@@ -1,9 +1,11 @@
+// Reading formulalex's command line, and the keyword lists it names.
 #include "options.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "default_keywords.h"
 #include "formulalex.h"
 #include "read_file.h"
 
@@ -11,29 +13,48 @@ namespace tool {
 
 namespace {
 
+// Reads a keyword file into `words`.  A keyword file ends at a NUL byte,
+// as an input does.
+int ReadKeywordFile(const std::string &path, std::string &words, Options &options, std::string &error) {
+    std::size_t nul_offset;
+    switch (ReadText(path, kKeywordFileLimit, words, nul_offset)) {
+    case ReadStatus::kFailed:
+        error = path + ": cannot read keyword file: " + std::strerror(errno);
+        return kStatusFileError;
+    case ReadStatus::kTooLarge:
+        error = path + ": cannot read keyword file: larger than " + std::to_string(kKeywordFileLimit) + " bytes";
+        return kStatusFileError;
+    case ReadStatus::kRead: break;
+    }
+    if (nul_offset != std::string::npos)
+        options.warnings.push_back(path + ": warning: NUL byte at offset " + std::to_string(nul_offset) +
+                                   "; the words end there");
+    return kStatusOk;
+}
+
+// Words are separated by blanks alone: a comma or semicolon between them
+// would become part of a word, which then matches no name.
+void WarnOfSeparators(const std::string &words, const std::string &where, Options &options) {
+    const std::size_t at = words.find_first_of(",;");
+    if (at == std::string::npos) return;
+    options.warnings.push_back(std::string("warning: ") + where + " holds '" + words[at] +
+                               "': keyword lists are separated by blanks only, so it stays in a word");
+}
+
 // Adds the words of `value` (or of the file it names after '@') to a word
 // list, after a blank: the library separates the words and upper-cases
-// them.  A keyword file ends at a NUL byte, as an input does.
-int AddWords(const std::string &value, std::string &list, Options &options, std::string &error) {
+// them.
+int AddWords(const std::string &option, const std::string &value, std::string &list, Options &options,
+             std::string &error) {
     std::string words = value;
+    std::string where = option + " " + value;
     if (!value.empty() && value[0] == '@') {
-        const std::string path = value.substr(1);
+        where = "keyword file " + value.substr(1);
         words.clear();
-        std::size_t nul_offset;
-        switch (ReadText(path, kKeywordFileLimit, words, nul_offset)) {
-        case ReadStatus::kFailed:
-            error = "cannot read keyword file " + path + ": " + std::strerror(errno);
-            return kStatusFileError;
-        case ReadStatus::kTooLarge:
-            error = "cannot read keyword file " + path + ": larger than " + std::to_string(kKeywordFileLimit) +
-                    " bytes";
-            return kStatusFileError;
-        case ReadStatus::kRead: break;
-        }
-        if (nul_offset != std::string::npos)
-            options.warnings.push_back("keyword file " + path + ": warning: NUL byte at offset " +
-                                       std::to_string(nul_offset) + "; the words end there");
+        if (const int status = ReadKeywordFile(value.substr(1), words, options, error); status != kStatusOk)
+            return status;
     }
+    WarnOfSeparators(words, where, options);
     if (!list.empty()) list += ' ';
     list += words;
     return kStatusOk;
@@ -74,15 +95,29 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
             options.help = true;
             continue;
         }
-        if (arg == "--version") {
+        if (arg == "--version" || arg == "-V") {
             options.version = true;
             continue;
         }
-        // Options with a value: "--name value" or "--name=value".
+        if (arg == "--check") {
+            options.format = Format::kCheck;
+            continue;
+        }
+        if (arg == "--no-default-keywords") {
+            options.default_keywords = false;
+            continue;
+        }
+        // Options with a value: "--name value", "--name=value", "-o value", "-oVALUE".
         std::string name = arg, value;
-        const std::size_t equals = arg.find('=');
-        const bool inline_value = equals != std::string::npos;
-        if (inline_value) name = arg.substr(0, equals), value = arg.substr(equals + 1);
+        bool inline_value = false;
+        if (arg.compare(0, 2, "--") == 0) {
+            const std::size_t equals = arg.find('=');
+            inline_value = equals != std::string::npos;
+            if (inline_value) name = arg.substr(0, equals), value = arg.substr(equals + 1);
+        } else if (arg.compare(0, 2, "-o") == 0 && arg.size() > 2) {
+            name = "-o", value = arg.substr(2), inline_value = true;
+        }
+        const std::string typed = name;
         if (name == "-o") name = "--output";
         static const char *const kWithValue[] = {"--format", "--encoding", "--keywords1", "--keywords2",
                                                  "--start", "--output", "--color"};
@@ -93,13 +128,14 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
         }
         if (!inline_value) {
             if (i + 1 >= argc) {
-                return Usage(error, "option " + name + " needs a value");
+                return Usage(error, "option '" + typed + "' needs a value");
             }
             value = argv[++i];
         }
         std::size_t chosen = 0;
         if (name == "--format") {
-            if (!Choose(name, value, {"tokens", "html", "summary"}, chosen, error)) return kStatusUsage;
+            if (!Choose(name, value, {"tokens", "html", "summary", "json", "check"}, chosen, error))
+                return kStatusUsage;
             options.format = static_cast<Format>(chosen);
         } else if (name == "--encoding") {
             if (!Choose(name, value, {"utf-8", "gbk"}, chosen, error)) return kStatusUsage;
@@ -111,14 +147,34 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
             if (!Choose(name, value, {"string", "comment"}, chosen, error)) return kStatusUsage;
             options.scan.start = chosen == 0 ? FORMULALEX_IN_STRING : FORMULALEX_IN_COMMENT;
         } else if (name == "--keywords1" || name == "--keywords2") {
-            const int status = AddWords(value, options.scan.keywords[name == "--keywords2"], options, error);
+            const int set = name == "--keywords2";
+            options.keywords_given[set] = true;
+            const int status = AddWords(typed, value, options.scan.keywords[set], options, error);
             if (status != kStatusOk) return status;
         } else {
             if (value.empty()) {
-                return Usage(error, "option --output needs a file name");
+                return Usage(error, "option '" + typed + "' needs a file name");
             }
-            options.output = value;
+            options.output = value == "-" ? "" : value;
         }
+    }
+    return kStatusOk;
+}
+
+int AddDefaultKeywords(Options &options, std::string &error) {
+    if (!options.default_keywords) return kStatusOk;
+    for (int set = 0; set < 2; ++set) {
+        if (options.keywords_given[set]) continue;
+        const std::string path = DefaultKeywordFile(set);
+        if (path.empty()) {
+            options.warnings.push_back(std::string("warning: the default keyword list keywords") +
+                                       (set == 0 ? "1" : "2") + ".txt is not installed; no names are keywords " +
+                                       std::to_string(set + 1));
+            continue;
+        }
+        if (const int status = ReadKeywordFile(path, options.scan.keywords[set], options, error);
+            status != kStatusOk)
+            return status;
     }
     return kStatusOk;
 }
@@ -129,26 +185,42 @@ const char *HelpText() {
            "\n"
            "  --format tokens    one line per token: offset, length, token name, text (default)\n"
            "  --format html      one self-contained HTML page, coloured by token kind\n"
-           "  --format summary   counts per token kind, invalid tokens, unterminated\n"
-           "                     strings and comments (line:column in bytes)\n"
+           "  --format summary   counts per token kind, then the problems: invalid tokens,\n"
+           "                     unterminated strings and comments (line:column in bytes)\n"
+           "  --format json      JSON Lines: one object per token with its offset, length,\n"
+           "                     line, byte_column, char_column, code, token name and text\n"
+           "  --check            only the problems, as FILE:LINE:COLUMN: message (column in\n"
+           "                     characters), and notes on how Chinese text was read;\n"
+           "                     exit status 1 when there is a problem (same as --format check)\n"
            "  --encoding utf-8|gbk\n"
-           "                     how the HTML page reads the bytes (default: UTF-8 when\n"
-           "                     they are valid UTF-8, else GBK, code page 936)\n"
+           "                     how the bytes are read, in every format (default: UTF-8\n"
+           "                     when they are valid UTF-8, else GBK, code page 936); texts\n"
+           "                     are written as UTF-8, control and undecodable bytes as \\xNN\n"
            "  --keywords1 WORDS|@FILE\n"
-           "                     names styled TOKEN_KEYWORD1 (upper case, blank separated;\n"
-           "                     @FILE reads them from FILE; may be repeated)\n"
+           "                     names styled TOKEN_KEYWORD1 (common functions): words\n"
+           "                     separated by blanks, matching names in any case; @FILE\n"
+           "                     reads them from FILE; may be repeated\n"
            "  --keywords2 WORDS|@FILE\n"
-           "                     names styled TOKEN_KEYWORD2 (drawing functions)\n"
+           "                     names styled TOKEN_KEYWORD2 (drawing functions), the same way\n"
+           "  --no-default-keywords\n"
+           "                     no default lists: without it, a list not given is read\n"
+           "                     from keywords1.txt or keywords2.txt in the directory\n"
+           "                     <program's directory>/../share/formulalex (for a program\n"
+           "                     in its build tree: the source tree's data/)\n"
            "  --start string|comment\n"
            "                     begin inside a string or a brace comment\n"
            "  --color auto|always|never\n"
            "                     ANSI colours in the token list (auto: on a terminal)\n"
-           "  -o, --output FILE  write to FILE instead of standard output\n"
+           "  -o, --output FILE  write to FILE instead of standard output (-: standard output)\n"
            "  -h, --help         show this help\n"
-           "      --version      show the version\n"
+           "  -V, --version      show the version\n"
            "\n"
-           "Exit status: 0 ok, 1 a file could not be read or written, 2 usage error.\n"
-           "Scanning ends at a NUL byte, with a warning giving its offset.\n";
+           "A UTF-8 byte-order mark at the start of a file is dropped (unless --encoding gbk):\n"
+           "offsets and columns count from the byte after it.  Lines and columns count from 1.\n"
+           "Scanning ends at a NUL byte, with a warning giving its offset.\n"
+           "\n"
+           "Exit status: 0 ok, 1 a file could not be read or written (or, with --check,\n"
+           "a problem was found), 2 usage error.\n";
 }
 
 }  // namespace tool

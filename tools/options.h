@@ -10,7 +10,7 @@
 
 namespace tool {
 
-enum class Format { kTokens, kHtml, kSummary };
+enum class Format { kTokens, kHtml, kSummary, kJson, kCheck };
 enum class Colour { kAuto, kAlways, kNever };
 
 struct Options {
@@ -18,16 +18,19 @@ struct Options {
     Encoding encoding = Encoding::kGuess;
     Colour colour = Colour::kAuto;
     ScanSettings scan;
-    std::string output;              // empty: standard output
+    bool keywords_given[2] = {};     // --keywords1, --keywords2 seen
+    bool default_keywords = true;    // false: --no-default-keywords
+    std::string output;              // empty or "-": standard output
     std::vector<std::string> files;  // empty: standard input; "-" is standard input too
     bool help = false;
     bool version = false;
-    std::vector<std::string> warnings;  // one line each, about the keyword files
+    std::vector<std::string> warnings;  // one line each, about the keyword lists
 };
 
 // Exit statuses.
 inline constexpr int kStatusOk = 0;
 inline constexpr int kStatusFileError = 1;  // an input unreadable, the output unwritable
+inline constexpr int kStatusProblems = 1;   // --check found a problem
 inline constexpr int kStatusUsage = 2;      // the command line itself is wrong
 
 // The most a keyword file may hold: far more than any real word list.
@@ -38,6 +41,12 @@ inline constexpr std::size_t kKeywordFileLimit = 4 << 20;
 // with (kStatusUsage, or kStatusFileError for a keyword file that cannot be
 // read or is too large) and a one-line message (no line feed) in `error`.
 int ParseOptions(int argc, char **argv, Options &options, std::string &error);
+
+// Fills each keyword list that no option gave from the default lists
+// (default_keywords.h), unless --no-default-keywords.  Returns kStatusOk,
+// or kStatusFileError and a message in `error` when a default list exists
+// but cannot be read.
+int AddDefaultKeywords(Options &options, std::string &error);
 
 const char *HelpText();
 

@@ -1,12 +1,40 @@
 // The problems of a formula, found from its tokens.
 #include "problems.h"
 
+#include <string>
+
 namespace tool {
 
-ProblemFinder::ProblemFinder(int start)
+Problem NulProblem(std::size_t offset) { return {offset, 0, "NUL byte: scanning ended here", false}; }
+
+std::string ProblemMessage(const Problem &problem, const std::string &text, Encoding encoding) {
+    std::string message = problem.message;
+    if (!problem.quotes_text) return message;
+    message += " \"";
+    AppendReadable(message, text.data() + problem.offset, problem.length, encoding);
+    return message + '"';
+}
+
+ProblemFinder::ProblemFinder(int start, Encoding notes_for)
     : state_(start == FORMULALEX_IN_STRING    ? kString
              : start == FORMULALEX_IN_COMMENT ? kComment
-                                              : kOutside) {}
+                                              : kOutside),
+      gbk_notes_(notes_for == Encoding::kGbk) {}
+
+void ProblemFinder::NoteSplitBrace(const std::string &text, std::size_t offset, const Report &report) const {
+    // The comment's text read as GBK from its start, up to the `}`: a lone
+    // lead byte just before it would have taken it as its trail.
+    std::size_t last = opened_, len = 0;
+    for (std::size_t i = opened_ + 1; i < offset; i += len) {
+        char32_t cp;
+        last = i;
+        len = DecodeChar(text.data() + i, offset - i, Encoding::kGbk, cp);
+    }
+    char32_t cp;
+    if (last + 1 == offset && last > opened_ && DecodeChar(text.data() + last, 2, Encoding::kGbk, cp) == 2)
+        report({offset, 1,
+                "`}` ends the comment here; it is also the second byte of a two-byte character", false, true});
+}
 
 void ProblemFinder::Take(const std::string &text, const Token &token, const Report &report) {
     const char first = text[token.offset];
@@ -20,6 +48,8 @@ void ProblemFinder::Take(const std::string &text, const Token &token, const Repo
         report({opened_, 0, "unterminated string: the line feed ends it", false});
         state_ = kOutside;
     } else if (token.code == TOKEN_STRING_END || token.code == TOKEN_COMMENT_END) {
+        if (token.code == TOKEN_COMMENT_END && state_ == kComment && gbk_notes_)
+            NoteSplitBrace(text, token.offset, report);
         state_ = kOutside;
     }
 }
@@ -32,10 +62,23 @@ void ProblemFinder::Finish(std::size_t size, const Report &report) {
 }
 
 void LineColumns::At(std::size_t offset, std::size_t &line, std::size_t &column) {
-    for (; scanned_ < offset; ++scanned_)
-        if ((*text_)[scanned_] == '\n') ++line_, line_start_ = scanned_ + 1;
+    std::size_t char_column;
+    At(offset, line, column, char_column);
+}
+
+void LineColumns::At(std::size_t offset, std::size_t &line, std::size_t &column, std::size_t &char_column) {
+    const char *text = text_->data();
+    while (scanned_ < offset) {
+        char32_t cp;
+        const std::size_t len = DecodeChar(text + scanned_, text_->size() - scanned_, encoding_, cp);
+        if (cp == '\n') ++line_, line_start_ = scanned_ + 1, chars_ = 0;
+        else ++chars_;
+        scanned_ += len;
+    }
     line = line_;
     column = offset - line_start_ + 1;
+    // Past the offset: it lies inside the last character counted.
+    char_column = chars_ + (scanned_ > offset ? 0 : 1);
 }
 
 }  // namespace tool

@@ -1,6 +1,7 @@
 // The problems of a formula that the tools report: invalid tokens, strings
-// ended by a line feed, strings and brace comments left open.  One finder,
-// so that every report words and places them alike.
+// ended by a line feed, strings and brace comments left open, the NUL byte
+// that ends a scan; and notes on the scanner's deliberate rules for Chinese
+// text.  One finder, so that every report words and places them alike.
 #ifndef FORMULALEX_TOOLS_PROBLEMS_H
 #define FORMULALEX_TOOLS_PROBLEMS_H
 
@@ -10,6 +11,7 @@
 
 #include "formulalex.h"
 #include "scan.h"
+#include "text_encoding.h"
 
 namespace tool {
 
@@ -18,7 +20,15 @@ struct Problem {
     std::size_t length;   // bytes of the text it names (0: none)
     const char *message;  // "invalid token", "unterminated string: the line feed ends it", ...
     bool quotes_text;     // the message is followed by the token's text, quoted
+    bool note = false;    // no problem: a remark on how the text was read
 };
+
+// The problem of a text whose reading ended at a NUL byte at `offset`.
+Problem NulProblem(std::size_t offset);
+
+// The problem's message, and the text it names in double quotes, in the
+// readable form of `encoding` (text_encoding.h): "invalid token \"5DAYS\"".
+std::string ProblemMessage(const Problem &problem, const std::string &text, Encoding encoding);
 
 // Follows the start condition through a text's tokens, in order.
 class ProblemFinder {
@@ -26,8 +36,11 @@ public:
     using Report = std::function<void(const Problem &)>;
 
     // `start`: the start condition the scan began in (an open string or
-    // comment at offset 0).
-    explicit ProblemFinder(int start);
+    // comment at offset 0).  With `notes_for` kGbk, the finder also reports
+    // notes (Problem::note) on what the GBK reading of the text makes of
+    // the scanner's rules: a `}` that ends a comment while it is the second
+    // byte of a two-byte character.
+    explicit ProblemFinder(int start, Encoding notes_for = Encoding::kGuess);
 
     void Take(const std::string &text, const Token &token, const Report &report);
 
@@ -35,21 +48,34 @@ public:
     void Finish(std::size_t size, const Report &report);
 
 private:
+    // A note when the `}` at `offset` ends a comment opened at opened_ as
+    // the trail byte of a GBK character.
+    void NoteSplitBrace(const std::string &text, std::size_t offset, const Report &report) const;
+
     enum { kOutside, kString, kComment } state_;
     std::size_t opened_ = 0;
+    bool gbk_notes_;
 };
 
-// Line and column (both from 1; columns count bytes) of byte offsets,
-// for offsets asked in increasing order.
+// Line and column of byte offsets, for offsets asked in increasing order.
+// Lines count from 1, from line feeds.  Columns count from 1, in bytes or
+// in characters of `encoding` (kUtf8 or kGbk) since the line's start; an
+// offset inside a character (a `}` that is a GBK trail byte) has the
+// column of that character.
 class LineColumns {
 public:
     LineColumns() = default;
-    explicit LineColumns(const std::string &text) : text_(&text) {}
+    explicit LineColumns(const std::string &text, Encoding encoding = Encoding::kUtf8)
+        : text_(&text), encoding_(encoding) {}
     void At(std::size_t offset, std::size_t &line, std::size_t &column);
+    void At(std::size_t offset, std::size_t &line, std::size_t &column, std::size_t &char_column);
 
 private:
     const std::string *text_ = nullptr;
-    std::size_t scanned_ = 0, line_ = 1, line_start_ = 0;
+    Encoding encoding_ = Encoding::kUtf8;
+    std::size_t scanned_ = 0;     // a character boundary at or past every offset asked
+    std::size_t line_ = 1, line_start_ = 0;
+    std::size_t chars_ = 0;       // characters from line_start_ to scanned_
 };
 
 }  // namespace tool

@@ -1,4 +1,8 @@
+// Decoding UTF-8 and GBK, and the readable form of a text.
 #include "text_encoding.h"
+
+#include <array>
+#include <memory>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -33,9 +37,9 @@ std::size_t Utf8Char(const unsigned char *s, std::size_t i, std::size_t n, char3
     return len;
 }
 
-// One two-byte GBK character to its code point; false when the pair is not
-// a character of code page 936.
-bool GbkPair(unsigned char lead, unsigned char trail, char32_t &cp) {
+// One two-byte GBK character to its code point, asked of the system's
+// converter; false when the pair is not a character of code page 936.
+bool ConvertGbkPair(unsigned char lead, unsigned char trail, char32_t &cp) {
 #if defined(_WIN32)
     const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
     wchar_t wide[2];
@@ -43,7 +47,6 @@ bool GbkPair(unsigned char lead, unsigned char trail, char32_t &cp) {
     cp = wide[0];
     return true;
 #else
-    // Opened once, on first use, and kept for the life of the process.
     static iconv_t converter = iconv_open("UTF-32LE", "GBK");
     if (converter == reinterpret_cast<iconv_t>(-1)) return false;
     char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -58,6 +61,58 @@ bool GbkPair(unsigned char lead, unsigned char trail, char32_t &cp) {
                                static_cast<char32_t>(outbuf[3]) << 24);
     return true;
 #endif
+}
+
+// Every pair with a lead byte 0x81-0xFE, converted once on first use (a
+// thread-safe static), so that decoding is a look-up and threads may share
+// it; 0 marks a pair that is no character.
+using GbkTable = std::array<char32_t, 126 * 256>;
+
+std::unique_ptr<GbkTable> MakeGbkTable() {
+    auto table = std::make_unique<GbkTable>();
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            char32_t cp = 0;
+            if (trail < 0x40 || !ConvertGbkPair(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail), cp))
+                cp = 0;
+            (*table)[(lead - 0x81) * 256 + trail] = cp;
+        }
+    return table;
+}
+
+bool GbkPair(unsigned char lead, unsigned char trail, char32_t &cp) {
+    static const std::unique_ptr<GbkTable> table = MakeGbkTable();
+    cp = (*table)[(lead - 0x81) * 256u + trail];
+    return cp != 0;
+}
+
+// Direction controls would reorder the text around them on screen.
+bool IsDirectionControl(char32_t cp) {
+    return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F ||
+           cp == 0x061C;
+}
+
+// Appends the readable form of one character of `length` bytes.
+void AppendReadableChar(std::string &out, const char *bytes, std::size_t length, char32_t cp, bool json) {
+    static const char hex[] = "0123456789ABCDEF";
+    const char *backslash = json ? "\\\\" : "\\";
+    switch (cp) {
+    case '\n': out += backslash, out += 'n'; return;
+    case '\r': out += backslash, out += 'r'; return;
+    case '\t': out += backslash, out += 't'; return;
+    case '\\': out += backslash, out += backslash; return;
+    case '"': out += json ? "\\\"" : "\""; return;
+    default: break;
+    }
+    const bool undecoded = cp == kReplacement && length == 1;
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || IsDirectionControl(cp) || undecoded) {
+        for (std::size_t i = 0; i < length; ++i) {
+            const unsigned char b = static_cast<unsigned char>(bytes[i]);
+            out += backslash, out += 'x', out += hex[b >> 4], out += hex[b & 15];
+        }
+        return;
+    }
+    AppendUtf8(out, cp);
 }
 
 }  // namespace
@@ -90,6 +145,32 @@ std::size_t DecodeChar(const char *bytes, std::size_t length, Encoding encoding,
     else if (length > 1 && s[0] >= 0x81 && s[0] <= 0xFE && GbkPair(s[0], s[1], cp)) len = 2;
     if (len == 0) cp = kReplacement, len = 1;  // a lone high byte, or a pair that is no character
     return len;
+}
+
+void AppendReadable(std::string &out, const char *bytes, std::size_t length, Encoding encoding, bool json) {
+    for (std::size_t i = 0, len; i < length; i += len) {
+        char32_t cp;
+        len = DecodeChar(bytes + i, length - i, encoding, cp);
+        AppendReadableChar(out, bytes + i, len, cp, json);
+    }
+}
+
+void WriteReadable(std::FILE *out, const char *bytes, std::size_t length, Encoding encoding, bool json) {
+    constexpr std::size_t kSlice = 4096;
+    std::string slice;
+    for (std::size_t i = 0, len; i < length; i += len) {
+        char32_t cp;
+        len = DecodeChar(bytes + i, length - i, encoding, cp);
+        AppendReadableChar(slice, bytes + i, len, cp, json);
+        if (slice.size() >= kSlice) std::fwrite(slice.data(), 1, slice.size(), out), slice.clear();
+    }
+    std::fwrite(slice.data(), 1, slice.size(), out);
+}
+
+bool DropByteOrderMark(std::string &bytes) {
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) return false;
+    bytes.erase(0, 3);
+    return true;
 }
 
 void AppendUtf8(std::string &out, char32_t cp) {

@@ -1,10 +1,11 @@
-// Bytes to readable text: the escaped form of the token list (escape_bytes.h),
-// UTF-8 validation, and decoding from UTF-8 or GBK (code page 936) to code points,
-// a character at a time.
+// Bytes to readable text: UTF-8 validation, decoding from UTF-8 or GBK (code
+// page 936) to code points a character at a time, the readable form of a
+// text that every output shows, and the byte-order mark.
 #ifndef FORMULALEX_TOOLS_TEXT_ENCODING_H
 #define FORMULALEX_TOOLS_TEXT_ENCODING_H
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "escape_bytes.h"
@@ -32,6 +33,21 @@ std::size_t DecodeChar(const char *bytes, std::size_t length, Encoding encoding,
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string &out, char32_t code_point);
+
+// The readable form of text in `encoding` (kUtf8 or kGbk), as UTF-8 on one
+// line: each character decoded (GBK converted to UTF-8); backslash, tab, CR
+// and LF as \\ \t \r \n; the bytes of other control characters (C0, DEL,
+// C1), of direction controls and of bytes that decode to no character as
+// \xNN.  With `json`, the result is also escaped for a JSON string (" and
+// \ take a backslash).
+void AppendReadable(std::string &out, const char *bytes, std::size_t length, Encoding encoding, bool json = false);
+
+// The same, written to `out` a slice at a time, so that a token of any
+// length needs only a slice's worth of memory.
+void WriteReadable(std::FILE *out, const char *bytes, std::size_t length, Encoding encoding, bool json = false);
+
+// Removes UTF-8's byte-order mark (EF BB BF) at the start of `bytes`; true when there was one.
+bool DropByteOrderMark(std::string &bytes);
 
 }  // namespace tool
 

@@ -9,6 +9,7 @@ namespace tool {
 
 struct TokenStyle {
     const char *css;          // declarations for the class, such as "color:#0550ae"
+    const char *dark_css;     // the same on a dark background (prefers-color-scheme: dark)
     const char *ansi;         // SGR parameters, such as "1;34"; empty: the terminal's own
     const char *description;  // for the legend
 };

@@ -13,11 +13,11 @@ set(width 1000)
 set(height 700)
 set(scale 2)  # twice the pixels, so that thin glyphs have a solid core
 
-execute_process(COMMAND "${TOOL}" --keywords1 @examples/keywords1.txt --keywords2 @examples/keywords2.txt
+execute_process(COMMAND "${TOOL}" --keywords1 @data/keywords1.txt --keywords2 @data/keywords2.txt
                         tests/tool/all_kinds.fml
                 WORKING_DIRECTORY "${INPUTS}" OUTPUT_VARIABLE tokens RESULT_VARIABLE status)
-execute_process(COMMAND "${TOOL}" --format html --keywords1 @examples/keywords1.txt
-                        --keywords2 @examples/keywords2.txt tests/tool/all_kinds.fml
+execute_process(COMMAND "${TOOL}" --format html --keywords1 @data/keywords1.txt
+                        --keywords2 @data/keywords2.txt tests/tool/all_kinds.fml
                 WORKING_DIRECTORY "${INPUTS}" OUTPUT_FILE "${WORK}/page.html" RESULT_VARIABLE status2)
 if(NOT status EQUAL 0 OR NOT status2 EQUAL 0)
   message(FATAL_ERROR "formulalex failed")

@@ -1,10 +1,12 @@
 # Copies the inputs that the tests of formulalex name by relative path (the
-# fixtures of tests/tool/ and the files of examples/) into a tree of the
+# fixtures of tests/tool/, the files of examples/ and the default keyword
+# lists of data/) into a tree of the
 # build directory, fresh for each run; the programs run there, so that
 # whatever they write stays in the build directory.
 #   -DSOURCE_DIR=dir -DWORK=dir
 cmake_minimum_required(VERSION 3.16)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/tests")
-file(COPY "${SOURCE_DIR}/tests/tool" DESTINATION "${WORK}/tests" FILES_MATCHING PATTERN "*.fml")
-file(COPY "${SOURCE_DIR}/examples" DESTINATION "${WORK}" FILES_MATCHING PATTERN "*.fml" PATTERN "*.txt")
+file(COPY "${SOURCE_DIR}/tests/tool" DESTINATION "${WORK}/tests" FILES_MATCHING PATTERN "*.fml" PATTERN "*.words")
+file(COPY "${SOURCE_DIR}/examples" DESTINATION "${WORK}" FILES_MATCHING PATTERN "*.fml")
+file(COPY "${SOURCE_DIR}/data" DESTINATION "${WORK}" FILES_MATCHING PATTERN "*.txt")

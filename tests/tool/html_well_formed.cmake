@@ -40,7 +40,7 @@ endfunction()
 
 set(utf8 "${SOURCE_DIR}/examples/names_utf8.fml")
 page(every_kind "${here}/all_kinds.fml" "${here}/all_kinds.fml"
-     --keywords1 @examples/keywords1.txt --keywords2 @examples/keywords2.txt)
+     --keywords1 @data/keywords1.txt --keywords2 @data/keywords2.txt)
 page(chinese_utf8 "${utf8}" "${utf8}")
 page(chinese_gbk "${SOURCE_DIR}/examples/names_gbk.fml" "${utf8}")
 page(chinese_gbk_read_as_utf8 "${SOURCE_DIR}/examples/names_gbk.fml" "${here}/names_gbk_as_utf8.text"
