@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs what building and testing formulalex needs on Debian (as root,
 # or through sudo).  Safe to run again.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check that must pass before anything is timed: the library and every
 // peer give the same tokens (code, length and bytes) for the same text.  A
 // speed ratio against a peer that tokenizes differently means nothing.

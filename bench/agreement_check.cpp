@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The agreement check at small sizes, run by CTest: every peer gives the
 // library's tokens on every corpus, on the tokenizer road and the editor
 // road (from INITIAL, inside a comment and inside a string).  The benchmark

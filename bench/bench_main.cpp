@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmarks: the library against its peers on the tokenizer road and
 // the editor road, and keyword loading.  Before anything is timed, every
 // peer must give the library's tokens on every corpus (agreement.h); the

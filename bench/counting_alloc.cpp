@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "counting_alloc.h"
 
 #include <malloc.h>

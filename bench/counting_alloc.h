@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A counting allocator for the programs that link counting_alloc.cpp: it
 // replaces malloc, calloc, realloc and free for the whole process (the
 // library and the C++ runtime's operator new included), forwarding to the C

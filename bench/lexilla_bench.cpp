@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the lexer object for Scintilla 5 editors: styling a whole
 // document, restyling one screenful in mid-document (what an editor asks
 // while the user types), folding, against the bare scanner over the same

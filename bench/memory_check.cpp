@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Heap use of the library, counted by the counting allocator.
 //
 //   memory_check               the check run by CTest: no heap allocation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "roads.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two roads a host takes through a scanner, written once for the
 // library and once for a peer, so that the benchmarks time the same work on
 // both sides: the tokenizer road (every token's code, text and length) and

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds and runs every benchmark, then writes docs/performance.md: the
 # tables of ratios (library / peer, same run), peak memory for a 64 MB text,
 # and the command-line tool's peak memory on 100 MB inputs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak memory of the formulalex program: each format on generated inputs,
 // the program run in a child process whose peak resident set comes from
 // wait4().  Prints a Markdown section.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` (and the Debian package) puts under the prefix:
 #   bin/formulalex                    the tool, finding the library through
 #                                     its RPATH ($ORIGIN/../LIBDIR)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in the build tree packs what
 # cmake/install.cmake installs, under /usr (formulalex_VERSION_ARCH.deb).
 set(CPACK_PACKAGE_NAME formulalex)

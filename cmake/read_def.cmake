@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reads the export names of exports/formulalex.def, the first word of each
 # line after EXPORTS, into the sorted list DEF_EXPORTS.
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../exports/formulalex.def" def_lines)

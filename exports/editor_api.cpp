@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Editor external-lexer entry points: one lexer, "FORMULA", whose Lex styles
 // a range of the editor's document token by token.
 #include <cstring>

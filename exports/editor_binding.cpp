@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the library reaches the editor window: SendMessageA on Windows, the
 // host process's scintilla_send_message elsewhere.
 #include "editor_binding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the library reaches the editor component: one message at a time to
 // its window.  On Windows that is SendMessageA; elsewhere it is the C entry
 // point of Scintilla's GTK build, found in the host process at run time so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-thread cache of Lex's keyword sets.  Each thread has its own, so
 // Lex calls of several editors on several threads share nothing and take no
 // lock; a thread that styles for two editors with different lists reloads on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyword sets Lex loaded last on this thread, kept while the editor's
 // lists stay the same: an editor passes the same lists on every call, and
 // splitting and sorting them costs more than styling a screenful.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status text of the old editor protocol.  It is process-wide, since the
 // protocol's GetLexerStatusText names no document.  Only the address of a
 // message with static storage is kept, in an atomic, so Lex calls of several

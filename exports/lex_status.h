@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status text of the old editor protocol: the message of the last Lex
 // call that a failure ended, for GetLexerStatusText.
 #ifndef FORMULALEX_EXPORTS_LEX_STATUS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library entry points of the protocol that Scintilla 5 editors load
 // lexer libraries with (those built on Lexilla): the editor counts and names
 // the lexers with GetLexerCount and GetLexerName (editor_api.cpp, shared

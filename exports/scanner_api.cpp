@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner API: a counted text, keyword lists, start conditions and
 // tokens as offsets, behind an opaque handle (a TextScanner).  Nothing here
 // throws or ends the process; a null handle is harmless everywhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tokenizer entry points: a scanner on the heap behind an opaque handle.
 //
 // Nothing here may end the host's process or let a C++ exception cross into

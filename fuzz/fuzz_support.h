@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every fuzz target shares: reading its parameters off the input, a
 // check that stops the run loudly, and scanning a text with the reference
 // scanner (flex's own, generated from the same rule file).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: SetKeywords and IsKeyword against an independent, naive
 // reading of the keyword rules (peers::Keywords: split at spaces, keep as
 // given, upper-case the name, compare with every entry).  The input is cut

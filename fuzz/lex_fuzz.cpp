@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the editor entry point Lex through a stand-in editor.  A
 // random document with random style bytes already in place, a random range
 // (also empty, negative or past the end), a random initial style and random

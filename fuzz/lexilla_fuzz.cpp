@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the lexer object of the Lexilla protocol, against the test
 // document (testing/test_document.*).  Random document (NUL bytes, CR, LF
 // included), random word lists in any case with any blanks, then:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over files, without libFuzzer: every file named on the
 // command line, and every file in every directory named (in name order).
 // This is how the committed corpus is replayed in the ordinary test suite,

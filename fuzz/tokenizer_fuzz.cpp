@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the tokenizer road.  Random bytes, a random forced start
 // condition, reads of random size, and the text given in one or in two
 // SetLexString calls.  Checked: tokens are never empty, codes are token

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * formulalex: tokenizer and editor lexer for indicator formulas.
  *

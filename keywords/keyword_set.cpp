@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyword sets: loading a space-separated list into sorted entries, and
 // looking a name up with its a to z upper-cased.
 #include "keyword_set.h"

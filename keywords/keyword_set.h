@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A keyword set: the entries of one space-separated word list, kept in
 // ascending unsigned byte order so that a name is found by bisection.
 #ifndef FORMULALEX_KEYWORDS_KEYWORD_SET_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Word lists under the two rules: as written, or blank-separated and
 // upper-cased.
 #include "word_list.h"

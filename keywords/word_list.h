@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a keyword set from a word list under one of the two rules that
 // hosts write lists by.
 #ifndef FORMULALEX_KEYWORDS_WORD_LIST_H

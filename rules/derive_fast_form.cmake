@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Derives the fast form of the automaton from the compressed tables: the
 # same states and transitions, laid out for a one-load step.  Included by
 # generate_tables.cmake after it has read the tables (values_<table>) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The matching engine: finds the longest prefix of the remaining input that
 // a rule matches, by walking the compressed DFA until it jams and backing up
 // to the last accepting state, then runs the winning rule's action.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input buffer: creation, refills through ReadInput (flex's
 // yy_get_next_buffer), and growth for tokens longer than the buffer.
 #include <cstdlib>

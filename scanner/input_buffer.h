@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input buffer record: the bytes being scanned, with two NUL end markers
 // after them.
 //

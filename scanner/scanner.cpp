@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner object: its text, its hooks, and the keyword lookup.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner object: one text, its input buffer, the engine's state, the
 // start condition and the two keyword sets.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The constant DFA tables, shared by every scanner, and the transition step
 // that reads them.
 #ifndef FORMULALEX_SCANNER_TABLES_H

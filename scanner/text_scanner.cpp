@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scanner over a counted text with NUL bytes: stretches between NULs are
 // scanned in place by a scanner of their own, which borrows the keyword sets.
 #include "text_scanner.h"

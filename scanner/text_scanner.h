@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scanner over a counted text that may hold NUL bytes, as editors and
 // files hold them: each NUL is a one-byte TOKEN_INVALID token, and scanning
 // goes on after it in the start condition reached before it.  Tokens come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The token vocabulary of the library: the public token table, checked when
 // the library is built to hold one row for every code, in code order, so that
 // no code can lack its row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte escaping for the failure messages of the tests, benchmarks and fuzz
 // targets: the escaper of the tool's token list (tools/escape_bytes.h), so
 // that a message shows bytes as the tool does, with one implementation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a real editor must show: the styles and fold levels of a text, from
 // the scanner with the editors' keyword rule.
 #include "expected_styles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an editor should show: the style of every byte of a document as the
 // scanner gives it when the whole text is scanned in one go, token codes
 // being the styles.  The real-editor tests compare the editors' styles with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The formula generator of the tests, the benchmarks and the agreement
 // check, in two modes, each deterministic for its seed on every machine:
 //

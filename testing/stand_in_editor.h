@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for the Scintilla editor component: a document with a style
 // byte per position, answering the three messages the lexer sends through
 // scintilla_send_message (defined in stand_in_editor.cpp and exported from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner's start conditions as the tests and the peers number them,
 // and their link with the initial style with which Lex resumes.
 #ifndef FORMULALEX_TESTING_START_CONDITIONS_H

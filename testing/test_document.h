@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A document for testing lexer objects: the editor's side of the IDocument
 // interface over a byte string, with a style byte and a fold level per line,
 // lines ending as the editor ends them ("\n", "\r\n" or a lone "\r").  It

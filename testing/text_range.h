@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's side of a text-range request, for the stand-in editor that
 // plays the editor for Lex: the range, cut to the document, copied into the
 // record's buffer with its NUL.  Header-only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs code in a child process whose address space is capped a little above
 // what it already uses, so that a large allocation fails for real.  For the
 // tests that check a failed allocation ends a scan, not the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "case_tables.h"
 
 #include "../include/formulalex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared tables of scanning cases: (start condition, keyword lists, input
 // bytes) and the exact tokens expected.  Plain C++ with no test framework,
 // so every test program, native or cross-built, runs the same cases.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Regenerates the DFA tables from the rule file and fails if they differ
 # from the committed scanner/tables.inc.
 include(${CMAKE_CURRENT_LIST_DIR}/../rules/generate_tables.cmake)

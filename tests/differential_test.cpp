@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library against an oracle: flex's own scanner, generated from the same
 // rule file (testing/peers), with an independent keyword lookup.  Random and
 // mutated formulas, in every start condition, with and without keyword

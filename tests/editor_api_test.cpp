@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor entry points, through the shared library, against a stand-in
 // editor: the messages Lex sends, how it resumes from the initial style, and
 // what it styles.

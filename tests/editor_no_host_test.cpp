@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In a process without scintilla_send_message there is no editor to talk
 // to: Lex must neither crash nor touch what its window argument points at.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's tests look inside a scanner: its buffer, its scan position and
 // the engine's own steps, which are private to the scanner class.
 #ifndef FORMULALEX_TESTS_ENGINE_ACCESS_H

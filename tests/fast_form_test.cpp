@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast form of the automaton, which the engine walks, against the
 // compressed form flex generated: for every state and every byte the same
 // next state and the same action, and for every accelerated state exactly

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading keyword sets from space-separated lists, and looking names up.
 #include <gtest/gtest.h>
 

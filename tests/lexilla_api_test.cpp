@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library entry points of the Scintilla 5 lexer-library protocol,
 // through the shared library as an editor loads it: lexers are created by
 // name and by factory and used only through their interface.

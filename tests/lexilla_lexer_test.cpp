@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FORMULA lexer object against a test document: styling of whole
 // documents and of ranges restarted anywhere, NUL bytes, bulk styling,
 // keyword lists, folding, properties and style metadata.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Prints, one per line, the commands that tests/stages/20-valgrind.sh runs
 # under valgrind: every GoogleTest program of the CTest suite of BUILD_DIR
 # (the tests whose command takes --gtest_filter), once, with GTEST_FILTER

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pathological inputs: a 64 MB brace comment, 16 MB of high bytes, 8 MB of
 // one-byte tokens, a 1 MB keyword list.  Each must complete with the right
 // tokens, and the memory the scan takes must stay bounded.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs what is needed, builds, and runs every test: the CTest suite of
 # the native build, then each stage in tests/stages/ in name order (builds
 # that need their own configuration: other platforms, sanitizers, fuzzing).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fatal error of a scanner that lives inside a host (HostedScanner): the
 // scan ends where it stands and the message stays readable; the process and
 // the scanner's memory come to no harm.  Also: a token longer than 1 GiB,

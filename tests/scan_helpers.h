@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the scanner tests: scanning a case through a scanner
 // object and printing tokens readably when a comparison fails.
 #ifndef FORMULALEX_TESTS_SCAN_HELPERS_H

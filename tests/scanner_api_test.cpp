@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner API (formulalex_*), through the shared library: counted texts
 // with NULs, keyword lists under both rules, start conditions and reset,
 // offsets that tile the text, the error after a failure, null handles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grammar and keyword case tables, run through a scanner object with the
 // start condition forced and the keyword sets loaded as Lex does.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine and its input buffer: reads in chunks, tokens across reads,
 // tokens longer than the buffer, the end-of-file status machine, the fatal
 // errors, and no allocation per token.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Properties over random bytes in every start condition: the tokens laid
 // end to end give back the text up to its first NUL, no token is empty,
 // every code is a token code, and where a text is cut into reads makes no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many threads at once, each with its own scanners: tokenizer handles
 // through the exported entry points, Lex calls against its own stand-in
 // editor, and lexer objects of the Lexilla protocol on its own documents.  Separate scanners share only the constant tables, so every thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported tokenizer entry points, through the shared library: the
 // grammar table on the tokenizer road, the lifecycle of a handle, and null
 // handles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the default keyword lists at run time.
 #include "default_keywords.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the default keyword lists are: keywords1.txt (common functions) and
 // keywords2.txt (drawing functions), shipped in the source tree's data/ and
 // installed to <prefix>/share/formulalex/.

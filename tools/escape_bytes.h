@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte escaping that keeps any text on one readable line: printable ASCII
 // as it is; backslash, tab, CR and LF as \\ \t \r \n; every other byte as
 // \xNN.  The result never holds a control or high byte.  Header-only, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "file_identity.h"
 
 #if defined(_WIN32)

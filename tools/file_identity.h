@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Telling files apart by identity, not by the spelling of their paths: the
 // device and inode of a file, or on Windows its volume and file index.
 #ifndef FORMULALEX_TOOLS_FILE_IDENTITY_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --check: a lint for editors and CI.  Only the problems, one a line, as
 // "NAME:LINE:COLUMN: message" (columns count characters of the file's
 // encoding, from 1), and notes as "NAME:LINE:COLUMN: note: message".

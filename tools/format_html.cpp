@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --format html: one self-contained page (inline CSS, no scripts), each
 // file's text in a <pre> with one span per token, classed by token kind,
 // and a legend.  Every byte of the input reaches the page only as decoded,

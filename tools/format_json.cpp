@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --format json: JSON Lines, one object per token, written as the tokens
 // come:
 //   {"file":"a.fml","offset":0,"length":2,"line":1,"byte_column":1,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --format summary: a quick lint.  Counts of tokens per kind, then every
 // TOKEN_INVALID token and every string or brace comment left open, as
 // "NAME:LINE:COLUMN: message (offset N)" (columns count bytes, from 1).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --format tokens: "offset<TAB>length<TAB>TOKEN_NAME<TAB>text", the text
 // decoded by the file's encoding, control and undecodable bytes escaped.
 #include "formatter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outputs of formulalex.  A formatter receives the files one by
 // one and each file's tokens as the scan yields them, and writes as they
 // come to the stream it was made with: it keeps no token and builds no

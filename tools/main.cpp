@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // formulalex: tokenizes formula files, or standard input, with the library
 // and prints the tokens as a list, an HTML page, a summary, JSON Lines, or
 // only the problems (--check).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading formulalex's command line, and the keyword lists it names.
 #include "options.h"
 

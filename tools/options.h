@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of formulalex.
 #ifndef FORMULALEX_TOOLS_OPTIONS_H
 #define FORMULALEX_TOOLS_OPTIONS_H

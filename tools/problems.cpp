@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The problems of a formula, found from its tokens.
 #include "problems.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The problems of a formula that the tools report: invalid tokens, strings
 // ended by a line feed, strings and brace comments left open, the NUL byte
 // that ends a scan; and notes on the scanner's deliberate rules for Chinese

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading an input or keyword file, with a bound and up to its first NUL.
 #ifndef FORMULALEX_TOOLS_READ_FILE_H
 #define FORMULALEX_TOOLS_READ_FILE_H

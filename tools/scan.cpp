@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scanning a text through the library's scanner API.
 #include "scan.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's road into the library: its public scanner API.  A scanner
 // copies the text once, takes the keyword lists upper-cased and the start
 // condition from --start, and yields the tokens with their offsets; each

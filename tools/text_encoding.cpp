@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding UTF-8 and GBK, and the readable form of a text.
 #include "text_encoding.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes to readable text: UTF-8 validation, decoding from UTF-8 or GBK (code
 // page 936) to code points a character at a time, the readable form of a
 // text that every output shows, and the byte-order mark.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The look of each kind of token in the tool's output.
 #include "token_styles.h"
 

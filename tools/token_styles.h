@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How each kind of token looks: the CSS class and colour of the HTML page,
 // the ANSI colour of a terminal, and a few words for the legend.
 #ifndef FORMULALEX_TOOLS_TOKEN_STYLES_H

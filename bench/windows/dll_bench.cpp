@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Throughput of formulalex.dll on Windows (run under wine in a cross build),
 // against the reference scanners compiled for the same target: the exported
 // tokenizer road, token by token, on the benchmark corpora.  Google Benchmark

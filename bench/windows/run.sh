@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The 32-bit Windows DLL under wine against the reference scanners compiled
 # for i686 (wine runs native code at native speed): builds build-win32/ as
 # tests/stages/20-windows.sh does, runs bench/windows/dll_bench and writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host document's answers about lines, held to its positions.
 //
 // A faulty host may answer LineFromPosition and LineStart in ways that

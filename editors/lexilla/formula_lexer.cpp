@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FORMULA lexer object: creation, properties and word lists.  Styling
 // and folding are in styling.cpp, the style metadata in style_metadata.cpp.
 #include "formula_lexer.h"

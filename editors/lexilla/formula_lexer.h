@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FORMULA lexer as a lexer object for Scintilla 5 editors (the protocol
 // that editors built on Lexilla load libraries with).
 //

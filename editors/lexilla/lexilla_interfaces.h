@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interfaces between a Scintilla 5 editor and a lexer object, declared
 // from the editor component's documentation ("Lexer Objects"): the lexer
 // implements ILexer5 and reads and styles the document through IDocument.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each style of the FORMULA lexer is: its C-like name, its standard
 // tags and a description, from the token table.  Styles are the token codes.
 #include "formula_lexer.h"

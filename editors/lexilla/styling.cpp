@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Styling and folding for the FORMULA lexer object.
 //
 // Restart: the editor may ask for any range.  The range is widened forward

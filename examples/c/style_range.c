@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Plays the editor for Lex: holds a document, hands Lex its text and keeps
    the style Lex gives each byte.  On Linux the library finds the editor's
    scintilla_send_message in the process by name, so the program defines it

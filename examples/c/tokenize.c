@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Prints the tokens of a formula, one per line. */
 #include <stdio.h>
 

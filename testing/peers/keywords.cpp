@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peers' keyword lookup, written apart from the library's: the lists
 // split at spaces, each set sorted, a name upper-cased and looked up by
 // bisection, with no allocation for names of ordinary length, so that the

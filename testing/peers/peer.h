@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reference scanners built from the same rule file as the library, for the
 // benchmarks (speed ratios) and the differential tests (an oracle).  Each
 // peer tokenizes one text, from a chosen start condition, with keyword sets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stands in for the re2c peer when the build found no re2c.
 #include "peer.h"
 

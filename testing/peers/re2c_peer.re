@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An re2c scanner of the rules in rules/formula.l, written once by hand from
 // that file (re2c cannot read flex input): the same rules in the same order,
 // so that longest match, then the earlier rule, decides as in flex.  Letters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The old external-lexer entry point Lex against a real editor component:
 // the GTK Scintilla widget that SciTE ships as a shared library.  The
 // program loads the widget's library with its symbols global, so that Lex

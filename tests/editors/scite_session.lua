@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- Startup script for the SciTE session test (scite_session.sh).  SciTE opens
 -- the documents named on its command line; for each one this script lets
 -- SciTE colour it with the FORMULA lexer and writes snapshots into the

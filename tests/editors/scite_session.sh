@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs SciTE (on the display in DISPLAY) with the FORMULA lexer of the given
 # library, lets scite_session.lua colour and snapshot the documents, takes a
 # screenshot of the last one, and quits SciTE through its director fifo.

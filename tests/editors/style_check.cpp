@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks what the SciTE session (scite_session.sh) wrote: every snapshot's
 // styles must be the scanner's styles for the snapshot's text, and its fold
 // levels those of its brace comments; SciTE must have used the FORMULA

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs a command with DISPLAY set to a fresh virtual X server, which is shut
 # down afterwards; the command's exit status is the result.  The server
 # picks a free display itself (-displayfd), so tests may run in parallel.

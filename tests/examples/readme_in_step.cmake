@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # README.md shows the example programs and the command-line example as they
 # are: each of examples/c/*.c in full, and the command with its output.
 #   -DSOURCE_DIR -DCOMMAND_ARGS (arguments separated by '|')

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the install test and the package test check of an installed tree
 # (a prefix, or the /usr of an unpacked package), included by both.
 #   SOURCE_DIR  the source tree     EXPECTED_DIR  tests/examples/ (golden outputs)

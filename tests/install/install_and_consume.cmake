@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a fresh prefix and checks what is there (the
 # library's version links, share/formulalex/, the manual page, the licence),
 # then builds the tokenizer example against the installed files: through

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The manual page renders without a warning from groff, and names every
 # option that the tool's --help (the golden tests/tool/help.txt) lists.
 #   -DPAGE=docs/formulalex.1 -DHELP=tests/tool/help.txt

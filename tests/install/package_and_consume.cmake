@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds the Debian package of the build tree with CPack, unpacks it with
 # dpkg-deb into a directory of the build tree (nothing is installed on the
 # system), and checks the unpacked /usr as the install test checks a

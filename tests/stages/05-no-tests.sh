@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Without tests: configures and builds with -DBUILD_TESTING=OFF in a fresh
 # build-no-tests/, then runs the built tool on an example.  GoogleTest is
 # refused to CMake (its required lookup would fail the configuration), and

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The whole test suite built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang), in build-sanitize/.  Any report fails
 # the test that caused it: UBSan stops at its first finding, LeakSanitizer

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The thread test built with ThreadSanitizer (clang), in build-tsan/: many
 # threads, each with its own scanners and Lex calls; any data race fails it.
 set -e

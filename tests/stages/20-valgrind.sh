@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Every GoogleTest program of the native build (build/) under valgrind
 # memcheck: any invalid access, use of uninitialised memory or leak fails
 # the stage.  Left out, and why:

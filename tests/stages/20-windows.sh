@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Windows: cross-builds formulalex.dll for 32-bit (build-win32/) and 64-bit
 # (build-win64/) Windows with MinGW-w64, then runs the CTest suite of each:
 # the DLL's export and import tables, and the Windows host program under

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A short run of every fuzz target (fuzz/README.md), all at once, with
 # libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, in
 # build-fuzz/.  Each starts from the committed corpus and the examples;

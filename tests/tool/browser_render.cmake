@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Headless Chromium renders a formulalex page.  The DOM it builds must give
 # every token kind of the fixture its own colour, with one span per token;
 # its screenshot must show each of those colours inside the formula block.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Copies the inputs that the tests of formulalex name by relative path (the
 # fixtures of tests/tool/, the files of examples/ and the default keyword
 # lists of data/) into a tree of the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # An installed program reads its default keyword lists from
 # <prefix>/share/formulalex/, found from its own location <prefix>/bin/:
 # here lists of other words than the source tree's, so that the tokens tell

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A strict check of the pages that formulalex --format html writes.
 //
 //     html_check PAGE [TEXT_OUT]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # html_check itself: it accepts a minimal page of the tool's shape and
 # rejects each kind of fault it is there to catch.
 #   -DCHECK -DWORK

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The HTML page stays strictly well-formed (html_check) for hostile input, a
 # hostile file name and every byte value, and loses nothing: it has one span
 # per token, and the text of its spans is the input's text as decoded.

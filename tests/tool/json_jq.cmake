@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # jq reads formulalex's JSON Lines: every line is one object, the records
 # follow each other without gap or overlap and cover the scanned text, and
 # their line, columns and texts agree with the token list.

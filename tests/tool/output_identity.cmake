@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The output is refused when it is the very file of an input or of standard
 # input, however it is named, and the file is left as it was.  Each run gets
 # a fresh copy of a fixture, in.fml, and a hard link to it, link.fml.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loaded into a copy of a formulalex page by browser_render.cmake: reports,
 // for each token class in the formula text, how many spans carry it and the
 // colours the browser computed for them, and where the formula block lies.

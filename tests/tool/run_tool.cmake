@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs formulalex once and checks what it did.
 #
 #   -DTOOL=a|b         the program, or a runner and the program

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The SciTE settings colour the same words as the program's default keyword
 # lists: keywordclass.formula holds the words of data/keywords1.txt and
 # keywordclass2.formula those of data/keywords2.txt, in the same order,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the large inputs of the bound and memory tests into DIR:
 #   words_at_limit.txt  exactly 4 MiB of keywords, the most a keyword file may hold
 #   words_over_limit.txt  one byte more

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls a function at an address with up to eight pointer-sized arguments
 // and measures how many bytes of arguments the callee removed from the stack
 // itself.  The compiler's own calls hide a convention mismatch (the frame

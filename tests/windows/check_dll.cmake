@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks formulalex.dll with objdump -p.
 #   -DCHECK=exports: the export table holds exactly the names listed in
 #                    exports/formulalex.def, undecorated.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Windows host of formulalex.dll, as an editor or another program is one:
 // it loads the DLL by path, finds every entry point by its plain name, checks
 // each one's calling convention on the stack pointer, and plays the editor
