@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Checks that every reference scanner gives exactly the library's tokens.
 #include "agreement.h"
 
 #include <cstdio>

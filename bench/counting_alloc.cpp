@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A replacement of malloc and free that counts blocks and bytes, for the memory check.
 #include "counting_alloc.h"
 
 #include <malloc.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The roads the benchmarks time: the library's and the peers' tokenizer and editor roads.
 #include "roads.h"
 
 #include <cstdint>

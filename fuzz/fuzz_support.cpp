@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// What the fuzz targets share: reading an input, the reference tokens, checks.
 #include "fuzz_support.h"
 
 #include "testing/escape.h"

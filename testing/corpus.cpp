@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The benchmarks' corpora: realistic formulas and adversarial texts, deterministic.
 #include "formula_generator.h"
 
 #include <cstdint>

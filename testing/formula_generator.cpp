@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Random formulas from token pieces, and mutations of them, for the differential tests.
 #include "formula_generator.h"
 
 namespace formulas {

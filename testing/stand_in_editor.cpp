@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The stand-in editor's answers to the messages Lex sends.
 #include "stand_in_editor.h"
 
 #include <cstring>

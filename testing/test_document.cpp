@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The test document's side of IDocument, with out-of-range accesses flagged.
 #include "test_document.h"
 
 #include <algorithm>

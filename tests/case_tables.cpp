@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The shared case tables: inputs, start conditions, keyword lists and expected tokens.
 #include "case_tables.h"
 
 #include "../include/formulalex.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Telling files apart by their identity (device and inode, or volume and index).
 #include "file_identity.h"
 
 #if defined(_WIN32)

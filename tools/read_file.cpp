@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Reading a file or standard input whole, up to its first NUL and a size limit.
 #include "read_file.h"
 
 #include <sys/stat.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Calls a function through an assembly probe that measures how much stack it removed.
 #include "call_probe.h"
 
 #include <cstddef>
