@@ -204,13 +204,25 @@ void WriteReport(const std::string &path, const Collector &c) {
            "`LexUninit`, through the exported C entry points of the shared library.  A peer does "
            "the same work: take the text, then code, text and length of every token.\n\n";
     WriteRoadTable(out, c, "tokenizer", g_corpora);
-    out << "\nTarget: at least 1.10 against flex-Cem on the 1 MB and 16 MB realistic corpora.";
-    for (const char *size : {"1MB", "16MB"}) {
-        const std::string base = std::string("tokenizer/realistic/") + size + "/";
-        const auto lib = c.seconds.find(base + "library"), flex = c.seconds.find(base + "flex-Cem");
-        if (lib == c.seconds.end() || flex == c.seconds.end()) continue;
-        const double ratio = flex->second / lib->second;
-        out << " " << size << ": " << Fixed(ratio, 2) << (ratio >= 1.1 ? " (met)." : " (not met).");
+    // The targets of the tokenizer road, each checked in this run.
+    struct Target {
+        const char *corpus, *peer;
+        double at_least;
+    };
+    const Target targets[] = {
+        {"realistic/1MB", "re2c", 1.0},     {"realistic/16MB", "re2c", 1.0},
+        {"realistic/1MB", "flex-Cf", 1.3},  {"realistic/16MB", "flex-Cf", 1.3},
+        {"huge_comment/1MB", "re2c", 1.0},  {"one_byte_tokens/1MB", "re2c", 1.0},
+        {"one_byte_tokens/1MB", "flex-Cf", 1.0},
+    };
+    out << "\nTargets (library ÷ peer, at least):";
+    for (const Target &t : targets) {
+        const std::string base = std::string("tokenizer/") + t.corpus + "/";
+        const auto lib = c.seconds.find(base + "library"), peer = c.seconds.find(base + t.peer);
+        if (lib == c.seconds.end() || peer == c.seconds.end()) continue;
+        const double ratio = peer->second / lib->second;
+        out << " " << t.corpus << " ÷ " << t.peer << " " << Fixed(t.at_least, 1) << ": "
+            << Fixed(ratio, 2) << (ratio >= t.at_least ? " (met);" : " (not met);");
     }
     out << "\n\n## Editor road\n\n"
         << "`Lex` over the whole document in a stand-in editor (fetch the range, load both keyword "
