@@ -1,6 +1,6 @@
 // Bytes to readable text: the escaped form of the token list (escape_bytes.h),
 // UTF-8 validation, and decoding from UTF-8 or GBK (code page 936) to code points,
-// a character at a time.
+// a character at a time, and encoding back.
 #ifndef FORMULALEX_TOOLS_TEXT_ENCODING_H
 #define FORMULALEX_TOOLS_TEXT_ENCODING_H
 
@@ -32,6 +32,12 @@ std::size_t DecodeChar(const char *bytes, std::size_t length, Encoding encoding,
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string &out, char32_t code_point);
+
+// Appends the bytes of one code point in `encoding` (kUtf8 or kGbk), and
+// returns true; returns false, appending nothing, when the encoding has no
+// such character (GBK holds no character above U+FFFF, and not every one
+// below).
+bool EncodeChar(char32_t code_point, Encoding encoding, std::string &out);
 
 }  // namespace tool
 
