@@ -38,7 +38,9 @@ std::vector<Definition> FindDefinitions(const Document &document) {
         const bool name_like = t.code == TOKEN_NAME || t.code == TOKEN_KEYWORD1 ||
                                (t.code == TOKEN_KEYWORD2 && text[0] != '$' && text[0] != '#');
         name = statement_start && name_like ? i : SIZE_MAX;
-        statement_start = t.code == TOKEN_OPERATOR && text == ";";
+        // A string left open ends at its line feed, and so, taken as a
+        // mistake, does its statement: the next line starts another.
+        statement_start = (t.code == TOKEN_OPERATOR && text == ";") || t.code == TOKEN_STRING_EOL;
         if (open != nullptr) open->end = t.offset + t.length;
         if (statement_start) open = nullptr;
     }

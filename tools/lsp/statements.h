@@ -1,5 +1,6 @@
 // The statements of a formula that define a name: NAME:=... (a variable)
-// and NAME:... (an output line), in document order.
+// and NAME:... (an output line), in document order.  A statement ends at
+// its ';', or at the line feed that ends a string left open.
 #ifndef FORMULALEX_LSP_STATEMENTS_H
 #define FORMULALEX_LSP_STATEMENTS_H
 
