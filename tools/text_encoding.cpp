@@ -116,6 +116,34 @@ void AppendReadableChar(std::string &out, const char *bytes, std::size_t length,
     AppendUtf8(out, cp);
 }
 
+// One code point to its two GBK bytes; false when GBK has none for it.
+bool GbkBytes(char32_t cp, unsigned char out[2]) {
+#if defined(_WIN32)
+    if (cp > 0xFFFF) return false;
+    const wchar_t wide = static_cast<wchar_t>(cp);
+    char bytes[4];
+    BOOL defaulted = FALSE;
+    const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes, nullptr, &defaulted);
+    if (n != 2 || defaulted) return false;
+    out[0] = static_cast<unsigned char>(bytes[0]), out[1] = static_cast<unsigned char>(bytes[1]);
+    return true;
+#else
+    static iconv_t converter = iconv_open("GBK", "UTF-32LE");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>(cp >> 8 & 0xFF), static_cast<char>(cp >> 16 & 0xFF),
+                  static_cast<char>(cp >> 24)};
+    char bytes[8];
+    char *inp = in, *outp = bytes;
+    std::size_t inleft = 4, outleft = sizeof bytes;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &inp, &inleft, &outp, &outleft) == static_cast<std::size_t>(-1) || inleft != 0 ||
+        sizeof bytes - outleft != 2)
+        return false;
+    out[0] = static_cast<unsigned char>(bytes[0]), out[1] = static_cast<unsigned char>(bytes[1]);
+    return true;
+#endif
+}
+
 }  // namespace
 
 bool IsValidUtf8(const std::string &bytes) {
@@ -190,6 +218,19 @@ void AppendUtf8(std::string &out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+bool EncodeChar(char32_t cp, Encoding encoding, std::string &out) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (encoding != Encoding::kGbk || cp < 0x80) {
+        AppendUtf8(out, cp);
+        return true;
+    }
+    unsigned char bytes[2];
+    if (!GbkBytes(cp, bytes)) return false;
+    out += static_cast<char>(bytes[0]);
+    out += static_cast<char>(bytes[1]);
+    return true;
 }
 
 }  // namespace tool

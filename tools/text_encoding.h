@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Bytes to readable text: UTF-8 validation, decoding from UTF-8 or GBK (code
-// page 936) to code points a character at a time, the readable form of a
-// text that every output shows, and the byte-order mark.
+// page 936) to code points a character at a time and encoding back, the
+// readable form of a text that every output shows, and the byte-order mark.
 #ifndef FORMULALEX_TOOLS_TEXT_ENCODING_H
 #define FORMULALEX_TOOLS_TEXT_ENCODING_H
 
@@ -49,6 +49,12 @@ void WriteReadable(std::FILE *out, const char *bytes, std::size_t length, Encodi
 
 // Removes UTF-8's byte-order mark (EF BB BF) at the start of `bytes`; true when there was one.
 bool DropByteOrderMark(std::string &bytes);
+
+// Appends the bytes of one code point in `encoding` (kUtf8 or kGbk), and
+// returns true; returns false, appending nothing, when the encoding has no
+// such character (GBK holds no character above U+FFFF, and not every one
+// below).
+bool EncodeChar(char32_t code_point, Encoding encoding, std::string &out);
 
 }  // namespace tool
 

@@ -1,0 +1,72 @@
+// Benchmarks of the language server's documents: one keystroke in a 1 MB
+// document (the scan again from the edited line), with and without the
+// diagnostics sent after it, and the semantic tokens of 1 MB.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "diagnostics.h"
+#include "document.h"
+#include "semantic_tokens.h"
+
+namespace {
+
+// About 1 MB of formulas with comments, strings and Chinese names.
+std::string Megabyte() {
+    const std::string lines =
+        "{ moving averages\n  of two lengths }\n"
+        "\xE7\x9F\xAD\xE6\x9C\x9F:=MA(CLOSE,5); // short\n"
+        "LONG:=MA(CLOSE,20);\n"
+        "DIF:EMA(CLOSE,12)-EMA(CLOSE,26),COLORRED,LINETHICK2;\n"
+        "DRAWTEXT(CROSS(\xE7\x9F\xAD\xE6\x9C\x9F,LONG),LOW*0.98,'buy'),COLOR0000FF;\n";
+    std::string text;
+    while (text.size() < (1u << 20)) text += lines;
+    return text;
+}
+
+lsp::DocumentSettings Settings(tool::Encoding encoding) {
+    lsp::DocumentSettings s;
+    s.encoding = encoding;
+    s.scan.keywords[0] = "MA EMA CLOSE LOW CROSS";
+    s.scan.keywords[1] = "DRAWTEXT";
+    return s;
+}
+
+// Types a letter in the middle of the document and takes it back.
+void Keystroke(benchmark::State &state, tool::Encoding encoding, bool diagnostics) {
+    lsp::Document document(Megabyte(), Settings(encoding));
+    const std::size_t at = document.Text().find("LONG:=", document.Text().size() / 2);
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed) document.Replace(at, at + 1, "");
+        else document.Replace(at, at, "X");
+        typed = !typed;
+        if (diagnostics) benchmark::DoNotOptimize(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf16));
+        benchmark::DoNotOptimize(document.Tokens().LastScanned());
+    }
+}
+
+void SemanticTokens(benchmark::State &state, tool::Encoding encoding) {
+    const lsp::Document document(Megabyte(), Settings(encoding));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            lsp::SemanticData(document, lsp::PositionEncoding::kUtf16, false, 0, document.Text().size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.Text().size()));
+}
+
+void Open(benchmark::State &state, tool::Encoding encoding) {
+    const std::string text = Megabyte();
+    for (auto _ : state) benchmark::DoNotOptimize(lsp::Document(text, Settings(encoding)).Tokens().Count());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+BENCHMARK_CAPTURE(Keystroke, utf8, tool::Encoding::kUtf8, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, gbk, tool::Encoding::kGbk, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, utf8_with_diagnostics, tool::Encoding::kUtf8, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SemanticTokens, utf8, tool::Encoding::kUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SemanticTokens, gbk, tool::Encoding::kGbk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Open, utf8, tool::Encoding::kUtf8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

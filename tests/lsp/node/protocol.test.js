@@ -1,0 +1,212 @@
+// A protocol-level client of formulalex-lsp (vscode-jsonrpc and
+// vscode-languageserver-protocol), run by node --test.  The server's path
+// comes in FORMULALEX_LSP.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const { spawn } = require('node:child_process');
+const rpc = require('vscode-jsonrpc/node');
+const lsp = require('vscode-languageserver-protocol');
+
+const SERVER = process.env.FORMULALEX_LSP;
+const children = [];
+// A failed test leaves its server running: none outlives the tests.
+test.after(() => { for (const child of children) child.kill(); });
+
+function start() {
+  const child = spawn(SERVER, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+  children.push(child);
+  const connection = rpc.createMessageConnection(
+    new rpc.StreamMessageReader(child.stdout), new rpc.StreamMessageWriter(child.stdin));
+  const diagnostics = new Map();
+  const waiters = [];
+  connection.onNotification('textDocument/publishDiagnostics', (p) => {
+    diagnostics.set(p.uri, p);
+    for (const w of waiters.splice(0)) w();
+  });
+  connection.listen();
+  const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  return {
+    child, connection, exited,
+    // The diagnostics of `uri` once they were published for `version`.
+    async published(uri, version) {
+      while (!(diagnostics.has(uri) && diagnostics.get(uri).version === version))
+        await new Promise((resolve) => waiters.push(resolve));
+      return diagnostics.get(uri).diagnostics;
+    },
+  };
+}
+
+async function initialized(options = {}, encodings = ['utf-8', 'utf-16']) {
+  const s = start();
+  const result = await s.connection.sendRequest('initialize', {
+    processId: null, rootUri: null, initializationOptions: options,
+    capabilities: encodings ? { general: { positionEncodings: encodings } } : {},
+  });
+  s.connection.sendNotification('initialized', {});
+  s.result = result;
+  return s;
+}
+
+async function stop(s) {
+  await s.connection.sendRequest('shutdown');
+  s.connection.sendNotification('exit');
+  assert.strictEqual(await s.exited, 0);
+  s.connection.dispose();
+}
+
+function open(s, uri, text, version = 1) {
+  s.connection.sendNotification('textDocument/didOpen',
+    { textDocument: { uri, languageId: 'formula', version, text } });
+  return s.published(uri, version);
+}
+
+// Applies semantic token edits to an earlier result's data.
+function applyEdits(data, edits) {
+  const out = data.slice();
+  for (const e of [...edits].sort((a, b) => b.start - a.start)) out.splice(e.start, e.deleteCount, ...(e.data || []));
+  return out;
+}
+
+test('lifecycle and errors', async (t) => {
+  await t.test('requests before initialize are refused', async () => {
+    const s = start();
+    await assert.rejects(s.connection.sendRequest('textDocument/hover', {}), { code: -32002 });
+    s.connection.sendNotification('exit');
+    assert.strictEqual(await s.exited, 1, 'exit without shutdown');
+    s.connection.dispose();
+  });
+  await t.test('unknown methods, unknown documents, shutdown then exit', async () => {
+    const s = await initialized();
+    await assert.rejects(s.connection.sendRequest('formulalex/none', {}), { code: -32601 });
+    s.connection.sendNotification('formulalex/none', {});  // ignored
+    await assert.rejects(s.connection.sendRequest('textDocument/semanticTokens/full',
+      { textDocument: { uri: 'file:///nowhere.fml' } }), { code: -32602 });
+    await assert.rejects(s.connection.sendRequest('textDocument/hover', { textDocument: {} }), { code: -32602 });
+    await stop(s);
+  });
+});
+
+test('malformed input is answered with the protocol error codes', async () => {
+  const child = spawn(SERVER, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const reader = new rpc.StreamMessageReader(child.stdout);
+  const got = [];
+  const want = 6;
+  const done = new Promise((resolve) => reader.listen((m) => { got.push(m); if (got.length === want) resolve(); }));
+  const frame = (body) => `Content-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`;
+  child.stdin.write('Content-Length: twelve\r\n\r\n');
+  child.stdin.write('Content-Type: text\r\n\r\n');
+  child.stdin.write(frame('{"jsonrpc":"2.0","id":1,'));
+  child.stdin.write(frame('[1,2]'));
+  child.stdin.write(frame('{"jsonrpc":"2.0","id":2}'));
+  child.stdin.write(frame('{"jsonrpc":"2.0","id":3,"method":"initialize","params":{"capabilities":{}}}'));
+  await done;
+  assert.deepStrictEqual(got.map((m) => m.error ? m.error.code : 'result'),
+    [-32700, -32700, -32700, -32600, -32600, 'result']);
+  assert.strictEqual(got[5].result.capabilities.positionEncoding, 'utf-16');
+  child.stdin.end();
+  const code = await new Promise((resolve) => child.on('exit', resolve));
+  assert.strictEqual(code, 1, 'the end of input without shutdown');
+});
+
+const UTF8_TEXT = '短期:=5DAYS;\n😀:=@;\n';
+test('positions in the negotiated encoding', async (t) => {
+  const cases = [
+    { encodings: ['utf-8'], name: 'utf-8', first: 8, second: 6 },
+    { encodings: ['utf-16'], name: 'utf-16', first: 4, second: 4 },
+    { encodings: null, name: 'utf-16', first: 4, second: 4 },  // a client that offers none
+  ];
+  for (const c of cases) {
+    await t.test(`${JSON.stringify(c.encodings)} gives ${c.name}`, async () => {
+      const s = await initialized({}, c.encodings);
+      assert.strictEqual(s.result.capabilities.positionEncoding, c.name);
+      const pushed = await open(s, 'file:///p.fml', UTF8_TEXT);
+      assert.deepStrictEqual(pushed.map((d) => [d.message, d.range.start.line, d.range.start.character]),
+        [['invalid token "5DAYS"', 0, c.first], ['invalid token "@"', 1, c.second]]);
+      const pulled = await s.connection.sendRequest('textDocument/diagnostic', { textDocument: { uri: 'file:///p.fml' } });
+      assert.strictEqual(pulled.kind, 'full');
+      assert.deepStrictEqual(pulled.items, pushed);
+      await stop(s);
+    });
+  }
+});
+
+test('the gbk setting scans the bytes a GBK file holds', async () => {
+  // 短期 holds in GBK; the emoji does not, and is scanned as an invalid byte.
+  const text = '短期:=1;😀';
+  const s = await initialized({ formulalex: { encoding: 'gbk' } }, ['utf-8']);
+  const gbk = await open(s, 'file:///g.fml', text);
+  assert.deepStrictEqual(gbk.map((d) => [d.message, d.range.start.character, d.range.end.character]),
+    [['invalid token "\\xFF"', 10, 14]]);
+  s.connection.sendNotification('workspace/didChangeConfiguration', { settings: { formulalex: { encoding: 'utf-8' } } });
+  s.connection.sendNotification('textDocument/didChange',
+    { textDocument: { uri: 'file:///g.fml', version: 2 }, contentChanges: [] });
+  const utf8 = await s.published('file:///g.fml', 2);
+  assert.ok(!utf8.some((d) => d.message.includes('\\xFF')), JSON.stringify(utf8));
+  await stop(s);
+});
+
+test('semantic token deltas lead to the full result', async () => {
+  const s = await initialized({ keywords1: 'MA CLOSE', keywords2: 'DRAWTEXT' }, ['utf-16']);
+  const uri = 'file:///d.fml';
+  await open(s, uri, '{ open\ncomment }\nMA5:=MA(CLOSE,5);\nX:MA5,COLORRED;\n');
+  const first = await s.connection.sendRequest('textDocument/semanticTokens/full', { textDocument: { uri } });
+  const edits = [
+    { range: { start: { line: 2, character: 3 }, end: { line: 2, character: 3 } }, text: '0' },
+    { range: { start: { line: 0, character: 0 }, end: { line: 0, character: 1 } }, text: '' },
+    { range: { start: { line: 3, character: 0 }, end: { line: 3, character: 0 } }, text: "'短😀\n" },
+  ];
+  let previous = first;
+  let version = 1;
+  for (const change of edits) {
+    version += 1;
+    s.connection.sendNotification('textDocument/didChange',
+      { textDocument: { uri, version }, contentChanges: [change] });
+    await s.published(uri, version);
+    const delta = await s.connection.sendRequest('textDocument/semanticTokens/full/delta',
+      { textDocument: { uri }, previousResultId: previous.resultId });
+    assert.ok(delta.edits, 'an answer in edits');
+    assert.notStrictEqual(delta.resultId, previous.resultId);
+    const full = await s.connection.sendRequest('textDocument/semanticTokens/full', { textDocument: { uri } });
+    const data = applyEdits(previous.data, delta.edits);
+    assert.deepStrictEqual(data, full.data);
+    previous = full;
+  }
+  const stale = await s.connection.sendRequest('textDocument/semanticTokens/full/delta',
+    { textDocument: { uri }, previousResultId: 'no such result' });
+  assert.ok(Array.isArray(stale.data), 'a stale id gets the full result');
+  await stop(s);
+});
+
+test('hover tells keywords, defined names and colours', async () => {
+  const s = await initialized({ keywords1: 'ma close', keywords2: 'stickline' }, ['utf-16']);
+  const uri = 'file:///h.fml';
+  await open(s, uri, 'MA5:=MA(CLOSE,5);\nOUT:MA5,COLORRED,COLOR0000FF;\nSTICKLINE(1,2,3,4,0);\n');
+  const cases = [
+    [0, 6, /keyword list 1/],
+    [1, 5, /`MA5`: variable \(`:=`\) defined at line 1/],
+    [1, 10, /Colour word/],
+    [1, 19, /Colour by value.*0000FF/],
+    [2, 2, /keyword list 2/],
+  ];
+  for (const [line, character, expected] of cases) {
+    const hover = await s.connection.sendRequest('textDocument/hover', { textDocument: { uri }, position: { line, character } });
+    assert.match(hover.contents.value, expected);
+  }
+  assert.strictEqual(await s.connection.sendRequest('textDocument/hover',
+    { textDocument: { uri }, position: { line: 0, character: 16 } }), null, 'an operator has no hover');
+  await stop(s);
+});
+
+test('a cancelled request is answered RequestCancelled', async () => {
+  const s = await initialized();
+  const uri = 'file:///big.fml';
+  await open(s, uri, 'MA5:=MA(CLOSE,5); {comment}\n'.repeat(150000));
+  const source = new rpc.CancellationTokenSource();
+  const pending = s.connection.sendRequest('textDocument/semanticTokens/full', { textDocument: { uri } }, source.token);
+  source.cancel();
+  await assert.rejects(pending, (e) => e.code === lsp.LSPErrorCodes.RequestCancelled);
+  const symbols = await s.connection.sendRequest('textDocument/documentSymbol', { textDocument: { uri } });
+  assert.strictEqual(symbols.length, 150000, 'the server goes on');
+  await stop(s);
+});

@@ -1,0 +1,157 @@
+// Scanning again after an edit, from the edited line: the tokens and the
+// document's bytes must be what a scan of the whole new text gives, and a
+// small edit must scan only a little.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document.h"
+#include "scanned_text.h"
+
+namespace {
+
+using Pieces = std::vector<std::vector<std::size_t>>;
+
+Pieces PiecesOf(const lsp::ScannedText &scanned) {
+    Pieces out;
+    for (std::size_t i = 0; i < scanned.Count(); ++i) {
+        const tool::Token t = scanned.At(i);
+        out.push_back({t.offset, t.length, static_cast<std::size_t>(t.code)});
+    }
+    return out;
+}
+
+// The library's tokens of the whole text, cut after each line feed.
+Pieces ScanFromTop(const std::string &bytes, const tool::ScanSettings &settings) {
+    Pieces out;
+    std::string failure;
+    tool::Scan(bytes, settings,
+               [&](const tool::Token &t) {
+                   std::size_t at = t.offset;
+                   for (std::size_t i = t.offset; i < t.offset + t.length; ++i)
+                       if (bytes[i] == '\n' && i + 1 < t.offset + t.length)
+                           out.push_back({at, i + 1 - at, static_cast<std::size_t>(t.code)}), at = i + 1;
+                   out.push_back({at, t.offset + t.length - at, static_cast<std::size_t>(t.code)});
+               },
+               failure);
+    return out;
+}
+
+tool::ScanSettings Keywords() {
+    tool::ScanSettings s;
+    s.keywords[0] = "MA EMA CLOSE";
+    s.keywords[1] = "DRAWTEXT STICKLINE";
+    return s;
+}
+
+// Pieces of formulas that open and close comments and strings across lines.
+const char *const kFragments[] = {"{", "}", "\n", "'", "\"", "MA5:=MA(CLOSE,5);", "//", " ", "COLORRED",
+                                  "\xE7\x9F\xAD", "\xB6\xCC", "5DAYS", "\r", "x", ";", "\t", "\x01", "\xF0\x9F\x98\x80"};
+
+std::string RandomText(std::mt19937 &random, std::size_t pieces) {
+    std::string s;
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kFragments) - 1);
+    for (std::size_t i = 0; i < pieces; ++i) s += kFragments[pick(random)];
+    return s;
+}
+
+TEST(Rescan, RandomEditsGiveTheTokensOfAScanFromTheTop) {
+    std::mt19937 random(7);
+    const tool::ScanSettings settings = Keywords();
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes = RandomText(random, 60);
+        lsp::ScannedText scanned;
+        scanned.ScanAll(bytes, settings);
+        for (int edit = 0; edit < 20; ++edit) {
+            std::uniform_int_distribution<std::size_t> at(0, bytes.size());
+            std::size_t from = at(random), to = at(random);
+            if (from > to) std::swap(from, to);
+            const std::string added = RandomText(random, std::uniform_int_distribution<std::size_t>(0, 4)(random));
+            bytes.replace(from, to - from, added);
+            scanned.Update(bytes, from, to - from, added.size(), settings);
+            ASSERT_EQ(PiecesOf(scanned), ScanFromTop(bytes, settings)) << "round " << round << " edit " << edit;
+        }
+    }
+}
+
+TEST(Rescan, AnEditScansItsLineOnlyUnlessItOpensAComment) {
+    const tool::ScanSettings settings = Keywords();
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) bytes += "MA5:=MA(CLOSE,5); 'text'\n";  // 25 bytes a line
+    lsp::ScannedText scanned;
+    scanned.ScanAll(bytes, settings);
+    struct Edit {
+        std::size_t at;
+        const char *added;
+        bool local;
+    };
+    const Edit edits[] = {
+        {400001, "X", true},       // inside a name
+        {400002, "\n", true},      // a new line
+        {25 * 500, "{", false},     // opens a comment that runs on through every line after it
+        {25 * 500 + 5, "X", true},  // inside that comment
+        {25 * 500 + 1, "}", false}, // closes it: every line after it is formula text again
+        {25 * 500, "", true},       // no change
+    };
+    for (const Edit &e : edits) {
+        const std::string added = e.added;
+        bytes.insert(e.at, added);
+        scanned.Update(bytes, e.at, 0, added.size(), settings);
+        if (e.local) {
+            EXPECT_LT(scanned.LastScanned(), 200u) << e.at;
+        } else {
+            EXPECT_GT(scanned.LastScanned(), bytes.size() / 2) << e.at;
+        }
+        ASSERT_EQ(PiecesOf(scanned), ScanFromTop(bytes, settings));
+    }
+}
+
+// Documents in GBK: the bytes scanned are the GBK bytes, edits re-encode
+// them, and a character GBK cannot hold is the byte 0xFF.
+TEST(Rescan, GbkDocumentsKeepTheirBytesThroughEdits) {
+    lsp::DocumentSettings settings;
+    settings.encoding = tool::Encoding::kGbk;
+    settings.scan = Keywords();
+    lsp::Document document("\xE7\x9F\xAD:=1;\n{\xE9\x95\xBF\n}", settings);  // 短:=1; {长 }
+    EXPECT_EQ(document.Bytes(), "\xB6\xCC:=1;\n{\xB3\xA4\n}");
+    document.Replace(3, 3, "\xF0\x9F\x98\x80");  // an emoji after 短
+    EXPECT_EQ(document.Bytes(), "\xB6\xCC\xFF:=1;\n{\xB3\xA4\n}");
+    EXPECT_EQ(document.TextOffset(3), 7u);  // the emoji's byte leads to the text after it
+    EXPECT_EQ(document.TextOffset(2), 3u);
+    EXPECT_EQ(document.ByteOffset(7), 3u);
+    document.Replace(12, 13, "");  // the '{' goes
+    const lsp::Document fresh(document.Text(), settings);
+    EXPECT_EQ(document.Bytes(), fresh.Bytes());
+    EXPECT_EQ(PiecesOf(document.Tokens()), PiecesOf(fresh.Tokens()));
+}
+
+TEST(Rescan, RandomEditsOfAGbkDocumentMatchAFreshOne) {
+    std::mt19937 random(11);
+    lsp::DocumentSettings settings;
+    settings.encoding = tool::Encoding::kGbk;
+    settings.scan = Keywords();
+    const char *const utf8[] = {"{", "}", "\n", "'", "\xE7\x9F\xAD", "\xF0\x9F\x98\x80", "MA", " ", ":="};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(utf8) - 1);
+    for (int round = 0; round < 50; ++round) {
+        std::string text;
+        for (int i = 0; i < 30; ++i) text += utf8[pick(random)];
+        lsp::Document document(text, settings);
+        for (int edit = 0; edit < 10; ++edit) {
+            // Edits at character boundaries, as the client makes them.
+            std::vector<std::size_t> starts;
+            for (std::size_t i = 0; i <= document.Text().size(); ++i)
+                if (i == document.Text().size() || (document.Text()[i] & 0xC0) != 0x80) starts.push_back(i);
+            std::uniform_int_distribution<std::size_t> at(0, starts.size() - 1);
+            std::size_t from = starts[at(random)], to = starts[at(random)];
+            if (from > to) std::swap(from, to);
+            document.Replace(from, to, utf8[pick(random)]);
+            const lsp::Document fresh(document.Text(), settings);
+            ASSERT_EQ(document.Bytes(), fresh.Bytes());
+            ASSERT_EQ(PiecesOf(document.Tokens()), PiecesOf(fresh.Tokens()));
+        }
+    }
+}
+
+}  // namespace

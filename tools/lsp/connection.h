@@ -1,0 +1,52 @@
+// The server on a byte stream: reads framed messages, parses them, notes
+// cancellations as soon as they are read, hands the rest to the server in
+// order, and frames what the server sends.
+#ifndef FORMULALEX_LSP_CONNECTION_H
+#define FORMULALEX_LSP_CONNECTION_H
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "message_reader.h"
+#include "server.h"
+
+namespace lsp {
+
+// "Content-Length: N\r\n\r\n" and the message's JSON.
+std::string Frame(const json &message);
+
+class Connection {
+public:
+    // `read` waits for bytes and answers 0 at the end of input; `waiting`
+    // tells whether a read would not wait.
+    Connection(Server &server, std::function<std::size_t(char *, std::size_t)> read, std::function<bool()> waiting);
+
+    // Runs until the exit notification or the end of input; the exit status.
+    int Run();
+
+    // Feeds bytes read by someone else (the fuzz target).
+    void Feed(const char *bytes, std::size_t length);
+    // Hands the queued messages to the server.
+    void HandleQueued();
+
+private:
+    struct Incoming {
+        bool parsed;
+        json value;        // when parsed
+        std::string why;   // when not
+    };
+    void ReadWaiting();
+
+    Server &server_;
+    std::function<std::size_t(char *, std::size_t)> read_;
+    std::function<bool()> waiting_;
+    MessageReader reader_;
+    std::deque<Incoming> queue_;
+    bool ended_ = false;
+};
+
+}  // namespace lsp
+
+#endif

@@ -1,0 +1,31 @@
+// Problems of a document as protocol diagnostics.
+#include "diagnostics.h"
+
+#include "escape_bytes.h"
+#include "problems.h"
+
+namespace lsp {
+
+json Diagnostics(const Document &document, PositionEncoding encoding) {
+    json out = json::array();
+    const std::string &bytes = document.Bytes();
+    Positions positions(document, encoding);
+    const tool::ProblemFinder::Report report = [&](const tool::Problem &p) {
+        std::string message = p.message;
+        if (p.quotes_text) message += " \"" + tool::EscapeBytes(bytes.data() + p.offset, p.length) + "\"";
+        // A problem that names no text is marked on the quote or brace that opened it.
+        const std::size_t length = p.length == 0 ? 1 : p.length;
+        const Position start = positions.AtByte(p.offset);
+        out.push_back({{"range", RangeJson(start, positions.AtByte(p.offset + length))},
+                       {"severity", 1},
+                       {"source", "formulalex"},
+                       {"message", message}});
+    };
+    tool::ProblemFinder finder(FORMULALEX_INITIAL);
+    const ScannedText &tokens = document.Tokens();
+    for (std::size_t i = 0; i < tokens.Count(); ++i) finder.Take(bytes, tokens.At(i), report);
+    finder.Finish(bytes.size(), report);
+    return out;
+}
+
+}  // namespace lsp

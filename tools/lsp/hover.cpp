@@ -1,0 +1,70 @@
+// Describing the token under the cursor.
+#include "hover.h"
+
+#include <algorithm>
+
+#include "settings.h"
+#include "statements.h"
+
+namespace lsp {
+
+namespace {
+
+bool InList(const std::string &list, const std::string &word) {
+    const std::vector<std::string> words = KeywordWords(list);
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+}  // namespace
+
+json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at) {
+    const ScannedText &tokens = document.Tokens();
+    if (tokens.Count() == 0) return nullptr;
+    const std::size_t byte = document.ByteOffset(at);
+    std::size_t index = tokens.IndexAt(byte);
+    // At the end of a name, the name before the cursor.
+    if (index > 0 && tokens.At(index).offset == byte) {
+        const int before = tokens.At(index - 1).code;
+        if (before == TOKEN_NAME || before == TOKEN_KEYWORD1 || before == TOKEN_KEYWORD2) --index;
+    }
+    const tool::Token t = tokens.At(index);
+    const std::string text = document.Text().substr(document.TextOffset(t.offset),
+                                                    document.TextOffset(t.offset + t.length) - document.TextOffset(t.offset));
+    std::string value;
+    switch (t.code) {
+    case TOKEN_NAME:
+    case TOKEN_KEYWORD1:
+    case TOKEN_KEYWORD2: {
+        const std::string word = UpperCase(text);
+        Positions positions(document, encoding);
+        for (const Definition &d : FindDefinitions(document)) {
+            if (UpperCase(d.name) != word) continue;
+            value = "`" + d.name + "`: " + (d.output ? "output line (`:`)" : "variable (`:=`)") + " defined at line " +
+                    std::to_string(positions.AtByte(d.name_start).line + 1);
+            break;
+        }
+        for (int set = 0; set < 2; ++set)
+            if (InList(document.Settings().scan.keywords[set], word))
+                value += (value.empty() ? "`" + word + "`: " : "; ") + "keyword list " + std::to_string(set + 1) +
+                         " (formulalex.keywords" + std::to_string(set + 1) + ")";
+        if (value.empty() && t.code != TOKEN_NAME) value = "`" + text + "`: " + formulalex_token_info(t.code)->description;
+        if (value.empty()) value = "`" + text + "`: a name defined nowhere in this document and in no keyword list";
+        break;
+    }
+    case TOKEN_COLOR:
+    case TOKEN_RGB_COLOR:
+    case TOKEN_LINE_THICK:
+    case TOKEN_DRAW_STYLE:
+        value = "`" + text + "`: " + formulalex_token_info(t.code)->description;
+        if (t.code == TOKEN_RGB_COLOR) value += " (hex digits " + text.substr(5) + ")";
+        break;
+    default:
+        return nullptr;
+    }
+    Positions positions(document, encoding);
+    const Position start = positions.AtByte(t.offset);
+    return {{"contents", {{"kind", "markdown"}, {"value", value}}},
+            {"range", RangeJson(start, positions.AtByte(t.offset + t.length))}};
+}
+
+}  // namespace lsp

@@ -1,0 +1,82 @@
+// Conversions between protocol positions and byte offsets.
+#include "positions.h"
+
+#include <algorithm>
+
+namespace lsp {
+
+void LineIndex::Build(const std::string &text) {
+    starts_.assign(1, 0);
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\n') starts_.push_back(i + 1);
+        else if (c == '\r' && (i + 1 == n || text[i + 1] != '\n')) starts_.push_back(i + 1);
+    }
+}
+
+std::size_t LineIndex::LineOf(std::size_t offset) const {
+    return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin()) - 1;
+}
+
+std::size_t LineIndex::ContentEnd(const std::string &text, std::size_t line) const {
+    std::size_t end = line + 1 < starts_.size() ? starts_[line + 1] : text.size();
+    if (end > starts_[line] && text[end - 1] == '\n') --end;
+    if (end > starts_[line] && text[end - 1] == '\r') --end;
+    return end;
+}
+
+std::size_t Utf8Length(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF7) return 4;
+    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+std::size_t UnitsOfChar(std::size_t utf8_length, PositionEncoding encoding) {
+    if (encoding == PositionEncoding::kUtf8) return utf8_length;
+    return utf8_length == 4 ? 2 : 1;
+}
+
+namespace {
+
+// The length of the character at text[i], never past `end`.
+std::size_t CharAt(const std::string &text, std::size_t i, std::size_t end) {
+    return std::min(Utf8Length(static_cast<unsigned char>(text[i])), end - i);
+}
+
+}  // namespace
+
+std::size_t Units(const std::string &text, std::size_t from, std::size_t to, PositionEncoding encoding) {
+    if (encoding == PositionEncoding::kUtf8) return to - from;
+    std::size_t units = 0;
+    for (std::size_t i = from, len; i < to; i += len) {
+        len = CharAt(text, i, to);
+        units += UnitsOfChar(len, encoding);
+    }
+    return units;
+}
+
+std::size_t OffsetOf(const std::string &text, const LineIndex &lines, const Position &position,
+                     PositionEncoding encoding) {
+    if (position.line >= lines.Count()) return text.size();
+    const std::size_t end = lines.ContentEnd(text, position.line);
+    std::size_t i = lines.Start(position.line), units = 0;
+    while (i < end) {
+        const std::size_t len = CharAt(text, i, end);
+        const std::size_t next = units + UnitsOfChar(len, encoding);
+        if (next > position.character) break;
+        units = next, i += len;
+    }
+    return i;
+}
+
+Position PositionOf(const std::string &text, const LineIndex &lines, std::size_t offset, PositionEncoding encoding) {
+    offset = std::min(offset, text.size());
+    Position p;
+    p.line = lines.LineOf(offset);
+    p.character = Units(text, lines.Start(p.line), offset, encoding);
+    return p;
+}
+
+}  // namespace lsp

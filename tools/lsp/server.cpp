@@ -1,0 +1,247 @@
+// Dispatching the messages of the Language Server Protocol.
+#include "server.h"
+
+#include <stdexcept>
+
+#include "completion.h"
+#include "diagnostics.h"
+#include "folding.h"
+#include "hover.h"
+#include "semantic_tokens.h"
+#include "settings.h"
+#include "symbols.h"
+
+namespace lsp {
+
+namespace {
+
+// A failure that is answered with its own error code.
+struct Failure : std::runtime_error {
+    Failure(int code, const std::string &what) : std::runtime_error(what), code(code) {}
+    int code;
+};
+
+bool ValidId(const json &id) { return id.is_number_integer() || id.is_string(); }
+
+}  // namespace
+
+Server::Server(Send send, DocumentSettings defaults) : send_(std::move(send)), settings_(std::move(defaults)) {}
+
+void Server::SendError(const json &id, int code, const std::string &message) {
+    send_({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+void Server::Reject(int code, const std::string &why) { SendError(nullptr, code, why); }
+
+void Server::NoteCancel(const json &id) {
+    if (ValidId(id)) cancelled_.insert(id.dump());
+}
+
+void Server::Handle(const json &message) {
+    if (!message.is_object()) return Reject(kInvalidRequest, "a message is a JSON object");
+    const bool has_id = message.contains("id");
+    const json id = has_id ? message["id"] : json();
+    if (has_id && !ValidId(id)) return Reject(kInvalidRequest, "an id is a number or a string");
+    if (!message.contains("method")) {
+        if (has_id && (message.contains("result") || message.contains("error"))) return;  // a response
+        return SendError(id, kInvalidRequest, "no method");
+    }
+    const json &method = message["method"];
+    const json params = message.contains("params") ? message["params"] : json::object();
+    if (!method.is_string() || message.value("jsonrpc", json()) != "2.0" ||
+        !(params.is_object() || params.is_array()))
+        return SendError(id, kInvalidRequest, "not a JSON-RPC 2.0 request or notification");
+    if (has_id) Request(id, method.get<std::string>(), params);
+    else Notification(method.get<std::string>(), params);
+}
+
+void Server::Request(const json &id, const std::string &method, Params params) {
+    const auto cancelled = [&] { return cancelled_.erase(id.dump()) > 0; };
+    if (cancelled()) return SendError(id, kRequestCancelled, "cancelled");
+    if (!initialized_ && method != "initialize") return SendError(id, kServerNotInitialized, "not initialized");
+    if (shut_down_) return SendError(id, kInvalidRequest, "the server is shut down");
+    using Handler = json (Server::*)(Params);
+    static const std::map<std::string, Handler> handlers = {
+        {"initialize", &Server::Initialize},
+        {"textDocument/semanticTokens/full", &Server::SemanticTokensFull},
+        {"textDocument/semanticTokens/full/delta", &Server::SemanticTokensDelta},
+        {"textDocument/semanticTokens/range", &Server::SemanticTokensRange},
+        {"textDocument/diagnostic", &Server::Diagnostic},
+        {"textDocument/foldingRange", &Server::FoldingRange},
+        {"textDocument/documentSymbol", &Server::DocumentSymbol},
+        {"textDocument/completion", &Server::Completion},
+        {"textDocument/hover", &Server::Hover},
+    };
+    json result;
+    try {
+        if (method == "shutdown") {
+            shut_down_ = true;
+        } else {
+            const auto it = handlers.find(method);
+            if (it == handlers.end()) return SendError(id, kMethodNotFound, "no such method: " + method);
+            result = (this->*it->second)(params);
+        }
+    } catch (const Failure &e) {
+        return SendError(id, e.code, e.what());
+    } catch (const json::exception &e) {
+        return SendError(id, kInvalidParams, e.what());
+    } catch (const std::exception &e) {
+        return SendError(id, kInternalError, e.what());
+    }
+    if (check_input_) check_input_();
+    if (cancelled()) return SendError(id, kRequestCancelled, "cancelled");
+    send_({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+}
+
+void Server::Notification(const std::string &method, Params params) {
+    if (method == "exit") {
+        exited_ = true;
+        return;
+    }
+    if (method == "$/cancelRequest") return NoteCancel(params.value("id", json()));
+    if (!initialized_ || shut_down_) return;
+    try {
+        if (method == "textDocument/didOpen") DidOpen(params);
+        else if (method == "textDocument/didChange") DidChange(params);
+        else if (method == "textDocument/didClose") DidClose(params);
+        else if (method == "workspace/didChangeConfiguration") Configure(params.value("settings", json()));
+    } catch (const std::exception &e) {
+        send_({{"jsonrpc", "2.0"},
+               {"method", "window/logMessage"},
+               {"params", {{"type", 1}, {"message", method + ": " + e.what()}}}});
+    }
+}
+
+json Server::Initialize(Params params) {
+    if (initialized_) throw Failure(kInvalidRequest, "initialize came twice");
+    const json capabilities = params.value("capabilities", json::object());
+    const json encodings = capabilities.value("/general/positionEncodings"_json_pointer, json::array());
+    for (const json &e : encodings)
+        if (e == "utf-8") encoding_ = PositionEncoding::kUtf8;
+    multiline_tokens_ =
+        capabilities.value("/textDocument/semanticTokens/multilineTokenSupport"_json_pointer, false);
+    refresh_tokens_ = capabilities.value("/workspace/semanticTokens/refreshSupport"_json_pointer, false);
+    std::string error;
+    if (!ApplySettings(params.value("initializationOptions", json()), settings_, error))
+        throw Failure(kInvalidParams, error);
+    initialized_ = true;
+    return {{"capabilities",
+             {{"positionEncoding", encoding_ == PositionEncoding::kUtf8 ? "utf-8" : "utf-16"},
+              {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
+              {"semanticTokensProvider", {{"legend", SemanticLegend()}, {"range", true}, {"full", {{"delta", true}}}}},
+              {"diagnosticProvider", {{"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
+              {"foldingRangeProvider", true},
+              {"documentSymbolProvider", true},
+              {"completionProvider", json::object()},
+              {"hoverProvider", true}}},
+            {"serverInfo", {{"name", "formulalex-lsp"}, {"version", FORMULALEX_VERSION}}}};
+}
+
+Server::Open &Server::Find(Params params) {
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const auto it = documents_.find(uri);
+    if (it == documents_.end()) throw Failure(kInvalidParams, "unknown document: " + uri);
+    return it->second;
+}
+
+void Server::Publish(const std::string &uri, const Open &open) {
+    send_({{"jsonrpc", "2.0"},
+           {"method", "textDocument/publishDiagnostics"},
+           {"params",
+            {{"uri", uri}, {"version", open.document.version}, {"diagnostics", Diagnostics(open.document, encoding_)}}}});
+}
+
+void Server::DidOpen(Params params) {
+    const json &item = params.at("textDocument");
+    const std::string uri = item.at("uri").get<std::string>();
+    documents_.erase(uri);
+    Open &open = documents_.emplace(uri, Open{Document(item.at("text").get<std::string>(), settings_), "", {}})
+                     .first->second;
+    open.document.version = item.value("version", 0);
+    Publish(uri, open);
+}
+
+void Server::DidChange(Params params) {
+    Open &open = Find(params);
+    Document &document = open.document;
+    for (const json &change : params.at("contentChanges")) {
+        const std::string text = change.at("text").get<std::string>();
+        if (!change.contains("range")) {
+            document.Replace(0, document.Text().size(), text);
+            continue;
+        }
+        const Positions positions(document, encoding_);
+        const std::size_t from = positions.TextOffsetOf(change.at("range").at("start"));
+        const std::size_t to = positions.TextOffsetOf(change.at("range").at("end"));
+        document.Replace(from, std::max(from, to), text);
+    }
+    document.version = params.at("textDocument").value("version", document.version);
+    Publish(params.at("textDocument").at("uri").get<std::string>(), open);
+}
+
+void Server::DidClose(Params params) {
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    if (documents_.erase(uri) == 0) return;
+    send_({{"jsonrpc", "2.0"},
+           {"method", "textDocument/publishDiagnostics"},
+           {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
+}
+
+void Server::Configure(const json &settings) {
+    std::string error;
+    if (!ApplySettings(settings, settings_, error)) throw std::invalid_argument(error);
+    for (auto &[uri, open] : documents_) {
+        open.document.Reset(settings_);
+        Publish(uri, open);
+    }
+    if (refresh_tokens_) send_({{"jsonrpc", "2.0"}, {"id", "refresh"}, {"method", "workspace/semanticTokens/refresh"}});
+}
+
+json Server::SemanticTokensFull(Params params) {
+    Open &open = Find(params);
+    open.data = SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size());
+    open.result_id = std::to_string(next_result_++);
+    return {{"resultId", open.result_id}, {"data", open.data}};
+}
+
+json Server::SemanticTokensDelta(Params params) {
+    Open &open = Find(params);
+    if (open.result_id.empty() || params.value("previousResultId", std::string()) != open.result_id)
+        return SemanticTokensFull(params);
+    std::vector<std::uint32_t> data =
+        SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size());
+    const json edit = SemanticEdit(open.data, data);
+    open.data.swap(data);
+    open.result_id = std::to_string(next_result_++);
+    const bool same = edit["deleteCount"] == 0 && edit["data"].empty();
+    return {{"resultId", open.result_id}, {"edits", same ? json::array() : json::array({edit})}};
+}
+
+json Server::SemanticTokensRange(Params params) {
+    const Open &open = Find(params);
+    const Positions positions(open.document, encoding_);
+    const json &range = params.at("range");
+    return {{"data", SemanticData(open.document, encoding_, multiline_tokens_, positions.TextOffsetOf(range.at("start")),
+                                  positions.TextOffsetOf(range.at("end")))}};
+}
+
+json Server::Diagnostic(Params params) {
+    return {{"kind", "full"}, {"items", Diagnostics(Find(params).document, encoding_)}};
+}
+
+json Server::FoldingRange(Params params) { return FoldingRanges(Find(params).document, encoding_); }
+
+json Server::DocumentSymbol(Params params) { return DocumentSymbols(Find(params).document, encoding_); }
+
+json Server::Completion(Params params) {
+    const Document &document = Find(params).document;
+    const std::size_t at = Positions(document, encoding_).TextOffsetOf(params.at("position"));
+    return {{"isIncomplete", false}, {"items", Completions(document, at)}};
+}
+
+json Server::Hover(Params params) {
+    const Document &document = Find(params).document;
+    return HoverAt(document, encoding_, Positions(document, encoding_).TextOffsetOf(params.at("position")));
+}
+
+}  // namespace lsp

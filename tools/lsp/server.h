@@ -1,0 +1,79 @@
+// The language server: the lifecycle, the open documents, and a handler
+// for each request and notification.  It takes messages already read and
+// parsed, and hands what it sends to a function; a handler's failure
+// becomes an error response, never the end of the server.
+#ifndef FORMULALEX_LSP_SERVER_H
+#define FORMULALEX_LSP_SERVER_H
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "protocol.h"
+
+namespace lsp {
+
+class Server {
+public:
+    using Send = std::function<void(const json &)>;
+
+    Server(Send send, DocumentSettings defaults);
+
+    // One message: a request, a notification, or a response (ignored).
+    void Handle(const json &message);
+    // A message that could not be read: an error response with a null id.
+    void Reject(int code, const std::string &why);
+    // A $/cancelRequest read ahead of the request it names.
+    void NoteCancel(const json &id);
+    // Called before each response is sent, so that cancellations that came
+    // meanwhile are seen.
+    void SetCheckInput(std::function<void()> check) { check_input_ = std::move(check); }
+
+    bool Exited() const { return exited_; }
+    int ExitStatus() const { return shut_down_ ? 0 : 1; }
+
+private:
+    struct Open {
+        Document document;
+        std::string result_id;  // of the last semantic tokens sent in full or as edits
+        std::vector<std::uint32_t> data;
+    };
+    using Params = const json &;
+
+    void Request(const json &id, const std::string &method, Params params);
+    void Notification(const std::string &method, Params params);
+    void SendError(const json &id, int code, const std::string &message);
+    void Publish(const std::string &uri, const Open &open);
+    Open &Find(Params params);
+    void Configure(const json &settings);
+
+    json Initialize(Params params);
+    json SemanticTokensFull(Params params);
+    json SemanticTokensDelta(Params params);
+    json SemanticTokensRange(Params params);
+    json Diagnostic(Params params);
+    json FoldingRange(Params params);
+    json DocumentSymbol(Params params);
+    json Completion(Params params);
+    json Hover(Params params);
+    void DidOpen(Params params);
+    void DidChange(Params params);
+    void DidClose(Params params);
+
+    Send send_;
+    std::function<void()> check_input_;
+    DocumentSettings settings_;
+    PositionEncoding encoding_ = PositionEncoding::kUtf16;
+    bool multiline_tokens_ = false, refresh_tokens_ = false;
+    bool initialized_ = false, shut_down_ = false, exited_ = false;
+    std::map<std::string, Open> documents_;
+    std::set<std::string> cancelled_;  // ids, as JSON text
+    std::uint64_t next_result_ = 1;
+};
+
+}  // namespace lsp
+
+#endif

@@ -1,0 +1,50 @@
+// Finding the statements that define names.
+#include "statements.h"
+
+namespace lsp {
+
+namespace {
+
+bool Blank(int code) {
+    return code == TOKEN_SPACE || code == TOKEN_NEWLINE || code == TOKEN_COMMENT || code == TOKEN_COMMENT_END;
+}
+
+}  // namespace
+
+std::string UpperCase(std::string word) {
+    for (char &c : word)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return word;
+}
+
+std::vector<Definition> FindDefinitions(const Document &document) {
+    std::vector<Definition> found;
+    const ScannedText &tokens = document.Tokens();
+    const std::string &bytes = document.Bytes();
+    bool statement_start = true;
+    Definition *open = nullptr;     // the definition whose statement has not ended
+    std::size_t name = SIZE_MAX;  // the token that may be a defined name
+    for (std::size_t i = 0; i < tokens.Count(); ++i) {
+        const tool::Token t = tokens.At(i);
+        if (Blank(t.code)) continue;
+        const std::string text = bytes.substr(t.offset, t.length);
+        if (name != SIZE_MAX && t.code == TOKEN_OPERATOR && (text == ":=" || text == ":")) {
+            const tool::Token n = tokens.At(name);
+            const std::size_t a = document.TextOffset(n.offset), b = document.TextOffset(n.offset + n.length);
+            found.push_back({document.Text().substr(a, b - a), text == ":", n.offset, n.offset + n.length, n.offset,
+                             t.offset + t.length});
+            open = &found.back();
+        }
+        const bool name_like = t.code == TOKEN_NAME || t.code == TOKEN_KEYWORD1 ||
+                               (t.code == TOKEN_KEYWORD2 && text[0] != '$' && text[0] != '#');
+        name = statement_start && name_like ? i : SIZE_MAX;
+        // A string left open ends at its line feed, and so, taken as a
+        // mistake, does its statement: the next line starts another.
+        statement_start = (t.code == TOKEN_OPERATOR && text == ";") || t.code == TOKEN_STRING_EOL;
+        if (open != nullptr) open->end = t.offset + t.length;
+        if (statement_start) open = nullptr;
+    }
+    return found;
+}
+
+}  // namespace lsp
