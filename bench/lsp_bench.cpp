@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmarks of the language server's documents: one keystroke in a 1 MB
 // document (the scan again from the edited line), with and without the
 // diagnostics sent after it, and the semantic tokens of 1 MB.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the language server's message reader and what follows it.
 // The input is fed to a connection in pieces of sizes taken from its end,
 // after an initialize; whatever the bytes, the server must answer without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Protocol positions against byte offsets: both encodings, surrogate
 // pairs, every kind of line ending, positions out of range.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scanning again after an edit, from the edited line: the tokens and the
 // document's bytes must be what a scan of the whole new text gives, and a
 // small edit must scan only a little.

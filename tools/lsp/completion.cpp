@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Completing names by prefix.
 #include "completion.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Completion: the names of the keyword lists and the names the document
 // defines that begin with the name before the cursor.
 #ifndef FORMULALEX_LSP_COMPLETION_H

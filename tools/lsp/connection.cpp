@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading, queueing and handing on the messages of one connection.
 #include "connection.h"
 

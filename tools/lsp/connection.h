@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server on a byte stream: reads framed messages, parses them, notes
 // cancellations as soon as they are read, hands the rest to the server in
 // order, and frames what the server sends.

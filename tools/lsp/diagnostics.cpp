@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Problems of a document as protocol diagnostics.
 #include "diagnostics.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Diagnostics of a document: the problems tools/problems.* finds, worded
 // as the command-line tool words them.
 #ifndef FORMULALEX_LSP_DIAGNOSTICS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An open document's text, bytes and tokens, kept in step through edits.
 #include "document.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An open document: its text as the client holds it (UTF-8), the bytes the
 // file holds in the chosen encoding (what is scanned), the library's tokens
 // of those bytes, and the way between offsets of the two.

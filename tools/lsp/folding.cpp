@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the foldable comments of a document.
 #include "folding.h"
 

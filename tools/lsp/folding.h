@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Folding ranges: brace comments that span lines, and runs of lines that
 // hold only a // comment.
 #ifndef FORMULALEX_LSP_FOLDING_H

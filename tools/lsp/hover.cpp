@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Describing the token under the cursor.
 #include "hover.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hover: what a name is (a word of keyword list 1 or 2, or a name the
 // document defines, and where), and what a colour, line thickness or
 // drawing style is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // formulalex-lsp: the language server for indicator formulas, over
 // standard input and output.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading framed messages from a byte stream.
 #include "message_reader.h"
 

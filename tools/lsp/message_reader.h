@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framing of the base protocol: "Content-Length: N" headers, a blank
 // line, then N bytes of JSON.  Bytes come in pieces of any size; each whole
 // message body is handed on as it is complete, and a header block that

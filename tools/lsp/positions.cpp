@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between protocol positions and byte offsets.
 #include "positions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Positions of the Language Server Protocol (line, and character counted in
 // UTF-8 bytes or UTF-16 code units) against byte offsets of a UTF-8 text.
 #ifndef FORMULALEX_LSP_POSITIONS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Protocol positions and ranges as JSON.
 #include "protocol.h"
 

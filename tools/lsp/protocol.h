@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the features share: protocol positions and ranges of document bytes
 // as JSON, under the position encoding the client and the server agreed on.
 #ifndef FORMULALEX_LSP_PROTOCOL_H

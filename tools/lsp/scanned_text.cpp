@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scanning a document's bytes whole, and again after an edit from the line
 // where the edit starts.
 #include "scanned_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's tokens of a document's bytes, kept across edits.  Tokens
 // that hold line feeds (brace comments) are kept cut after each line feed,
 // so that every line starts a token; with the start condition at each line

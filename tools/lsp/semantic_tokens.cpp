@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Semantic tokens of a document, and the edit between two results.
 #include "semantic_tokens.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Semantic tokens: one per library token, blanks and line feeds left out,
 // typed from the token table through a table of standard token types.
 #ifndef FORMULALEX_LSP_SEMANTIC_TOKENS_H

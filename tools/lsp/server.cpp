@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dispatching the messages of the Language Server Protocol.
 #include "server.h"
 

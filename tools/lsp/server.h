@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language server: the lifecycle, the open documents, and a handler
 // for each request and notification.  It takes messages already read and
 // parsed, and hands what it sends to a function; a handler's failure

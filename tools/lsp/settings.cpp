@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the server's settings and finding the shipped keyword lists.
 #include "settings.h"
 

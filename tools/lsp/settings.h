@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server's settings: the encoding the files are stored in and the two
 // keyword lists, from initializationOptions and
 // workspace/didChangeConfiguration, with the shipped lists as defaults.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw standard input and output, on POSIX systems and on Windows.
 #include "standard_streams.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard input and output as raw bytes: blocking reads, a look at whether
 // input is waiting, and whole writes.
 #ifndef FORMULALEX_LSP_STANDARD_STREAMS_H

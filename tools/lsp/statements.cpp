@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the statements that define names.
 #include "statements.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The statements of a formula that define a name: NAME:=... (a variable)
 // and NAME:... (an output line), in document order.  A statement ends at
 // its ';', or at the line feed that ends a string left open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The defined names of a document as document symbols.
 #include "symbols.h"
 

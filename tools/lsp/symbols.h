@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Document symbols: the statements that define names, in document order:
 // NAME:= as SymbolKind Variable, NAME: (an output line) as SymbolKind
 // Function.

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- Neovim's own LSP client against formulalex-lsp (run headless by CTest).
 -- Opens the examples in UTF-8 and in GBK, compares the diagnostics with the
 -- command-line tool's problems, asks for semantic tokens, folding ranges,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A protocol-level client of formulalex-lsp (vscode-jsonrpc and
 // vscode-languageserver-protocol), run by node --test.  The server's path
 // comes in FORMULALEX_LSP.
