@@ -20,6 +20,9 @@ struct Case {
     std::size_t offset;
 };
 
+// Printed by its name: as raw bytes gtest would read the padding.
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
 // "a😀b": the emoji is 4 UTF-8 bytes and 2 UTF-16 units.  "短" is 3 bytes, 1 unit.
 const std::string kEmoji = "a\xF0\x9F\x98\x80" "b";
 const std::string kChinese = "\xE7\x9F\xAD:=1;\n\xE7\x9F\xAD" "x";
