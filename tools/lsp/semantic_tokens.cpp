@@ -112,6 +112,33 @@ std::vector<std::uint32_t> SemanticData(const Document &document, PositionEncodi
     return data;
 }
 
+std::string PackSemanticData(const std::vector<std::uint32_t> &data) {
+    std::string packed;
+    packed.reserve(data.size() + data.size() / 4);
+    for (std::uint32_t v : data) {
+        for (; v >= 0x80; v >>= 7) packed += static_cast<char>(0x80 | (v & 0x7F));
+        packed += static_cast<char>(v);
+    }
+    return packed;
+}
+
+std::vector<std::uint32_t> UnpackSemanticData(const std::string &packed) {
+    std::vector<std::uint32_t> data;
+    std::uint32_t v = 0;
+    int shift = 0;
+    for (const char c : packed) {
+        const auto byte = static_cast<unsigned char>(c);
+        v |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+        if (byte & 0x80) {
+            shift += 7;
+            continue;
+        }
+        data.push_back(v);
+        v = 0, shift = 0;
+    }
+    return data;
+}
+
 json SemanticEdit(const std::vector<std::uint32_t> &before, const std::vector<std::uint32_t> &after) {
     std::size_t prefix = 0;
     const std::size_t shorter = std::min(before.size(), after.size());

@@ -200,9 +200,11 @@ void Server::Configure(const json &settings) {
 
 json Server::SemanticTokensFull(Params params) {
     Open &open = Find(params);
-    open.data = SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size());
+    const std::vector<std::uint32_t> data =
+        SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size());
+    open.data = PackSemanticData(data);
     open.result_id = std::to_string(next_result_++);
-    return {{"resultId", open.result_id}, {"data", open.data}};
+    return {{"resultId", open.result_id}, {"data", data}};
 }
 
 json Server::SemanticTokensDelta(Params params) {
@@ -211,8 +213,8 @@ json Server::SemanticTokensDelta(Params params) {
         return SemanticTokensFull(params);
     std::vector<std::uint32_t> data =
         SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size());
-    const json edit = SemanticEdit(open.data, data);
-    open.data.swap(data);
+    const json edit = SemanticEdit(UnpackSemanticData(open.data), data);
+    open.data = PackSemanticData(data);
     open.result_id = std::to_string(next_result_++);
     const bool same = edit["deleteCount"] == 0 && edit["data"].empty();
     return {{"resultId", open.result_id}, {"edits", same ? json::array() : json::array({edit})}};

@@ -40,7 +40,7 @@ private:
     struct Open {
         Document document;
         std::string result_id;  // of the last semantic tokens sent in full or as edits
-        std::vector<std::uint32_t> data;
+        std::string data;       // those tokens, packed (PackSemanticData)
     };
     using Params = const json &;
 
