@@ -53,6 +53,7 @@ inline void Walk(RescanRecord &rescan, State s, char *cp, char first, const char
     State ls = last_state;
     char *lp = last_pos;
     Class c = ClassOf(first);
+    const std::int16_t *column = Column(c);
     for (;;) {
         if (IsAccepting(s)) {
             if (__builtin_expect(IsAccelerated(s), 0)) {
@@ -60,16 +61,18 @@ inline void Walk(RescanRecord &rescan, State s, char *cp, char first, const char
                 if (exit != cp) {
                     cp = exit;
                     c = ClassOf(*cp);
+                    column = Column(c);
                     if (c == 0 && cp[-1] != '\0') RecordAtMarker(rescan, s, cp, bp, s, cp);
                 }
             }
             ls = s;
             lp = cp;
         }
-        s = Next(s, c);
+        s = column[s];
         ++cp;
         if (s == kFastJam) break;
         c = ClassOf(*cp);
+        column = Column(c);
         // The first end marker, not the second (a match at the marker's
         // own position has recorded nothing yet: lp is not past bp).
         if (__builtin_expect(c == 0, 0) && lp > bp && cp[-1] != '\0')

@@ -84,6 +84,11 @@ using Class = std::ptrdiff_t;
 
 inline State Next(State s, Class c) { return kTables.next[s + 1 + c]; }
 
+// The entries for class c, indexed by state: Column(c)[s] == Next(s, c).
+// The walk computes it from the byte alone, off the chain of loads from one
+// state to the next, so that a step waits for one load and no add.
+inline const std::int16_t *Column(Class c) { return kTables.next + 1 + c; }
+
 inline Class ClassOf(char byte) { return kTables.ec[static_cast<unsigned char>(byte)]; }
 
 inline bool IsAccepting(State s) { return s < kFastAcceptLimit; }
