@@ -1,0 +1,31 @@
+# SPDX-License-Identifier: MIT
+# Checks that no file of a lower layer includes one of a higher layer:
+# keywords/ < scanner/ < editors/ < exports/ < tools/.  The public header in
+# include/ sits below them all.  Run with -DSOURCE_DIR=<the checkout>.
+set(layers keywords scanner editors exports tools)
+set(failures "")
+list(LENGTH layers count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  list(GET layers ${i} layer)
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
+      # Where the include leads, relative to the checkout.
+      get_filename_component(dir "${file}" DIRECTORY)
+      get_filename_component(target "${dir}/${included}" ABSOLUTE)
+      file(RELATIVE_PATH target "${SOURCE_DIR}" "${target}")
+      string(REGEX MATCH "^[^/]+" top "${target}")
+      list(FIND layers "${top}" j)
+      if(j GREATER i)
+        file(RELATIVE_PATH from "${SOURCE_DIR}" "${file}")
+        string(APPEND failures "  ${from} includes ${target}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "includes that run up the layers:\n${failures}")
+endif()
