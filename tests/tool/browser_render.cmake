@@ -2,6 +2,8 @@
 # Headless Chromium renders a formulalex page.  The DOM it builds must give
 # every token kind of the fixture its own colour, with one span per token;
 # its screenshot must show each of those colours inside the formula block.
+# In the reader's dark mode (Chromium's --force-dark-mode, which sets
+# prefers-color-scheme) the block turns dark and the kinds stay distinct.
 #   -DTOOL -DCHROMIUM -DINPUTS (the copy of the inputs it runs in) -DWORK
 cmake_minimum_required(VERSION 3.16)
 if(NOT CHROMIUM)
@@ -111,6 +113,43 @@ foreach(class IN LISTS classes)
     message(FATAL_ERROR "no span of class ${class} rendered")
   endif()
 endforeach()
+
+# 1b. The same page in dark mode: a dark block, every kind still in a colour
+# of its own, none of them the block's own colour.
+execute_process(COMMAND ${browser} --force-dark-mode --dump-dom "file://${WORK}/probe.html"
+                OUTPUT_VARIABLE dark_dom ERROR_VARIABLE browser_err RESULT_VARIABLE status TIMEOUT 60)
+if(NOT status EQUAL 0 OR NOT dark_dom MATCHES "\nblock rgb\\(([0-9]+),([0-9]+),([0-9]+)\\)\n")
+  message(FATAL_ERROR "chromium --force-dark-mode --dump-dom failed (${status}):\n${browser_err}")
+endif()
+math(EXPR luma "(${CMAKE_MATCH_1} * 299 + ${CMAKE_MATCH_2} * 587 + ${CMAKE_MATCH_3} * 114) / 1000")
+set(dark_block "rgb(${CMAKE_MATCH_1},${CMAKE_MATCH_2},${CMAKE_MATCH_3})")
+if(luma GREATER 64)
+  message(FATAL_ERROR "in dark mode the formula block is ${dark_block}, not dark")
+endif()
+string(FIND "${dom}" "\nblock ${dark_block}\n" light_block)
+if(NOT light_block EQUAL -1)
+  message(FATAL_ERROR "the formula block is ${dark_block} in both modes")
+endif()
+string(REGEX MATCHALL "\nprobe [^\n]+" dark_probes "${dark_dom}")
+set(dark_colours "")
+foreach(line IN LISTS dark_probes)
+  string(STRIP "${line}" line)
+  separate_arguments(fields UNIX_COMMAND "${line}")
+  list(GET fields 1 class)
+  list(GET fields 3 colour)
+  if(colour IN_LIST dark_colours)
+    message(FATAL_ERROR "in dark mode class ${class} has the colour ${colour} of another kind")
+  endif()
+  if(colour STREQUAL dark_block)
+    message(FATAL_ERROR "in dark mode class ${class} has the block's own colour ${colour}")
+  endif()
+  list(APPEND dark_colours ${colour})
+  message(STATUS "dark mode: ${class} in ${colour}")
+endforeach()
+list(LENGTH dark_colours dark_kinds)
+if(NOT dark_kinds EQUAL kinds)
+  message(FATAL_ERROR "dark mode shows ${dark_kinds} kinds, not ${kinds}")
+endif()
 
 # 2. The screenshot, and the colours of its pixels inside the formula block.
 execute_process(COMMAND ${browser} --force-device-scale-factor=${scale} --screenshot=${WORK}/shot.png "file://${WORK}/page.html"

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Loaded into a copy of a formulalex page by browser_render.cmake: reports,
 // for each token class in the formula text, how many spans carry it and the
-// colours the browser computed for them, and where the formula block lies.
+// colours the browser computed for them, and the formula block's background
+// and where it lies.
 (function () {
   var seen = {}, order = [];
   var spans = document.querySelectorAll('pre.formula span');
@@ -20,7 +21,9 @@
     lines.push('probe ' + order[k] + ' ' + s.count + ' ' + s.color.replace(/ /g, '') + ' ' +
                s.background.replace(/ /g, ''));
   }
-  var r = document.querySelector('pre.formula').getBoundingClientRect();
+  var block = document.querySelector('pre.formula');
+  lines.push('block ' + getComputedStyle(block).backgroundColor.replace(/ /g, ''));
+  var r = block.getBoundingClientRect();
   lines.push('rect ' + Math.ceil(r.left) + ' ' + Math.ceil(r.top) + ' ' + Math.floor(r.width) + ' ' +
              Math.floor(r.height));
   var out = document.createElement('pre');
