@@ -38,25 +38,29 @@ inline void RecordAtMarker(RescanRecord &rescan, State s, const char *cp, const 
 }
 
 // Walks from state s at cp, whose byte is `first`, until the automaton
-// jams (flex's yy_match loop), recording the last accepting state and the
-// position just past the text it accepts.  Kept in locals: this loop is
-// where a scanner spends its time.  The first byte comes from the caller,
-// which has it in a register (the held byte it has just put back): reading
-// it back from the buffer would make the first step wait for that store.
+// jams (flex's yy_match loop), recording in ls the last accepting state and
+// in lp the position just past the text it accepts.  Kept in locals: this
+// loop is where a scanner spends its time.  The first byte comes from the
+// caller, which has it in a register (the held byte it has just put back):
+// reading it back from the buffer would make the first step wait for that
+// store.  The match began at bp.
 //
 // In an accelerated state (a comment's or a string's body) the walk skips
 // straight to the first byte that leaves it: the state stays the same over
 // the bytes skipped, and so does the rest of the walk.  The text holds no
-// NUL, so the search stops at the end marker at the latest.
-inline void Walk(RescanRecord &rescan, State s, char *cp, char first, const char *bp,
-                 std::int32_t &last_state, char *&last_pos) {
-    State ls = last_state;
-    char *lp = last_pos;
+// NUL, so the search stops at the end marker at the latest.  With
+// kStopAtAccelerated the walk instead stops on reaching such a state, before
+// recording it, and answers false: s and cp say where, and a walk from there
+// (Walk) finishes the match.  True when the automaton has jammed.
+template <bool kStopAtAccelerated>
+inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, const char *const &bp, State &ls,
+                     char *&lp) {
     Class c = ClassOf(first);
     const std::int16_t *column = Column(c);
     for (;;) {
         if (IsAccepting(s)) {
             if (__builtin_expect(IsAccelerated(s), 0)) {
+                if (kStopAtAccelerated) return false;
                 char *exit = cp + std::strcspn(cp, ExitsOf(s));
                 if (exit != cp) {
                     cp = exit;
@@ -70,7 +74,7 @@ inline void Walk(RescanRecord &rescan, State s, char *cp, char first, const char
         }
         s = column[s];
         ++cp;
-        if (s == kFastJam) break;
+        if (s == kFastJam) return true;
         c = ClassOf(*cp);
         column = Column(c);
         // The first end marker, not the second (a match at the marker's
@@ -78,34 +82,65 @@ inline void Walk(RescanRecord &rescan, State s, char *cp, char first, const char
         if (__builtin_expect(c == 0, 0) && lp > bp && cp[-1] != '\0')
             RecordAtMarker(rescan, s, cp, bp, ls, lp);
     }
+}
+
+// The whole walk, for the engine's paths that keep the last accepting state
+// in the scanner.
+inline void Walk(RescanRecord &rescan, State s, char *cp, char first, const char *bp,
+                 std::int32_t &last_state, char *&last_pos) {
+    State ls = last_state;
+    WalkFrom<false>(rescan, s, cp, first, bp, ls, last_pos);
     last_state = static_cast<std::int32_t>(ls);
-    last_pos = lp;
 }
 
 }  // namespace
 
 // The common case is kept short: the match ends inside the buffer in a rule's
 // accepting state, and the rule's action gives the token code.  Everything
-// else (the end of the buffer, backing up after the input ran dry, the
-// default action, the first call) goes to Resume and SetUp, out of line, so
-// that the fast path needs few registers and no spills.
+// else (the first call, an accelerated state, the end of the buffer, backing
+// up after the input ran dry, the default action, a keyword lookup) leaves
+// by a tail call to a function out of line.  Nothing is then live across a
+// call, so the walk runs in the registers that a call may clobber and the
+// fast path saves and restores none of the others.
 int CMyLexer::YYLex() {
-    if (yy_init && !SetUp()) return TOKEN_END;
-    char *bp = yy_scan_pos;
+    if (__builtin_expect(yy_init != 0, 0)) return Start();
+    char *cp = yy_scan_pos;
     const char first = yy_hold_char;
-    *bp = first;
+    *cp = first;
     rescan.len = 0;
     // No accepting state of this match is known yet: last_pos starts at the
     // match's first byte (the walk records one at least a byte further).
-    std::int32_t last_state = yy_last_accepting_state;
-    char *last_pos = bp;
-    Walk(rescan, start_state, bp, first, bp, last_state, last_pos);
-    // Back up to the last accepting state (flex's yy_find_action) and make
-    // the token current.
+    // The match began at yy_scan_pos, which the walk reads only at the end
+    // marker.
+    State s = start_state;
+    State ls = yy_last_accepting_state;
+    char *lp = cp;
+    if (!WalkFrom<true>(rescan, s, cp, first, yy_scan_pos, ls, lp)) return WalkOn(s, cp, ls, lp);
+    return Finish(ls, lp);
+}
+
+// The first call: the buffer and the start state, then the first token.
+int CMyLexer::Start() {
+    if (!SetUp()) return TOKEN_END;
+    return YYLex();
+}
+
+// The rest of a match that has reached an accelerated state s at cp, with
+// the last accepting state ls before it.
+int CMyLexer::WalkOn(std::ptrdiff_t s, char *cp, std::ptrdiff_t ls, char *lp) {
+    std::int32_t last_state = static_cast<std::int32_t>(ls);
+    Walk(rescan, s, cp, *cp, yy_scan_pos, last_state, lp);
+    return Finish(last_state, lp);
+}
+
+// Backs up to the last accepting state (flex's yy_find_action), makes the
+// token current and runs the rule, for the match that began at yy_scan_pos.
+inline int CMyLexer::Finish(std::ptrdiff_t last_state, char *last_pos) {
+    char *bp = yy_scan_pos;
     const int act = AcceptOf(last_state);
     MakeCurrent(bp, last_pos);
     if (act >= 1 && act <= kLastRule) return RunRule(act);
-    yy_last_accepting_state = last_state;
+    yy_last_accepting_state = static_cast<std::int32_t>(last_state);
     yy_last_accepting_pos = last_pos;
     return Resume(act, bp, last_pos);
 }
@@ -304,7 +339,7 @@ int CMyLexer::RescanToken() {
     return static_cast<int>(s);
 }
 
-int CMyLexer::NameCode() const {
+__attribute__((noinline)) int CMyLexer::NameCode() const {
     // IsKeyword(0, yytext), then IsKeyword(1, yytext), without measuring the
     // token's length again: yyleng has it.
     const std::size_t length = static_cast<std::size_t>(yyleng);

@@ -152,6 +152,9 @@ private:
     void MakeCurrent(char *bp, char *cp); // the token from bp to cp (YY_DO_BEFORE_ACTION)
     int RunRule(int act);                 // a rule's action: its token code
     int Resume(int act, char *bp, char *cp);  // every path but a plain rule match
+    int Start();                          // the first YYLex
+    int WalkOn(std::ptrdiff_t s, char *cp, std::ptrdiff_t ls, char *lp);  // a match in an accelerated state
+    int Finish(std::ptrdiff_t last_state, char *last_pos);  // the match's rule (yy_find_action)
     int NameCode() const;
     bool GrowBuffer();
 
