@@ -197,7 +197,8 @@ namespace {
 // when no keyword set is loaded, whether the keyword sets may change it,
 // and the start state it enters (0: it keeps the one in force) with the
 // automaton's state for it.  Derived from yy_rule_action when compiling.
-struct Outcome {
+// Eight bytes, so that a rule's entry is reached by one scaled index.
+struct alignas(8) Outcome {
     std::int8_t code;
     bool looks_up;
     std::int8_t start;
