@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +68,35 @@ double Throughput(const std::string &text, const std::function<std::size_t()> &s
     return rates[4];
 }
 
+// What the C runtime's realloc costs a token that grows the scanner's buffer
+// from its first 16 KiB to 2 MiB, doubling and touching the bytes each step
+// adds, as the scanner does for a token of 1 MiB: milliseconds, the median of
+// nine rounds of ten.
+double GrowthMilliseconds() {
+    using clock = std::chrono::steady_clock;
+    std::vector<double> times;
+    for (int round = 0; round < 9; ++round) {
+        const auto start = clock::now();
+        for (int i = 0; i < 10; ++i) {
+            std::size_t used = 16384;
+            char *p = static_cast<char *>(std::malloc(used + 2));
+            std::memset(p, 'x', used);
+            for (std::size_t size = 2 * used; size <= (2u << 20) && p != nullptr; size *= 2) {
+                char *grown = static_cast<char *>(std::realloc(p, size + 2));
+                if (grown == nullptr) break;
+                p = grown;
+                std::memset(p + used, 'x', size - used);
+                used = size;
+            }
+            Use(p[used / 2]);
+            std::free(p);
+        }
+        times.push_back(std::chrono::duration<double, std::milli>(clock::now() - start).count() / 10);
+    }
+    std::nth_element(times.begin(), times.begin() + 4, times.end());
+    return times[4];
+}
+
 }  // namespace
 
 int main() {
@@ -83,6 +114,7 @@ int main() {
     std::printf("\n|---|---:|");
     for (std::size_t i = 0; i < peer_list.size(); ++i) std::printf("---:|");
     std::printf("\n");
+    double huge_comment_ms = 0;
     for (const corpus::Text &text : corpus::Suite({1 << 20, 16 << 20}, 1 << 20)) {
         const double library = Throughput(text.bytes, [&] { return LibraryTokenize(text.bytes); });
         std::printf("| %s | %.0f |", text.name.c_str(), library / 1e6);
@@ -92,6 +124,12 @@ int main() {
         }
         std::printf("\n");
         std::fflush(stdout);
+        if (text.name == "huge_comment/1MB")
+            huge_comment_ms = 1e3 * static_cast<double>(text.bytes.size()) / library;
     }
+    std::printf("\nOne scan of huge_comment/1MB by the library: %.2f ms, of which growing a\n"
+                "buffer from 16 KiB to 2 MiB with the C runtime's realloc, as the scanner\n"
+                "does for that token, takes %.2f ms alone.\n",
+                huge_comment_ms, GrowthMilliseconds());
     return 0;
 }
