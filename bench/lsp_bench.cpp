@@ -66,13 +66,19 @@ std::string Framed(const lsp::json &message) {
 // the tokens in full, and what it sends is counted and thrown away.
 void FullAnswer(benchmark::State &state) {
     std::size_t sent = 0;
-    lsp::Server server([&sent](const lsp::json &message) { sent += lsp::Frame(message).size(); },
-                       Settings(tool::Encoding::kUtf8));
+    lsp::Server server(
+        [&sent](const lsp::JsonText &message) {
+            lsp::WriteMessage(message, [&sent](const char *, std::size_t length) { sent += length; });
+        },
+        Settings(tool::Encoding::kUtf8));
     lsp::Connection connection(
         server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
     const lsp::json uri = "file:///bench.fml";
     const std::string opening =
-        Framed({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}, {"params", {{"capabilities", lsp::json::object()}}}}) +
+        Framed({{"jsonrpc", "2.0"},
+                {"id", 0},
+                {"method", "initialize"},
+                {"params", {{"capabilities", lsp::json::object()}}}}) +
         Framed({{"jsonrpc", "2.0"},
                 {"method", "textDocument/didOpen"},
                 {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", Megabyte()}}}}}});

@@ -77,12 +77,12 @@ int main(int argc, char **argv) {
     // are not the server's.
     const std::string hello =
         Framed(Request(1, "initialize", {{"capabilities", json::object()}})) + Framed(Notification("initialized", {}));
+    const json opened = {{"uri", document["uri"]}, {"languageId", "formula"}, {"version", 1}, {"text", text}};
     const std::vector<Step> steps = {
         {"open (`didOpen`, diagnostics published)",
-         Framed(Notification("textDocument/didOpen",
-                             {{"textDocument",
-                               {{"uri", document["uri"]}, {"languageId", "formula"}, {"version", 1}, {"text", text}}}}))},
-        {"`semanticTokens/full`", Framed(Request(2, "textDocument/semanticTokens/full", {{"textDocument", document}}))},
+         Framed(Notification("textDocument/didOpen", {{"textDocument", opened}}))},
+        {"`semanticTokens/full`",
+         Framed(Request(2, "textDocument/semanticTokens/full", {{"textDocument", document}}))},
         {"one keystroke (`didChange`, diagnostics published)",
          Framed(Notification("textDocument/didChange",
                              {{"textDocument", {{"uri", document["uri"]}, {"version", 2}}},
@@ -102,7 +102,11 @@ int main(int argc, char **argv) {
 
     counting::Reset();
     std::size_t sent = 0;
-    lsp::Server server([&sent](const json &message) { sent += lsp::Frame(message).size(); }, settings);
+    lsp::Server server(
+        [&sent](const lsp::JsonText &message) {
+            lsp::WriteMessage(message, [&sent](const char *, std::size_t length) { sent += length; });
+        },
+        settings);
     lsp::Connection connection(
         server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
     connection.Feed(hello.data(), hello.size());
@@ -114,20 +118,23 @@ int main(int argc, char **argv) {
                 "`lsp::Connection`; what the server sends is counted and thrown away.  Heap figures come "
                 "from a counting allocator that replaces malloc for the whole process (usable bytes, "
                 "allocator rounding included); they count what the server allocates (the server, the "
-                "connection, the document, the answers), not the client's messages.\n\n",
+                "connection, the document, the answers), not the client's messages.  The step's own: "
+                "its peak above the heap held before it.\n\n",
                 n, megabytes);
-    std::printf("| step | bytes sent | peak heap | peak above the document | that ÷ document | held after |\n"
-                "|---|---:|---:|---:|---:|---:|\n");
+    std::printf("| step | bytes sent | peak heap | peak above the document | that ÷ document | the step's own | "
+                "held after |\n|---|---:|---:|---:|---:|---:|---:|\n");
     std::vector<std::size_t> step_sent;
     for (const Step &step : steps) {
         sent = 0;
+        const long long held_before = counting::Now().bytes_in_use;
         counting::RestartPeak();
         connection.Feed(step.message.data(), step.message.size());
         connection.HandleQueued();
         const counting::Counts c = counting::Now();
         step_sent.push_back(sent);
-        std::printf("| %s | %zu | %lld | %lld | %.2f | %lld |\n", step.what, sent, c.peak_bytes, c.peak_bytes - n,
-                    static_cast<double>(c.peak_bytes - n) / static_cast<double>(n), c.bytes_in_use);
+        std::printf("| %s | %zu | %lld | %lld | %.2f | %lld | %lld |\n", step.what, sent, c.peak_bytes,
+                    c.peak_bytes - n, static_cast<double>(c.peak_bytes - n) / static_cast<double>(n),
+                    c.peak_bytes - held_before, c.bytes_in_use);
     }
     // The delta must have been answered with an edit, not with all the tokens.
     if (step_sent[3] * 100 > step_sent[1]) {
