@@ -48,7 +48,8 @@ void Server::Handle(const json &message) {
         return SendError(id, kInvalidRequest, "no method");
     }
     const json &method = message["method"];
-    const json params = message.contains("params") ? message["params"] : json::object();
+    static const json kNoParams = json::object();
+    const json &params = message.contains("params") ? message["params"] : kNoParams;
     if (!method.is_string() || message.value("jsonrpc", json()) != "2.0" ||
         !(params.is_object() || params.is_array()))
         return SendError(id, kInvalidRequest, "not a JSON-RPC 2.0 request or notification");
