@@ -43,6 +43,8 @@ void Reset() {
     g_peak = 0;
 }
 
+void RestartPeak() { g_peak = g_in_use.load(); }
+
 Counts Now() { return {g_allocations.load(), g_in_use.load(), g_peak.load()}; }
 
 }  // namespace counting

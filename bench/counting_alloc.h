@@ -17,6 +17,9 @@ struct Counts {
 };
 
 void Reset();  // zeroes the counts
+// The peak starts again from the bytes in use now, the other counts kept:
+// the peak of one step of a longer run.
+void RestartPeak();
 Counts Now();
 
 }  // namespace counting

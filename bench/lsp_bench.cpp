@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Benchmarks of the language server's documents: one keystroke in a 1 MB
 // document (the scan again from the edited line), with and without the
-// diagnostics sent after it, and the semantic tokens of 1 MB.
+// diagnostics sent after it, the semantic tokens of 1 MB, and the whole
+// answer to a semanticTokens/full request for them, as the server frames it.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "connection.h"
 #include "diagnostics.h"
 #include "document.h"
 #include "semantic_tokens.h"
@@ -55,6 +57,48 @@ void SemanticTokens(benchmark::State &state, tool::Encoding encoding) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.Text().size()));
 }
 
+std::string Framed(const lsp::json &message) {
+    const std::string body = message.dump();
+    return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// A server with the document open; each iteration feeds it one request for
+// the tokens in full, and what it sends is counted and thrown away.
+void FullAnswer(benchmark::State &state) {
+    std::size_t sent = 0;
+    lsp::Server server(
+        [&sent](const lsp::JsonText &message) {
+            lsp::WriteMessage(message, [&sent](const char *, std::size_t length) { sent += length; });
+        },
+        Settings(tool::Encoding::kUtf8));
+    lsp::Connection connection(
+        server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
+    const lsp::json uri = "file:///bench.fml";
+    const std::string opening =
+        Framed({{"jsonrpc", "2.0"},
+                {"id", 0},
+                {"method", "initialize"},
+                {"params", {{"capabilities", lsp::json::object()}}}}) +
+        Framed({{"jsonrpc", "2.0"},
+                {"method", "textDocument/didOpen"},
+                {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", Megabyte()}}}}}});
+    connection.Feed(opening.data(), opening.size());
+    connection.HandleQueued();
+    const std::string request = Framed({{"jsonrpc", "2.0"},
+                                        {"id", 1},
+                                        {"method", "textDocument/semanticTokens/full"},
+                                        {"params", {{"textDocument", {{"uri", uri}}}}}});
+    for (auto _ : state) {
+        sent = 0;
+        connection.Feed(request.data(), request.size());
+        connection.HandleQueued();
+        benchmark::DoNotOptimize(sent);
+    }
+    // Fewer bytes than the document's tokens take: an error was answered.
+    if (sent < (1u << 20)) state.SkipWithError("no tokens in the answer");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sent));
+}
+
 void Open(benchmark::State &state, tool::Encoding encoding) {
     const std::string text = Megabyte();
     for (auto _ : state) benchmark::DoNotOptimize(lsp::Document(text, Settings(encoding)).Tokens().Count());
@@ -66,6 +110,7 @@ BENCHMARK_CAPTURE(Keystroke, gbk, tool::Encoding::kGbk, false)->Unit(benchmark::
 BENCHMARK_CAPTURE(Keystroke, utf8_with_diagnostics, tool::Encoding::kUtf8, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(SemanticTokens, utf8, tool::Encoding::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SemanticTokens, gbk, tool::Encoding::kGbk)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullAnswer)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Open, utf8, tool::Encoding::kUtf8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,11 +8,6 @@ namespace {
 constexpr std::size_t kReadSize = 65536;
 }
 
-std::string Frame(const json &message) {
-    const std::string body = message.dump(-1, ' ', false, json::error_handler_t::replace);
-    return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 Connection::Connection(Server &server, std::function<std::size_t(char *, std::size_t)> read,
                        std::function<bool()> waiting)
     : server_(server), read_(std::move(read)), waiting_(std::move(waiting)) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The server on a byte stream: reads framed messages, parses them, notes
-// cancellations as soon as they are read, hands the rest to the server in
-// order, and frames what the server sends.
+// cancellations as soon as they are read, and hands the rest to the server
+// in order.  What the server sends goes to its own send function.
 #ifndef FORMULALEX_LSP_CONNECTION_H
 #define FORMULALEX_LSP_CONNECTION_H
 
@@ -14,9 +14,6 @@
 #include "server.h"
 
 namespace lsp {
-
-// "Content-Length: N\r\n\r\n" and the message's JSON.
-std::string Frame(const json &message);
 
 class Connection {
 public:

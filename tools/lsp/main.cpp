@@ -46,7 +46,12 @@ int main(int argc, char **argv) {
     lsp::UseBinaryStreams();
     lsp::DocumentSettings defaults;
     for (int set = 0; set < 2; ++set) defaults.scan.keywords[set] = lsp::DefaultKeywords(set);
-    lsp::Server server([](const lsp::json &message) { lsp::WriteOutput(lsp::Frame(message)); }, defaults);
+    lsp::Server server(
+        [](const lsp::JsonText &message) {
+            lsp::WriteMessage(message, [](const char *bytes, std::size_t length) { lsp::WriteOutput(bytes, length); });
+            lsp::FlushOutput();
+        },
+        defaults);
     lsp::Connection connection(server, lsp::ReadInput, lsp::InputWaiting);
     return connection.Run();
 }

@@ -3,6 +3,9 @@
 #include "semantic_tokens.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "varints.h"
 
 namespace lsp {
 
@@ -50,21 +53,21 @@ constexpr bool InCodeOrder() {
 }
 static_assert(InCodeOrder(), "the rows in code order");
 
-// Appends tokens in relative form.
+// Appends tokens in relative form, packed.
 class Encoder {
 public:
-    Encoder(std::vector<std::uint32_t> &data) : data_(data) {}
+    Encoder(std::string &packed) : packed_(packed) {}
     void Add(const Position &start, std::size_t length, const Kind &kind) {
         const std::size_t delta_line = start.line - line_;
         const std::size_t delta_start = delta_line == 0 ? start.character - character_ : start.character;
-        data_.insert(data_.end(), {static_cast<std::uint32_t>(delta_line), static_cast<std::uint32_t>(delta_start),
-                                   static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(kind.type),
-                                   static_cast<std::uint32_t>(kind.modifiers)});
+        for (const std::size_t n : {delta_line, delta_start, length, static_cast<std::size_t>(kind.type),
+                                    static_cast<std::size_t>(kind.modifiers)})
+            AppendVarint(static_cast<std::uint32_t>(n), packed_);
         line_ = start.line, character_ = start.character;
     }
 
 private:
-    std::vector<std::uint32_t> &data_;
+    std::string &packed_;
     std::size_t line_ = 0, character_ = 0;
 };
 
@@ -77,16 +80,22 @@ json SemanticLegend() {
             {"tokenModifiers", std::vector<std::string>(std::begin(kModifiers), std::end(kModifiers))}};
 }
 
-std::vector<std::uint32_t> SemanticData(const Document &document, PositionEncoding encoding, bool multiline,
-                                        std::size_t from, std::size_t to) {
-    std::vector<std::uint32_t> data;
-    Encoder encoder(data);
+std::string SemanticData(const Document &document, PositionEncoding encoding, bool multiline, std::size_t from,
+                         std::size_t to) {
     Positions positions(document, encoding);
     const std::string &text = document.Text();
     const LineIndex &lines = document.Lines();
     const ScannedText &tokens = document.Tokens();
     const std::size_t count = tokens.Count();
-    for (std::size_t i = tokens.IndexAt(document.ByteOffset(from)); i < count; ++i) {
+    const std::size_t first = tokens.IndexAt(document.ByteOffset(from));
+    // Five numbers a token, nearly all of them a byte: room for as many
+    // tokens as the library's in the range, which are as many as the
+    // semantic tokens or more (blanks are among them, and a brace comment
+    // is cut per line there too), so the string seldom has to grow.
+    std::string data;
+    data.reserve(5 * (std::max(first, tokens.IndexAt(document.ByteOffset(to))) + 1 - first));
+    Encoder encoder(data);
+    for (std::size_t i = first; i < count; ++i) {
         tool::Token token = tokens.At(i);
         const Kind &kind = kKinds[token.code];
         if (kind.type == kNone) continue;
@@ -112,44 +121,33 @@ std::vector<std::uint32_t> SemanticData(const Document &document, PositionEncodi
     return data;
 }
 
-std::string PackSemanticData(const std::vector<std::uint32_t> &data) {
-    std::string packed;
-    packed.reserve(data.size() + data.size() / 4);
-    for (std::uint32_t v : data) {
-        for (; v >= 0x80; v >>= 7) packed += static_cast<char>(0x80 | (v & 0x7F));
-        packed += static_cast<char>(v);
-    }
-    return packed;
-}
-
-std::vector<std::uint32_t> UnpackSemanticData(const std::string &packed) {
-    std::vector<std::uint32_t> data;
-    std::uint32_t v = 0;
-    int shift = 0;
-    for (const char c : packed) {
-        const auto byte = static_cast<unsigned char>(c);
-        v |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
-        if (byte & 0x80) {
-            shift += 7;
-            continue;
-        }
-        data.push_back(v);
-        v = 0, shift = 0;
-    }
-    return data;
-}
-
-json SemanticEdit(const std::vector<std::uint32_t> &before, const std::vector<std::uint32_t> &after) {
-    std::size_t prefix = 0;
+SemanticEdit EditBetween(const std::string &before, const std::string &after) {
+    // Both hold whole numbers, and equal numbers are equal bytes: the
+    // numbers that end before the first byte that differs are the numbers
+    // both begin with.
     const std::size_t shorter = std::min(before.size(), after.size());
-    while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    return {{"start", prefix},
-            {"deleteCount", before.size() - prefix - suffix},
-            {"data", std::vector<std::uint32_t>(after.begin() + static_cast<std::ptrdiff_t>(prefix),
-                                                after.end() - static_cast<std::ptrdiff_t>(suffix))}};
+    const std::size_t differ = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(shorter), after.begin()).first -
+        before.begin());
+    SemanticEdit edit;
+    std::size_t front = 0;  // their bytes
+    for (std::size_t i = 0; i < differ; ++i)
+        if (EndsVarint(before[i])) ++edit.start, front = i + 1;
+    // The bytes both end with, in neither string inside those numbers.  The
+    // numbers both end with start among them, where a number starts in both.
+    std::size_t back = 0;
+    while (back < shorter - front && before[before.size() - 1 - back] == after[after.size() - 1 - back]) ++back;
+    std::size_t b = before.size() - back, a = after.size() - back;
+    const auto starts = [](const std::string &s, std::size_t at) { return at == 0 || EndsVarint(s[at - 1]); };
+    if (!starts(before, b) || !starts(after, a)) {
+        while (!EndsVarint(before[b])) ++b, ++a;
+        ++b, ++a;
+    }
+    edit.delete_count =
+        static_cast<std::size_t>(std::count_if(before.begin() + static_cast<std::ptrdiff_t>(front),
+                                               before.begin() + static_cast<std::ptrdiff_t>(b), EndsVarint));
+    edit.from = front, edit.to = a;
+    return edit;
 }
 
 }  // namespace lsp

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "protocol.h"
 
@@ -17,19 +16,21 @@ namespace lsp {
 json SemanticLegend();
 
 // The encoded tokens of the document that end after text offset `from`
-// and start before `to`.  Unless `multiline`, a token that spans lines is
-// cut into one token per line.
-std::vector<std::uint32_t> SemanticData(const Document &document, PositionEncoding encoding, bool multiline,
-                                        std::size_t from, std::size_t to);
+// and start before `to`, packed as varints (varints.h): five numbers a
+// token, a byte or two each.  Unless `multiline`, a token that spans lines
+// is cut into one token per line.
+std::string SemanticData(const Document &document, PositionEncoding encoding, bool multiline, std::size_t from,
+                         std::size_t to);
 
-// The encoded tokens in a compact form, to keep between requests for the
-// edits of the next one: each number as a base-128 varint, a byte or two
-// where a vector holds four.
-std::string PackSemanticData(const std::vector<std::uint32_t> &data);
-std::vector<std::uint32_t> UnpackSemanticData(const std::string &packed);
-
-// The one edit that turns `before` into `after` ({start, deleteCount, data}).
-json SemanticEdit(const std::vector<std::uint32_t> &before, const std::vector<std::uint32_t> &after);
+// The one edit that turns the numbers of `before` into those of `after`
+// (both packed): the numbers both begin with are kept, and then, of what
+// is left of each, the numbers both end with.
+struct SemanticEdit {
+    std::size_t start = 0;         // the numbers kept at the front
+    std::size_t delete_count = 0;  // the numbers of `before` replaced
+    std::size_t from = 0, to = 0;  // the bytes of `after` that hold the numbers put in their place
+};
+SemanticEdit EditBetween(const std::string &before, const std::string &after);
 
 }  // namespace lsp
 

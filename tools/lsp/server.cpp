@@ -29,7 +29,7 @@ bool ValidId(const json &id) { return id.is_number_integer() || id.is_string(); 
 Server::Server(Send send, DocumentSettings defaults) : send_(std::move(send)), settings_(std::move(defaults)) {}
 
 void Server::SendError(const json &id, int code, const std::string &message) {
-    send_({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+    SendJson({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
 }
 
 void Server::Reject(int code, const std::string &why) { SendError(nullptr, code, why); }
@@ -48,7 +48,8 @@ void Server::Handle(const json &message) {
         return SendError(id, kInvalidRequest, "no method");
     }
     const json &method = message["method"];
-    const json params = message.contains("params") ? message["params"] : json::object();
+    static const json kNoParams = json::object();
+    const json &params = message.contains("params") ? message["params"] : kNoParams;
     if (!method.is_string() || message.value("jsonrpc", json()) != "2.0" ||
         !(params.is_object() || params.is_array()))
         return SendError(id, kInvalidRequest, "not a JSON-RPC 2.0 request or notification");
@@ -61,7 +62,7 @@ void Server::Request(const json &id, const std::string &method, Params params) {
     if (cancelled()) return SendError(id, kRequestCancelled, "cancelled");
     if (!initialized_ && method != "initialize") return SendError(id, kServerNotInitialized, "not initialized");
     if (shut_down_) return SendError(id, kInvalidRequest, "the server is shut down");
-    using Handler = json (Server::*)(Params);
+    using Handler = JsonText (Server::*)(Params);
     static const std::map<std::string, Handler> handlers = {
         {"initialize", &Server::Initialize},
         {"textDocument/semanticTokens/full", &Server::SemanticTokensFull},
@@ -73,10 +74,11 @@ void Server::Request(const json &id, const std::string &method, Params params) {
         {"textDocument/completion", &Server::Completion},
         {"textDocument/hover", &Server::Hover},
     };
-    json result;
+    JsonText result;
     try {
         if (method == "shutdown") {
             shut_down_ = true;
+            result = JsonText(nullptr);
         } else {
             const auto it = handlers.find(method);
             if (it == handlers.end()) return SendError(id, kMethodNotFound, "no such method: " + method);
@@ -91,7 +93,11 @@ void Server::Request(const json &id, const std::string &method, Params params) {
     }
     if (check_input_) check_input_();
     if (cancelled()) return SendError(id, kRequestCancelled, "cancelled");
-    send_({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+    // The result goes into the response as its text stands: pieces of
+    // packed tokens are turned into numbers only as it is written.
+    JsonText response;
+    response.AddText("{\"jsonrpc\":\"2.0\",\"id\":" + Dump(id) + ",\"result\":").Add(std::move(result)).AddText("}");
+    send_(response);
 }
 
 void Server::Notification(const std::string &method, Params params) {
@@ -107,13 +113,13 @@ void Server::Notification(const std::string &method, Params params) {
         else if (method == "textDocument/didClose") DidClose(params);
         else if (method == "workspace/didChangeConfiguration") Configure(params.value("settings", json()));
     } catch (const std::exception &e) {
-        send_({{"jsonrpc", "2.0"},
-               {"method", "window/logMessage"},
-               {"params", {{"type", 1}, {"message", method + ": " + e.what()}}}});
+        SendJson({{"jsonrpc", "2.0"},
+                  {"method", "window/logMessage"},
+                  {"params", {{"type", 1}, {"message", method + ": " + e.what()}}}});
     }
 }
 
-json Server::Initialize(Params params) {
+JsonText Server::Initialize(Params params) {
     if (initialized_) throw Failure(kInvalidRequest, "initialize came twice");
     const json capabilities = params.value("capabilities", json::object());
     const json encodings = capabilities.value("/general/positionEncodings"_json_pointer, json::array());
@@ -126,16 +132,17 @@ json Server::Initialize(Params params) {
     if (!ApplySettings(params.value("initializationOptions", json()), settings_, error))
         throw Failure(kInvalidParams, error);
     initialized_ = true;
-    return {{"capabilities",
-             {{"positionEncoding", encoding_ == PositionEncoding::kUtf8 ? "utf-8" : "utf-16"},
-              {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
-              {"semanticTokensProvider", {{"legend", SemanticLegend()}, {"range", true}, {"full", {{"delta", true}}}}},
-              {"diagnosticProvider", {{"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
-              {"foldingRangeProvider", true},
-              {"documentSymbolProvider", true},
-              {"completionProvider", json::object()},
-              {"hoverProvider", true}}},
-            {"serverInfo", {{"name", "formulalex-lsp"}, {"version", FORMULALEX_VERSION}}}};
+    return JsonText(json{
+        {"capabilities",
+         {{"positionEncoding", encoding_ == PositionEncoding::kUtf8 ? "utf-8" : "utf-16"},
+          {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
+          {"semanticTokensProvider", {{"legend", SemanticLegend()}, {"range", true}, {"full", {{"delta", true}}}}},
+          {"diagnosticProvider", {{"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
+          {"foldingRangeProvider", true},
+          {"documentSymbolProvider", true},
+          {"completionProvider", json::object()},
+          {"hoverProvider", true}}},
+        {"serverInfo", {{"name", "formulalex-lsp"}, {"version", FORMULALEX_VERSION}}}});
 }
 
 Server::Open &Server::Find(Params params) {
@@ -146,10 +153,11 @@ Server::Open &Server::Find(Params params) {
 }
 
 void Server::Publish(const std::string &uri, const Open &open) {
-    send_({{"jsonrpc", "2.0"},
-           {"method", "textDocument/publishDiagnostics"},
-           {"params",
-            {{"uri", uri}, {"version", open.document.version}, {"diagnostics", Diagnostics(open.document, encoding_)}}}});
+    SendJson(
+        {{"jsonrpc", "2.0"},
+         {"method", "textDocument/publishDiagnostics"},
+         {"params",
+          {{"uri", uri}, {"version", open.document.version}, {"diagnostics", Diagnostics(open.document, encoding_)}}}});
 }
 
 void Server::DidOpen(Params params) {
@@ -183,9 +191,9 @@ void Server::DidChange(Params params) {
 void Server::DidClose(Params params) {
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     if (documents_.erase(uri) == 0) return;
-    send_({{"jsonrpc", "2.0"},
-           {"method", "textDocument/publishDiagnostics"},
-           {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
+    SendJson({{"jsonrpc", "2.0"},
+              {"method", "textDocument/publishDiagnostics"},
+              {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
 }
 
 void Server::Configure(const json &settings) {
@@ -195,56 +203,72 @@ void Server::Configure(const json &settings) {
         open.document.Reset(settings_);
         Publish(uri, open);
     }
-    if (refresh_tokens_) send_({{"jsonrpc", "2.0"}, {"id", "refresh"}, {"method", "workspace/semanticTokens/refresh"}});
+    if (refresh_tokens_)
+        SendJson({{"jsonrpc", "2.0"}, {"id", "refresh"}, {"method", "workspace/semanticTokens/refresh"}});
 }
 
-json Server::SemanticTokensFull(Params params) {
+JsonText Server::SemanticTokensFull(Params params) {
     Open &open = Find(params);
-    const std::vector<std::uint32_t> data =
-        SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size());
-    open.data = PackSemanticData(data);
+    open.data = std::make_shared<const std::string>(
+        SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size()));
     open.result_id = std::to_string(next_result_++);
-    return {{"resultId", open.result_id}, {"data", data}};
+    JsonText result;
+    result.AddText("{\"resultId\":" + Dump(open.result_id) + ",\"data\":[")
+        .AddNumbers(open.data, 0, open.data->size())
+        .AddText("]}");
+    return result;
 }
 
-json Server::SemanticTokensDelta(Params params) {
+JsonText Server::SemanticTokensDelta(Params params) {
     Open &open = Find(params);
     if (open.result_id.empty() || params.value("previousResultId", std::string()) != open.result_id)
         return SemanticTokensFull(params);
-    std::vector<std::uint32_t> data =
-        SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size());
-    const json edit = SemanticEdit(UnpackSemanticData(open.data), data);
-    open.data = PackSemanticData(data);
+    auto data = std::make_shared<const std::string>(
+        SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size()));
+    const SemanticEdit edit = EditBetween(*open.data, *data);
+    open.data = data;
     open.result_id = std::to_string(next_result_++);
-    const bool same = edit["deleteCount"] == 0 && edit["data"].empty();
-    return {{"resultId", open.result_id}, {"edits", same ? json::array() : json::array({edit})}};
+    JsonText result;
+    result.AddText("{\"resultId\":" + Dump(open.result_id) + ",\"edits\":[");
+    if (edit.delete_count > 0 || edit.to > edit.from)
+        result
+            .AddText("{\"start\":" + std::to_string(edit.start) + ",\"deleteCount\":" +
+                     std::to_string(edit.delete_count) + ",\"data\":[")
+            .AddNumbers(data, edit.from, edit.to)
+            .AddText("]}");
+    result.AddText("]}");
+    return result;
 }
 
-json Server::SemanticTokensRange(Params params) {
+JsonText Server::SemanticTokensRange(Params params) {
     const Open &open = Find(params);
     const Positions positions(open.document, encoding_);
     const json &range = params.at("range");
-    return {{"data", SemanticData(open.document, encoding_, multiline_tokens_, positions.TextOffsetOf(range.at("start")),
-                                  positions.TextOffsetOf(range.at("end")))}};
+    auto data = std::make_shared<const std::string>(SemanticData(open.document, encoding_, multiline_tokens_,
+                                                                 positions.TextOffsetOf(range.at("start")),
+                                                                 positions.TextOffsetOf(range.at("end"))));
+    JsonText result;
+    result.AddText("{\"data\":[").AddNumbers(data, 0, data->size()).AddText("]}");
+    return result;
 }
 
-json Server::Diagnostic(Params params) {
-    return {{"kind", "full"}, {"items", Diagnostics(Find(params).document, encoding_)}};
+JsonText Server::Diagnostic(Params params) {
+    return JsonText(json{{"kind", "full"}, {"items", Diagnostics(Find(params).document, encoding_)}});
 }
 
-json Server::FoldingRange(Params params) { return FoldingRanges(Find(params).document, encoding_); }
+JsonText Server::FoldingRange(Params params) { return JsonText(FoldingRanges(Find(params).document, encoding_)); }
 
-json Server::DocumentSymbol(Params params) { return DocumentSymbols(Find(params).document, encoding_); }
+JsonText Server::DocumentSymbol(Params params) { return JsonText(DocumentSymbols(Find(params).document, encoding_)); }
 
-json Server::Completion(Params params) {
+JsonText Server::Completion(Params params) {
     const Document &document = Find(params).document;
     const std::size_t at = Positions(document, encoding_).TextOffsetOf(params.at("position"));
-    return {{"isIncomplete", false}, {"items", Completions(document, at)}};
+    return JsonText(json{{"isIncomplete", false}, {"items", Completions(document, at)}});
 }
 
-json Server::Hover(Params params) {
+JsonText Server::Hover(Params params) {
     const Document &document = Find(params).document;
-    return HoverAt(document, encoding_, Positions(document, encoding_).TextOffsetOf(params.at("position")));
+    return JsonText(HoverAt(document, encoding_, Positions(document, encoding_).TextOffsetOf(params.at("position"))));
 }
 
 }  // namespace lsp

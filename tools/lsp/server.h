@@ -9,17 +9,18 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
+#include "message_writer.h"
 #include "protocol.h"
 
 namespace lsp {
 
 class Server {
 public:
-    using Send = std::function<void(const json &)>;
+    using Send = std::function<void(const JsonText &)>;
 
     Server(Send send, DocumentSettings defaults);
 
@@ -40,26 +41,28 @@ private:
     struct Open {
         Document document;
         std::string result_id;  // of the last semantic tokens sent in full or as edits
-        std::string data;       // those tokens, packed (PackSemanticData)
+        // Those tokens, packed (SemanticData); an answer being written shares them.
+        std::shared_ptr<const std::string> data;
     };
     using Params = const json &;
 
     void Request(const json &id, const std::string &method, Params params);
     void Notification(const std::string &method, Params params);
+    void SendJson(const json &message) { send_(JsonText(message)); }
     void SendError(const json &id, int code, const std::string &message);
     void Publish(const std::string &uri, const Open &open);
     Open &Find(Params params);
     void Configure(const json &settings);
 
-    json Initialize(Params params);
-    json SemanticTokensFull(Params params);
-    json SemanticTokensDelta(Params params);
-    json SemanticTokensRange(Params params);
-    json Diagnostic(Params params);
-    json FoldingRange(Params params);
-    json DocumentSymbol(Params params);
-    json Completion(Params params);
-    json Hover(Params params);
+    JsonText Initialize(Params params);
+    JsonText SemanticTokensFull(Params params);
+    JsonText SemanticTokensDelta(Params params);
+    JsonText SemanticTokensRange(Params params);
+    JsonText Diagnostic(Params params);
+    JsonText FoldingRange(Params params);
+    JsonText DocumentSymbol(Params params);
+    JsonText Completion(Params params);
+    JsonText Hover(Params params);
     void DidOpen(Params params);
     void DidChange(Params params);
     void DidClose(Params params);

@@ -50,8 +50,10 @@ bool InputWaiting() {
 #endif
 }
 
-bool WriteOutput(const std::string &bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+bool WriteOutput(const char *bytes, std::size_t length) {
+    return std::fwrite(bytes, 1, length, stdout) == length;
 }
+
+bool FlushOutput() { return std::fflush(stdout) == 0; }
 
 }  // namespace lsp

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Standard input and output as raw bytes: blocking reads, a look at whether
-// input is waiting, and whole writes.
+// input is waiting, and writes flushed at the end of each message.
 #ifndef FORMULALEX_LSP_STANDARD_STREAMS_H
 #define FORMULALEX_LSP_STANDARD_STREAMS_H
 
 #include <cstddef>
-#include <string>
 
 namespace lsp {
 
@@ -18,8 +17,10 @@ std::size_t ReadInput(char *bytes, std::size_t most);
 // True when a read would not wait (input is waiting, or it has ended).
 bool InputWaiting();
 
-// Writes all of `bytes` and flushes them; false when output failed.
-bool WriteOutput(const std::string &bytes);
+// Writes all of the bytes (to the stream's buffer); false when output failed.
+bool WriteOutput(const char *bytes, std::size_t length);
+// Sends on what was written; false when output failed.
+bool FlushOutput();
 
 }  // namespace lsp
 

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+// Heap use of the language server, counted by the counting allocator: a
+// realistic document opened through a connection, its semantic tokens in
+// full, one keystroke, the tokens again as an edit, and the tokens of the
+// whole document as a range.  What the server sends is counted and thrown
+// away.  Prints a Markdown section.
+//
+//   lsp_memory [MEGABYTES]    the document's size, default 1
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "connection.h"
+#include "counting_alloc.h"
+#include "testing/formula_generator.h"
+#include "text_encoding.h"
+
+namespace {
+
+using lsp::json;
+
+// What an editor holds for a file of realistic formulas opened as GBK: its
+// characters as UTF-8, cut at a character's start to at most `size` bytes.
+std::string EditorText(std::size_t size) {
+    const std::string bytes = corpus::Realistic(size);
+    std::string text;
+    text.reserve(size + size / 4);
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        i += tool::DecodeChar(bytes.data() + i, bytes.size() - i, tool::Encoding::kGbk, c);
+        tool::AppendUtf8(text, c);
+    }
+    std::size_t cut = std::min(size, text.size());
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    return text;
+}
+
+std::string Framed(const json &message) {
+    const std::string body = message.dump();
+    return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+json Request(int id, const char *method, json params) {
+    return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
+}
+
+json Notification(const char *method, json params) {
+    return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
+}
+
+struct Step {
+    const char *what;
+    std::string message;  // framed
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const long megabytes = argc == 2 ? std::atol(argv[1]) : 1;
+    if (argc > 2 || megabytes <= 0) {
+        std::fprintf(stderr, "usage: lsp_memory [MEGABYTES]\n");
+        return 2;
+    }
+    const std::string text = EditorText(static_cast<std::size_t>(megabytes) << 20);
+    const long long n = static_cast<long long>(text.size());
+    std::size_t lines = 0, middle_line = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') continue;
+        ++lines;
+        if (i < text.size() / 2) middle_line = lines;
+    }
+    const json document = {{"uri", "file:///memory.fml"}};
+    const json middle = {{"line", middle_line}, {"character", 0}};
+    // Every message is made before the counting starts: the client's bytes
+    // are not the server's.
+    const std::string hello =
+        Framed(Request(1, "initialize", {{"capabilities", json::object()}})) + Framed(Notification("initialized", {}));
+    const json opened = {{"uri", document["uri"]}, {"languageId", "formula"}, {"version", 1}, {"text", text}};
+    const std::vector<Step> steps = {
+        {"open (`didOpen`, diagnostics published)",
+         Framed(Notification("textDocument/didOpen", {{"textDocument", opened}}))},
+        {"`semanticTokens/full`",
+         Framed(Request(2, "textDocument/semanticTokens/full", {{"textDocument", document}}))},
+        {"one keystroke (`didChange`, diagnostics published)",
+         Framed(Notification("textDocument/didChange",
+                             {{"textDocument", {{"uri", document["uri"]}, {"version", 2}}},
+                              {"contentChanges", {{{"range", {{"start", middle}, {"end", middle}}}, {"text", "X"}}}}}))},
+        {"`semanticTokens/full/delta`",
+         Framed(Request(3, "textDocument/semanticTokens/full/delta",
+                        {{"textDocument", document}, {"previousResultId", "1"}}))},
+        {"`semanticTokens/range`, the whole document",
+         Framed(Request(4, "textDocument/semanticTokens/range",
+                        {{"textDocument", document},
+                         {"range", {{"start", {{"line", 0}, {"character", 0}}},
+                                    {"end", {{"line", lines + 1}, {"character", 0}}}}}}))},
+    };
+    lsp::DocumentSettings settings;
+    settings.scan.keywords[0] = corpus::FunctionWords();
+    settings.scan.keywords[1] = corpus::SeriesWords();
+
+    counting::Reset();
+    std::size_t sent = 0;
+    lsp::Server server(
+        [&sent](const lsp::JsonText &message) {
+            lsp::WriteMessage(message, [&sent](const char *, std::size_t length) { sent += length; });
+        },
+        settings);
+    lsp::Connection connection(
+        server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
+    connection.Feed(hello.data(), hello.size());
+    connection.HandleQueued();
+
+    std::printf("\n## Language server memory\n\n"
+                "A realistic document of %lld bytes (`corpus::Realistic`, its GBK read as an editor reads "
+                "it, as UTF-8), written by `lsp_memory %ld`.  Each step is one message fed to an "
+                "`lsp::Connection`; what the server sends is counted and thrown away.  Heap figures come "
+                "from a counting allocator that replaces malloc for the whole process (usable bytes, "
+                "allocator rounding included); they count what the server allocates (the server, the "
+                "connection, the document, the answers), not the client's messages.  The step's own: "
+                "its peak above the heap held before it.\n\n",
+                n, megabytes);
+    std::printf("| step | bytes sent | peak heap | peak above the document | that ÷ document | the step's own | "
+                "held after |\n|---|---:|---:|---:|---:|---:|---:|\n");
+    std::vector<std::size_t> step_sent;
+    for (const Step &step : steps) {
+        sent = 0;
+        const long long held_before = counting::Now().bytes_in_use;
+        counting::RestartPeak();
+        connection.Feed(step.message.data(), step.message.size());
+        connection.HandleQueued();
+        const counting::Counts c = counting::Now();
+        step_sent.push_back(sent);
+        std::printf("| %s | %zu | %lld | %lld | %.2f | %lld | %lld |\n", step.what, sent, c.peak_bytes,
+                    c.peak_bytes - n, static_cast<double>(c.peak_bytes - n) / static_cast<double>(n),
+                    c.peak_bytes - held_before, c.bytes_in_use);
+    }
+    // The delta must have been answered with an edit, not with all the tokens.
+    if (step_sent[3] * 100 > step_sent[1]) {
+        std::fprintf(stderr, "lsp_memory: the delta took %zu bytes, the full answer %zu\n", step_sent[3],
+                     step_sent[1]);
+        return 1;
+    }
+    return 0;
+}
