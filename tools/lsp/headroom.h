@@ -13,10 +13,15 @@ namespace lsp {
 // an eighth more than that: a held document grows by a keystroke at a
 // time, so reallocations stay rare (one per eighth of growth) while the
 // room kept beyond the contents stays a small part of it, where the
-// standard growth would double it.
+// standard growth would double it.  The elements move to a container made
+// with that room, as a string's reserve() may round up to twice its room.
 template <typename Container>
 void ReserveWithHeadroom(Container &c, std::size_t size) {
-    if (size > c.capacity()) c.reserve(size + size / 8);
+    if (size <= c.capacity()) return;
+    Container grown;
+    grown.reserve(size + size / 8);
+    grown.insert(grown.end(), c.begin(), c.end());
+    c.swap(grown);
 }
 
 // c[from, to) becomes the elements of [first, last), moving the elements
