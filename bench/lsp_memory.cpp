@@ -2,8 +2,9 @@
 // Heap use of the language server, counted by the counting allocator: a
 // realistic document opened through a connection, its semantic tokens in
 // full, one keystroke, the tokens again as an edit, and the tokens of the
-// whole document as a range.  What the server sends is counted and thrown
-// away.  Prints a Markdown section.
+// whole document as a range, for a client that asks for deltas; then the
+// same but the delta for a client that does not.  What the server sends is
+// counted and thrown away.  Prints a Markdown section.
 //
 //   lsp_memory [MEGABYTES]    the document's size, default 1
 #include <cstdio>
@@ -55,6 +56,39 @@ struct Step {
     std::string message;  // framed
 };
 
+// Feeds `hello` then each step to a new server, and prints a row per step;
+// the bytes each step sent.
+std::vector<std::size_t> Measure(const std::string &hello, const std::vector<Step> &steps,
+                                 const lsp::DocumentSettings &settings, long long n) {
+    counting::Reset();
+    std::size_t sent = 0;
+    lsp::Server server(
+        [&sent](const lsp::JsonText &message) {
+            lsp::WriteMessage(message, [&sent](const char *, std::size_t length) { sent += length; });
+        },
+        settings);
+    lsp::Connection connection(
+        server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
+    connection.Feed(hello.data(), hello.size());
+    connection.HandleQueued();
+    std::printf("| step | bytes sent | peak heap | peak above the document | that ÷ document | the step's own | "
+                "held after |\n|---|---:|---:|---:|---:|---:|---:|\n");
+    std::vector<std::size_t> step_sent;
+    for (const Step &step : steps) {
+        sent = 0;
+        const long long held_before = counting::Now().bytes_in_use;
+        counting::RestartPeak();
+        connection.Feed(step.message.data(), step.message.size());
+        connection.HandleQueued();
+        const counting::Counts c = counting::Now();
+        step_sent.push_back(sent);
+        std::printf("| %s | %zu | %lld | %lld | %.2f | %lld | %lld |\n", step.what, sent, c.peak_bytes,
+                    c.peak_bytes - n, static_cast<double>(c.peak_bytes - n) / static_cast<double>(n),
+                    c.peak_bytes - held_before, c.bytes_in_use);
+    }
+    return step_sent;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -75,8 +109,11 @@ int main(int argc, char **argv) {
     const json middle = {{"line", middle_line}, {"character", 0}};
     // Every message is made before the counting starts: the client's bytes
     // are not the server's.
-    const std::string hello =
-        Framed(Request(1, "initialize", {{"capabilities", json::object()}})) + Framed(Notification("initialized", {}));
+    const auto hello = [](const json &capabilities) {
+        return Framed(Request(1, "initialize", {{"capabilities", capabilities}})) +
+               Framed(Notification("initialized", {}));
+    };
+    const json deltas = {{"textDocument", {{"semanticTokens", {{"requests", {{"full", {{"delta", true}}}}}}}}}};
     const json opened = {{"uri", document["uri"]}, {"languageId", "formula"}, {"version", 1}, {"text", text}};
     const std::vector<Step> steps = {
         {"open (`didOpen`, diagnostics published)",
@@ -100,18 +137,6 @@ int main(int argc, char **argv) {
     settings.scan.keywords[0] = corpus::FunctionWords();
     settings.scan.keywords[1] = corpus::SeriesWords();
 
-    counting::Reset();
-    std::size_t sent = 0;
-    lsp::Server server(
-        [&sent](const lsp::JsonText &message) {
-            lsp::WriteMessage(message, [&sent](const char *, std::size_t length) { sent += length; });
-        },
-        settings);
-    lsp::Connection connection(
-        server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
-    connection.Feed(hello.data(), hello.size());
-    connection.HandleQueued();
-
     std::printf("\n## Language server memory\n\n"
                 "A realistic document of %lld bytes (`corpus::Realistic`, its GBK read as an editor reads "
                 "it, as UTF-8), written by `lsp_memory %ld`.  Each step is one message fed to an "
@@ -121,21 +146,14 @@ int main(int argc, char **argv) {
                 "connection, the document, the answers), not the client's messages.  The step's own: "
                 "its peak above the heap held before it.\n\n",
                 n, megabytes);
-    std::printf("| step | bytes sent | peak heap | peak above the document | that ÷ document | the step's own | "
-                "held after |\n|---|---:|---:|---:|---:|---:|---:|\n");
-    std::vector<std::size_t> step_sent;
-    for (const Step &step : steps) {
-        sent = 0;
-        const long long held_before = counting::Now().bytes_in_use;
-        counting::RestartPeak();
-        connection.Feed(step.message.data(), step.message.size());
-        connection.HandleQueued();
-        const counting::Counts c = counting::Now();
-        step_sent.push_back(sent);
-        std::printf("| %s | %zu | %lld | %lld | %.2f | %lld | %lld |\n", step.what, sent, c.peak_bytes,
-                    c.peak_bytes - n, static_cast<double>(c.peak_bytes - n) / static_cast<double>(n),
-                    c.peak_bytes - held_before, c.bytes_in_use);
-    }
+    std::printf("A client that asks for deltas (`semanticTokens.requests.full.delta`): the tokens sent are kept "
+                "for the next delta.\n\n");
+    const std::vector<std::size_t> step_sent = Measure(hello(deltas), steps, settings, n);
+    std::printf("\nA client that asks for no deltas (no capabilities of semantic tokens): the tokens sent are not "
+                "kept, and it sends no delta.\n\n");
+    std::vector<Step> no_deltas = steps;
+    no_deltas.erase(no_deltas.begin() + 3);
+    Measure(hello(json::object()), no_deltas, settings, n);
     // The delta must have been answered with an edit, not with all the tokens.
     if (step_sent[3] * 100 > step_sent[1]) {
         std::fprintf(stderr, "lsp_memory: the delta took %zu bytes, the full answer %zu\n", step_sent[3],

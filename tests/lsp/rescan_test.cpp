@@ -9,36 +9,14 @@
 #include <vector>
 
 #include "document.h"
+#include "reference_tokens.h"
 #include "scanned_text.h"
 
 namespace {
 
-using Pieces = std::vector<std::vector<std::size_t>>;
-
-Pieces PiecesOf(const lsp::ScannedText &scanned) {
-    Pieces out;
-    for (std::size_t i = 0; i < scanned.Count(); ++i) {
-        const tool::Token t = scanned.At(i);
-        out.push_back({t.offset, t.length, static_cast<std::size_t>(t.code)});
-    }
-    return out;
-}
-
-// The library's tokens of the whole text, cut after each line feed.
-Pieces ScanFromTop(const std::string &bytes, const tool::ScanSettings &settings) {
-    Pieces out;
-    std::string failure;
-    tool::Scan(bytes, settings,
-               [&](const tool::Token &t) {
-                   std::size_t at = t.offset;
-                   for (std::size_t i = t.offset; i < t.offset + t.length; ++i)
-                       if (bytes[i] == '\n' && i + 1 < t.offset + t.length)
-                           out.push_back({at, i + 1 - at, static_cast<std::size_t>(t.code)}), at = i + 1;
-                   out.push_back({at, t.offset + t.length - at, static_cast<std::size_t>(t.code)});
-               },
-               failure);
-    return out;
-}
+using testing_lsp::Pieces;
+using testing_lsp::PiecesOf;
+using testing_lsp::ScanFromTop;
 
 tool::ScanSettings Keywords() {
     tool::ScanSettings s;

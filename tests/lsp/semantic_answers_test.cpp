@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The server's answers for semantic tokens as a client reads them: each
 // message framed with its exact length and parsed as JSON; the tokens in
-// full, as edits after random changes (applied to the tokens before), and
-// for ranges, each against the tokens of a document made anew from the
-// same text.
+// full, as edits after random changes (applied to the tokens before) for a
+// client that asks for deltas and in full for one that does not, and for
+// ranges, each against the tokens of a document made anew from the same
+// text.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -97,18 +98,34 @@ json PositionJson(const std::string &text, std::size_t offset, lsp::PositionEnco
     return {{"line", p.line}, {"character", p.character}};
 }
 
+// The capabilities of semantic tokens a client declares.
+json TokenCapabilities(const json &semantic_tokens) { return {{"textDocument", {{"semanticTokens", semantic_tokens}}}}; }
+
+const json kAsksForDeltas = {{"requests", {{"full", {{"delta", true}}}}}};
+
 TEST(SemanticAnswers, FullEditsAndRangesGiveTheTokensOfTheTextAsItIs) {
+    // A client that asks for deltas gets edits; one that said it does not
+    // gets the tokens in full if it asks for them anyway.
     const struct {
         const char *name;
         json capabilities;
         lsp::PositionEncoding encoding;
         bool multiline;
+        bool deltas;
     } cases[] = {
-        {"utf-16", json::object(), lsp::PositionEncoding::kUtf16, false},
-        {"utf-8, multiline tokens",
+        {"utf-16, deltas", TokenCapabilities(kAsksForDeltas), lsp::PositionEncoding::kUtf16, false, true},
+        {"utf-8, multiline tokens, deltas",
          {{"general", {{"positionEncodings", {"utf-8"}}}},
-          {"textDocument", {{"semanticTokens", {{"multilineTokenSupport", true}}}}}},
-         lsp::PositionEncoding::kUtf8, true},
+          {"textDocument",
+           {{"semanticTokens", {{"multilineTokenSupport", true}, {"requests", kAsksForDeltas["requests"]}}}}}},
+         lsp::PositionEncoding::kUtf8, true, true},
+        {"no capabilities of semantic tokens", json::object(), lsp::PositionEncoding::kUtf16, false, false},
+        {"full: true", TokenCapabilities({{"requests", {{"full", true}}}}), lsp::PositionEncoding::kUtf16, false,
+         false},
+        {"full: {delta: false}", TokenCapabilities({{"requests", {{"full", {{"delta", false}}}}}}),
+         lsp::PositionEncoding::kUtf16, false, false},
+        {"full: {}", TokenCapabilities({{"requests", {{"full", json::object()}}}}), lsp::PositionEncoding::kUtf16,
+         false, false},
     };
     lsp::DocumentSettings settings;
     settings.scan.keywords[0] = "MA CLOSE";
@@ -145,7 +162,8 @@ TEST(SemanticAnswers, FullEditsAndRangesGiveTheTokensOfTheTextAsItIs) {
                                     {{"textDocument", document}, {"previousResultId", result_id}});
             ASSERT_NE(answer.at("resultId"), result_id);
             result_id = answer.at("resultId").get<std::string>();
-            data = Applied(data, answer.at("edits"));
+            ASSERT_EQ(answer.contains("edits"), c.deltas);
+            data = c.deltas ? Applied(data, answer.at("edits")) : answer.at("data").get<Numbers>();
             ASSERT_EQ(data, expected(0, text.size()));
             if (edit % 5 == 0) {
                 std::size_t a = CharacterStart(text, at(rng) % (text.size() + 1));
@@ -162,10 +180,11 @@ TEST(SemanticAnswers, FullEditsAndRangesGiveTheTokensOfTheTextAsItIs) {
         answer = client.Request("textDocument/semanticTokens/full/delta",
                                 {{"textDocument", document}, {"previousResultId", "stale"}});
         EXPECT_EQ(answer.at("data").get<Numbers>(), expected(0, text.size()));
-        // No change: no edit.
+        // No change: no edit, or the same tokens again.
         answer = client.Request("textDocument/semanticTokens/full/delta",
                                 {{"textDocument", document}, {"previousResultId", answer.at("resultId")}});
-        EXPECT_EQ(answer.at("edits"), json::array());
+        if (c.deltas) EXPECT_EQ(answer.at("edits"), json::array());
+        else EXPECT_EQ(answer.at("data").get<Numbers>(), expected(0, text.size()));
     }
 }
 

@@ -23,8 +23,7 @@ json Diagnostics(const Document &document, PositionEncoding encoding) {
                        {"message", message}});
     };
     tool::ProblemFinder finder(FORMULALEX_INITIAL);
-    const ScannedText &tokens = document.Tokens();
-    for (std::size_t i = 0; i < tokens.Count(); ++i) finder.Take(bytes, tokens.At(i), report);
+    for (const tool::Token &t : document.Tokens()) finder.Take(bytes, t, report);
     finder.Finish(bytes.size(), report);
     return out;
 }

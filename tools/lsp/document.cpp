@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "headroom.h"
+
 namespace lsp {
 
 Document::Document(std::string text, const DocumentSettings &settings) : text_(std::move(text)) { Reset(settings); }
@@ -75,6 +77,9 @@ std::size_t Document::ByteOffset(std::size_t text) const {
 void Document::Replace(std::size_t from, std::size_t to, const std::string &with) {
     to = std::min(to, text_.size());
     from = std::min(from, to);
+    // Room for the grown text with a margin, not the doubling the string
+    // would make: the document is held, and edits come a few bytes at a time.
+    ReserveWithHeadroom(text_, text_.size() - (to - from) + with.size());
     if (!gbk()) {
         text_.replace(from, to - from, with);
         lines_.Build(text_);
@@ -90,6 +95,7 @@ void Document::Replace(std::size_t from, std::size_t to, const std::string &with
     text_.replace(from, to - from, with);
     std::string encoded;
     Encode(span_start, span_end + with.size() - (to - from), encoded);
+    ReserveWithHeadroom(bytes_, bytes_.size() - (byte_end - byte_start) + encoded.size());
     bytes_.replace(byte_start, byte_end - byte_start, encoded);
     IndexLineFeeds();
     lines_.Build(text_);

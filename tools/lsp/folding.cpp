@@ -14,7 +14,6 @@ json Fold(std::size_t first, std::size_t last) {
 
 json FoldingRanges(const Document &document, PositionEncoding encoding) {
     json out = json::array();
-    const ScannedText &tokens = document.Tokens();
     const std::string &bytes = document.Bytes();
     Positions positions(document, encoding);
     bool in_comment = false;
@@ -23,8 +22,7 @@ json FoldingRanges(const Document &document, PositionEncoding encoding) {
     std::size_t run_first = 0, run_last = 0;
     bool in_run = false;
     std::size_t line_of_last_word = SIZE_MAX;
-    for (std::size_t i = 0; i < tokens.Count(); ++i) {
-        const tool::Token t = tokens.At(i);
+    for (const tool::Token &t : document.Tokens()) {
         if (t.code == TOKEN_SPACE || t.code == TOKEN_NEWLINE) continue;
         const std::size_t line = positions.AtByte(t.offset).line;
         const char first = bytes[t.offset];

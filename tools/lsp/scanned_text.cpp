@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Scanning a document's bytes whole, and again after an edit from the line
-// where the edit starts.
+// where the edit starts; the tokens kept as codes, lengths and bases.
 #include "scanned_text.h"
 
 #include <algorithm>
 #include <stdexcept>
+
+#include "headroom.h"
 
 namespace lsp {
 
@@ -22,26 +24,79 @@ std::size_t ChunkEnd(const std::string &bytes, std::size_t offset, std::size_t m
 
 }  // namespace
 
+void ScannedText::Run::Add(std::size_t length, int code) {
+    codes.push_back(static_cast<std::uint8_t>(code));
+    if (length >= kEscaped) {
+        long_lengths.push_back({static_cast<std::uint32_t>(lengths.size()), static_cast<std::uint32_t>(length)});
+        lengths.push_back(kEscaped);
+    } else {
+        lengths.push_back(static_cast<std::uint8_t>(length));
+    }
+}
+
 void ScannedText::ScanAll(const std::string &bytes, const tool::ScanSettings &settings) {
     if (bytes.size() > UINT32_MAX) throw std::length_error("document too large");
-    offsets_.clear(), codes_.clear();
     line_starts_.assign(1, 0), states_.assign(1, FORMULALEX_INITIAL);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         if (bytes[i] == '\n') line_starts_.push_back(static_cast<std::uint32_t>(i + 1));
+    line_starts_.shrink_to_fit();
     states_.resize(line_starts_.size(), kUnknown);
+    states_.shrink_to_fit();
     size_ = bytes.size();
-    ScanFrom(bytes, 0, bytes.size(), settings, offsets_, codes_);
+    Run run;
+    ScanFrom(bytes, 0, bytes.size(), settings, run);
+    // The run grew by doubling: the store keeps only what it holds.
+    codes_ = std::move(run.codes), lengths_ = std::move(run.lengths), long_lengths_ = std::move(run.long_lengths);
+    codes_.shrink_to_fit(), lengths_.shrink_to_fit(), long_lengths_.shrink_to_fit();
+    bases_.clear();
+    RebaseAfter(0);
     last_scanned_ = bytes.size();
 }
 
-std::size_t ScannedText::IndexAt(std::size_t offset) const {
-    const auto it = std::upper_bound(offsets_.begin(), offsets_.end(), offset);
-    return it == offsets_.begin() ? 0 : static_cast<std::size_t>(it - offsets_.begin()) - 1;
+std::size_t ScannedText::LongIndex(std::size_t i) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(long_lengths_.begin(), long_lengths_.end(), i,
+                         [](const LongLength &l, std::size_t index) { return l.index < index; }) -
+        long_lengths_.begin());
+}
+
+void ScannedText::RebaseAfter(std::size_t block) {
+    const std::size_t blocks = (Count() + kBlock - 1) / kBlock;
+    ReserveWithHeadroom(bases_, blocks);
+    bases_.resize(blocks);
+    if (blocks == 0) return;
+    bases_[0] = 0;
+    std::size_t l = LongIndex(block * kBlock);
+    for (std::size_t b = block + 1; b < blocks; ++b) {
+        // The plain sum of the block's length bytes, then what the long
+        // lengths add beyond the byte that stands for them.
+        const std::size_t first = (b - 1) * kBlock, last = b * kBlock;
+        std::uint32_t sum = 0;
+        for (std::size_t i = first; i < last; ++i) sum += lengths_[i];
+        for (; l < long_lengths_.size() && long_lengths_[l].index < last; ++l) sum += long_lengths_[l].length - kEscaped;
+        bases_[b] = bases_[b - 1] + sum;
+    }
+}
+
+ScannedText::Cursor ScannedText::From(std::size_t i) const {
+    if (i >= Count()) return end();
+    const std::size_t first = i / kBlock * kBlock;
+    Cursor c(this, first, bases_[i / kBlock], LongIndex(first));
+    while (c.index_ < i) ++c;
+    return c;
+}
+
+ScannedText::Cursor ScannedText::CursorAt(std::size_t offset) const {
+    if (Count() == 0) return end();
+    const std::size_t block =
+        static_cast<std::size_t>(std::upper_bound(bases_.begin(), bases_.end(), offset) - bases_.begin()) - 1;
+    Cursor c = From(block * kBlock);
+    for (Cursor next = c; (++next).index_ < Count() && next.offset_ <= offset;) c = next;
+    return c;
 }
 
 std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, std::size_t settled,
-                                  const tool::ScanSettings &settings, std::vector<std::uint32_t> &offsets,
-                                  std::vector<std::uint8_t> &codes) {
+                                  const tool::ScanSettings &settings, Run &run) {
     std::size_t start = line_starts_[line], chunk = kFirstChunk;
     tool::ScanSettings from = settings;
     std::string failure;
@@ -58,8 +113,7 @@ std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, st
                 for (std::size_t piece = begin; piece < finish;) {
                     const std::size_t lf = bytes.find('\n', piece);
                     const std::size_t piece_end = lf == std::string::npos || lf >= finish ? finish : lf + 1;
-                    offsets.push_back(static_cast<std::uint32_t>(piece));
-                    codes.push_back(static_cast<std::uint8_t>(t.code));
+                    run.Add(piece_end - piece, t.code);
                     if (bytes[piece_end - 1] == '\n' && line + 1 < states_.size()) {
                         const std::uint8_t state = t.code == TOKEN_COMMENT ? FORMULALEX_IN_COMMENT : FORMULALEX_INITIAL;
                         ++line;
@@ -95,28 +149,32 @@ void ScannedText::Update(const std::string &bytes, std::size_t from, std::size_t
     for (std::size_t i = from; i < from + added; ++i)
         if (bytes[i] == '\n') new_starts.push_back(static_cast<std::uint32_t>(i + 1));
     for (auto it = after_gone; it != line_starts_.end(); ++it) *it = static_cast<std::uint32_t>(*it + delta);
-    states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(line + 1), states_.begin() + static_cast<std::ptrdiff_t>(kept));
-    states_.insert(states_.begin() + static_cast<std::ptrdiff_t>(line + 1), new_starts.size(), kUnknown);
-    line_starts_.erase(first_gone, after_gone);
-    line_starts_.insert(line_starts_.begin() + static_cast<std::ptrdiff_t>(line + 1), new_starts.begin(),
-                        new_starts.end());
+    const std::vector<std::uint8_t> unknown(new_starts.size(), kUnknown);
+    Splice(states_, line + 1, kept, unknown.begin(), unknown.end());
+    Splice(line_starts_, line + 1, kept, new_starts.begin(), new_starts.end());
 
-    // The tokens from the edited line's start to where the scan settles.
+    // The tokens from the edited line's start to where the scan settles
+    // replace those that were there.
     const std::size_t start = line_starts_[line];
-    std::vector<std::uint32_t> offsets;
-    std::vector<std::uint8_t> codes;
-    const std::size_t stop = ScanFrom(bytes, line, from + added, settings, offsets, codes);
+    Run run;
+    const std::size_t stop = ScanFrom(bytes, line, from + added, settings, run);
     const std::size_t old_stop = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(stop) - delta);
-    const auto first = std::lower_bound(offsets_.begin(), offsets_.end(), start);
-    const auto last = stop == bytes.size() ? offsets_.end() : std::lower_bound(first, offsets_.end(), old_stop);
-    for (auto it = last; it != offsets_.end(); ++it) *it = static_cast<std::uint32_t>(*it + delta);
-    const std::size_t i = static_cast<std::size_t>(first - offsets_.begin());
-    const std::size_t j = static_cast<std::size_t>(last - offsets_.begin());
-    offsets_.erase(first, last);
-    offsets_.insert(offsets_.begin() + static_cast<std::ptrdiff_t>(i), offsets.begin(), offsets.end());
-    codes_.erase(codes_.begin() + static_cast<std::ptrdiff_t>(i), codes_.begin() + static_cast<std::ptrdiff_t>(j));
-    codes_.insert(codes_.begin() + static_cast<std::ptrdiff_t>(i), codes.begin(), codes.end());
+    // The first token at or after an offset of the text before the edit.
+    const auto first_from = [this](std::size_t offset) {
+        const Cursor c = CursorAt(offset);
+        return c.Index() < Count() && c.Offset() < offset ? c.Index() + 1 : c.Index();
+    };
+    const std::size_t i = first_from(start), j = stop == bytes.size() ? Count() : first_from(old_stop);
+    const std::size_t low = LongIndex(i), high = LongIndex(j);
+    const std::ptrdiff_t moved = static_cast<std::ptrdiff_t>(run.codes.size()) - static_cast<std::ptrdiff_t>(j - i);
+    for (std::size_t l = high; l < long_lengths_.size(); ++l)
+        long_lengths_[l].index = static_cast<std::uint32_t>(long_lengths_[l].index + moved);
+    for (LongLength &l : run.long_lengths) l.index = static_cast<std::uint32_t>(l.index + i);
+    Splice(long_lengths_, low, high, run.long_lengths.begin(), run.long_lengths.end());
+    Splice(codes_, i, j, run.codes.begin(), run.codes.end());
+    Splice(lengths_, i, j, run.lengths.begin(), run.lengths.end());
     size_ = bytes.size();
+    RebaseAfter(i / kBlock);
     last_scanned_ = stop - start;
 }
 

@@ -86,23 +86,25 @@ std::string SemanticData(const Document &document, PositionEncoding encoding, bo
     const std::string &text = document.Text();
     const LineIndex &lines = document.Lines();
     const ScannedText &tokens = document.Tokens();
-    const std::size_t count = tokens.Count();
-    const std::size_t first = tokens.IndexAt(document.ByteOffset(from));
+    const ScannedText::Cursor first = tokens.CursorAt(document.ByteOffset(from));
     // Five numbers a token, nearly all of them a byte: room for as many
     // tokens as the library's in the range, which are as many as the
     // semantic tokens or more (blanks are among them, and a brace comment
     // is cut per line there too), so the string seldom has to grow.
     std::string data;
-    data.reserve(5 * (std::max(first, tokens.IndexAt(document.ByteOffset(to))) + 1 - first));
+    data.reserve(5 * (std::max(first.Index(), tokens.IndexAt(document.ByteOffset(to))) + 1 - first.Index()));
     Encoder encoder(data);
-    for (std::size_t i = first; i < count; ++i) {
-        tool::Token token = tokens.At(i);
+    for (ScannedText::Cursor it = first; it != tokens.end(); ++it) {
+        tool::Token token = *it;
         const Kind &kind = kKinds[token.code];
         if (kind.type == kNone) continue;
         // A multiline client takes a brace comment's pieces as one token.
-        while (multiline && token.code == TOKEN_COMMENT && i + 1 < count && tokens.At(i + 1).code == TOKEN_COMMENT &&
-               document.Bytes()[token.offset + token.length - 1] == '\n')
-            token.length += tokens.At(++i).length;
+        while (multiline && token.code == TOKEN_COMMENT && document.Bytes()[token.offset + token.length - 1] == '\n') {
+            ScannedText::Cursor next = it;
+            if (++next == tokens.end() || (*next).code != TOKEN_COMMENT) break;
+            token.length += (*next).length;
+            it = next;
+        }
         const std::size_t start = positions.TextOffset(token.offset);
         if (start >= to) break;
         std::size_t end = positions.TextOffset(token.offset + token.length);

@@ -128,6 +128,10 @@ JsonText Server::Initialize(Params params) {
     multiline_tokens_ =
         capabilities.value("/textDocument/semanticTokens/multilineTokenSupport"_json_pointer, false);
     refresh_tokens_ = capabilities.value("/workspace/semanticTokens/refreshSupport"_json_pointer, false);
+    // Only `full: {delta: true}` says the client sends deltas; without
+    // them the tokens sent are not kept.
+    token_deltas_ =
+        capabilities.value("/textDocument/semanticTokens/requests/full/delta"_json_pointer, json()) == json(true);
     std::string error;
     if (!ApplySettings(params.value("initializationOptions", json()), settings_, error))
         throw Failure(kInvalidParams, error);
@@ -207,29 +211,34 @@ void Server::Configure(const json &settings) {
         SendJson({{"jsonrpc", "2.0"}, {"id", "refresh"}, {"method", "workspace/semanticTokens/refresh"}});
 }
 
+const std::string &Server::Keep(Open &open, std::shared_ptr<const std::string> data) {
+    open.data = token_deltas_ ? std::move(data) : nullptr;
+    open.result_id = std::to_string(next_result_++);
+    return open.result_id;
+}
+
 JsonText Server::SemanticTokensFull(Params params) {
     Open &open = Find(params);
-    open.data = std::make_shared<const std::string>(
+    const auto data = std::make_shared<const std::string>(
         SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size()));
-    open.result_id = std::to_string(next_result_++);
     JsonText result;
-    result.AddText("{\"resultId\":" + Dump(open.result_id) + ",\"data\":[")
-        .AddNumbers(open.data, 0, open.data->size())
+    result.AddText("{\"resultId\":" + Dump(Keep(open, data)) + ",\"data\":[")
+        .AddNumbers(data, 0, data->size())
         .AddText("]}");
     return result;
 }
 
 JsonText Server::SemanticTokensDelta(Params params) {
     Open &open = Find(params);
-    if (open.result_id.empty() || params.value("previousResultId", std::string()) != open.result_id)
+    // Without the tokens of the result named (another result's id, or none
+    // kept for a client that said it sends no deltas): the tokens in full.
+    if (!open.data || params.value("previousResultId", std::string()) != open.result_id)
         return SemanticTokensFull(params);
-    auto data = std::make_shared<const std::string>(
+    const auto data = std::make_shared<const std::string>(
         SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size()));
     const SemanticEdit edit = EditBetween(*open.data, *data);
-    open.data = data;
-    open.result_id = std::to_string(next_result_++);
     JsonText result;
-    result.AddText("{\"resultId\":" + Dump(open.result_id) + ",\"edits\":[");
+    result.AddText("{\"resultId\":" + Dump(Keep(open, data)) + ",\"edits\":[");
     if (edit.delete_count > 0 || edit.to > edit.from)
         result
             .AddText("{\"start\":" + std::to_string(edit.start) + ",\"deleteCount\":" +

@@ -41,7 +41,8 @@ private:
     struct Open {
         Document document;
         std::string result_id;  // of the last semantic tokens sent in full or as edits
-        // Those tokens, packed (SemanticData); an answer being written shares them.
+        // Those tokens, packed (SemanticData), kept only for a client that
+        // asks for deltas; an answer being written shares them.
         std::shared_ptr<const std::string> data;
     };
     using Params = const json &;
@@ -53,6 +54,9 @@ private:
     void Publish(const std::string &uri, const Open &open);
     Open &Find(Params params);
     void Configure(const json &settings);
+    // A new result id for `data`, the tokens now sent, kept for the next
+    // delta when the client asks for deltas.
+    const std::string &Keep(Open &open, std::shared_ptr<const std::string> data);
 
     JsonText Initialize(Params params);
     JsonText SemanticTokensFull(Params params);
@@ -72,6 +76,7 @@ private:
     DocumentSettings settings_;
     PositionEncoding encoding_ = PositionEncoding::kUtf16;
     bool multiline_tokens_ = false, refresh_tokens_ = false;
+    bool token_deltas_ = false;  // the client sends semanticTokens/full/delta
     bool initialized_ = false, shut_down_ = false, exited_ = false;
     std::map<std::string, Open> documents_;
     std::set<std::string> cancelled_;  // ids, as JSON text

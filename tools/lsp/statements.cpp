@@ -20,25 +20,23 @@ std::string UpperCase(std::string word) {
 
 std::vector<Definition> FindDefinitions(const Document &document) {
     std::vector<Definition> found;
-    const ScannedText &tokens = document.Tokens();
     const std::string &bytes = document.Bytes();
     bool statement_start = true;
-    Definition *open = nullptr;     // the definition whose statement has not ended
-    std::size_t name = SIZE_MAX;  // the token that may be a defined name
-    for (std::size_t i = 0; i < tokens.Count(); ++i) {
-        const tool::Token t = tokens.At(i);
+    Definition *open = nullptr;  // the definition whose statement has not ended
+    tool::Token name{};          // the last token not blank; `named`: a name that may be defined
+    bool named = false;
+    for (const tool::Token &t : document.Tokens()) {
         if (Blank(t.code)) continue;
         const std::string text = bytes.substr(t.offset, t.length);
-        if (name != SIZE_MAX && t.code == TOKEN_OPERATOR && (text == ":=" || text == ":")) {
-            const tool::Token n = tokens.At(name);
-            const std::size_t a = document.TextOffset(n.offset), b = document.TextOffset(n.offset + n.length);
-            found.push_back({document.Text().substr(a, b - a), text == ":", n.offset, n.offset + n.length, n.offset,
-                             t.offset + t.length});
+        if (named && t.code == TOKEN_OPERATOR && (text == ":=" || text == ":")) {
+            const std::size_t a = document.TextOffset(name.offset), b = document.TextOffset(name.offset + name.length);
+            found.push_back({document.Text().substr(a, b - a), text == ":", name.offset, name.offset + name.length,
+                             name.offset, t.offset + t.length});
             open = &found.back();
         }
         const bool name_like = t.code == TOKEN_NAME || t.code == TOKEN_KEYWORD1 ||
                                (t.code == TOKEN_KEYWORD2 && text[0] != '$' && text[0] != '#');
-        name = statement_start && name_like ? i : SIZE_MAX;
+        named = statement_start && name_like, name = t;
         // A string left open ends at its line feed, and so, taken as a
         // mistake, does its statement: the next line starts another.
         statement_start = (t.code == TOKEN_OPERATOR && text == ";") || t.code == TOKEN_STRING_EOL;

@@ -38,11 +38,13 @@ function start() {
   };
 }
 
-async function initialized(options = {}, encodings = ['utf-8', 'utf-16']) {
+// `textDocument`: the client's capabilities for documents.
+async function initialized(options = {}, encodings = ['utf-8', 'utf-16'], textDocument = undefined) {
   const s = start();
+  const capabilities = encodings ? { general: { positionEncodings: encodings } } : {};
+  if (textDocument) capabilities.textDocument = textDocument;
   const result = await s.connection.sendRequest('initialize', {
-    processId: null, rootUri: null, initializationOptions: options,
-    capabilities: encodings ? { general: { positionEncodings: encodings } } : {},
+    processId: null, rootUri: null, initializationOptions: options, capabilities,
   });
   s.connection.sendNotification('initialized', {});
   s.result = result;
@@ -147,8 +149,10 @@ test('the gbk setting scans the bytes a GBK file holds', async () => {
   await stop(s);
 });
 
+const DELTAS = { semanticTokens: { requests: { full: { delta: true } } } };
+
 test('semantic token deltas lead to the full result', async () => {
-  const s = await initialized({ keywords1: 'MA CLOSE', keywords2: 'DRAWTEXT' }, ['utf-16']);
+  const s = await initialized({ keywords1: 'MA CLOSE', keywords2: 'DRAWTEXT' }, ['utf-16'], DELTAS);
   const uri = 'file:///d.fml';
   await open(s, uri, '{ open\ncomment }\nMA5:=MA(CLOSE,5);\nX:MA5,COLORRED;\n');
   const first = await s.connection.sendRequest('textDocument/semanticTokens/full', { textDocument: { uri } });
@@ -177,6 +181,30 @@ test('semantic token deltas lead to the full result', async () => {
     { textDocument: { uri }, previousResultId: 'no such result' });
   assert.ok(Array.isArray(stale.data), 'a stale id gets the full result');
   await stop(s);
+});
+
+test('a client that asks for no deltas gets the tokens in full, even for a delta', async () => {
+  const clients = [
+    ['no capabilities of documents', undefined],
+    ['full: true', { semanticTokens: { requests: { full: true } } }],
+    ['full: {delta: false}', { semanticTokens: { requests: { full: { delta: false } } } }],
+  ];
+  for (const [name, textDocument] of clients) {
+    const s = await initialized({ keywords1: 'MA CLOSE' }, ['utf-16'], textDocument);
+    const uri = 'file:///n.fml';
+    await open(s, uri, '{ a\ncomment }\nMA5:=MA(CLOSE,5);\n');
+    const first = await s.connection.sendRequest('textDocument/semanticTokens/full', { textDocument: { uri } });
+    s.connection.sendNotification('textDocument/didChange', { textDocument: { uri, version: 2 },
+      contentChanges: [{ range: { start: { line: 2, character: 0 }, end: { line: 2, character: 0 } }, text: 'X:1;\n' }] });
+    await s.published(uri, 2);
+    const delta = await s.connection.sendRequest('textDocument/semanticTokens/full/delta',
+      { textDocument: { uri }, previousResultId: first.resultId });
+    assert.ok(Array.isArray(delta.data) && !delta.edits, `${name}: the full result`);
+    const full = await s.connection.sendRequest('textDocument/semanticTokens/full', { textDocument: { uri } });
+    assert.deepStrictEqual(delta.data, full.data, name);
+    assert.notDeepStrictEqual(full.data, first.data, `${name}: the edit changed the tokens`);
+    await stop(s);
+  }
 });
 
 test('hover tells keywords, defined names and colours', async () => {

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// Tokens as plain (offset, length, code) rows: those a ScannedText holds,
+// and those a scan of the whole text gives, cut after each line feed.
+#ifndef FORMULALEX_TESTS_LSP_REFERENCE_TOKENS_H
+#define FORMULALEX_TESTS_LSP_REFERENCE_TOKENS_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "scan.h"
+#include "scanned_text.h"
+
+namespace testing_lsp {
+
+using Pieces = std::vector<std::vector<std::size_t>>;
+
+inline Pieces PiecesOf(const lsp::ScannedText &scanned) {
+    Pieces out;
+    for (std::size_t i = 0; i < scanned.Count(); ++i) {
+        const tool::Token t = scanned.At(i);
+        out.push_back({t.offset, t.length, static_cast<std::size_t>(t.code)});
+    }
+    return out;
+}
+
+// The library's tokens of the whole text, cut after each line feed.
+inline Pieces ScanFromTop(const std::string &bytes, const tool::ScanSettings &settings) {
+    Pieces out;
+    std::string failure;
+    tool::Scan(bytes, settings,
+               [&](const tool::Token &t) {
+                   std::size_t at = t.offset;
+                   for (std::size_t i = t.offset; i < t.offset + t.length; ++i)
+                       if (bytes[i] == '\n' && i + 1 < t.offset + t.length)
+                           out.push_back({at, i + 1 - at, static_cast<std::size_t>(t.code)}), at = i + 1;
+                   out.push_back({at, t.offset + t.length - at, static_cast<std::size_t>(t.code)});
+               },
+               failure);
+    return out;
+}
+
+}  // namespace testing_lsp
+
+#endif
