@@ -154,6 +154,24 @@ int main(int argc, char **argv) {
     std::vector<Step> no_deltas = steps;
     no_deltas.erase(no_deltas.begin() + 3);
     Measure(hello(json::object()), no_deltas, settings, n);
+    // The share of the open step that is the JSON parser's alone: the
+    // didOpen message's body parsed by nlohmann::json, nothing else.
+    {
+        const std::string &framed = steps[0].message;
+        const std::string body = framed.substr(framed.find("\r\n\r\n") + 4);
+        counting::Reset();
+        counting::RestartPeak();
+        const long long held_before = counting::Now().bytes_in_use;
+        const json parsed = json::parse(body, nullptr, false);
+        const counting::Counts c = counting::Now();
+        std::printf("\nThe didOpen message's body (%zu bytes) parsed by `nlohmann::json::parse` alone, outside "
+                    "the server: a peak of its own of %lld bytes (%.2f times the document), %lld held by the "
+                    "parsed message.\n",
+                    body.size(), c.peak_bytes - held_before,
+                    static_cast<double>(c.peak_bytes - held_before) / static_cast<double>(n),
+                    c.bytes_in_use - held_before);
+        if (parsed.is_discarded()) return 1;
+    }
     // The delta must have been answered with an edit, not with all the tokens.
     if (step_sent[3] * 100 > step_sent[1]) {
         std::fprintf(stderr, "lsp_memory: the delta took %zu bytes, the full answer %zu\n", step_sent[3],

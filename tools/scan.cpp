@@ -15,7 +15,7 @@ struct Destroy {
 
 }  // namespace
 
-bool Scan(const std::string &text, const ScanSettings &settings, const std::function<void(const Token &)> &take,
+bool Scan(std::string_view text, const ScanSettings &settings, const std::function<void(const Token &)> &take,
           std::string &failure) {
     const std::unique_ptr<formulalex_scanner, Destroy> scanner(formulalex_create());
     if (scanner == nullptr) throw std::bad_alloc();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "formulalex.h"
 
@@ -33,7 +34,7 @@ struct ScanSettings {
 // cannot be had), the tokens before the failure have been handed on and
 // `failure` holds the library's message.  What `take` throws passes
 // through, and the scanner is freed.
-bool Scan(const std::string &text, const ScanSettings &settings, const std::function<void(const Token &)> &take,
+bool Scan(std::string_view text, const ScanSettings &settings, const std::function<void(const Token &)> &take,
           std::string &failure);
 
 }  // namespace tool

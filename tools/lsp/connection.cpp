@@ -37,9 +37,9 @@ void Connection::ReadWaiting() {
 
 void Connection::HandleQueued() {
     while (!queue_.empty() && !server_.Exited()) {
-        const Incoming next = std::move(queue_.front());
+        Incoming next = std::move(queue_.front());
         queue_.pop_front();
-        if (next.parsed) server_.Handle(next.value);
+        if (next.parsed) server_.Handle(std::move(next.value));
         else server_.Reject(kParseError, next.why);
     }
 }

@@ -106,7 +106,7 @@ std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, st
         bool stopped = false;
         std::size_t stop = bytes.size();
         const bool done = tool::Scan(
-            bytes.substr(start, end - start), from,
+            std::string_view(bytes).substr(start, end - start), from,
             [&](const tool::Token &t) {
                 if (stopped) return;
                 const std::size_t begin = start + t.offset, finish = begin + t.length;

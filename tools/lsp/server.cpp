@@ -38,7 +38,7 @@ void Server::NoteCancel(const json &id) {
     if (ValidId(id)) cancelled_.insert(id.dump());
 }
 
-void Server::Handle(const json &message) {
+void Server::Handle(json &&message) {
     if (!message.is_object()) return Reject(kInvalidRequest, "a message is a JSON object");
     const bool has_id = message.contains("id");
     const json id = has_id ? message["id"] : json();
@@ -48,8 +48,8 @@ void Server::Handle(const json &message) {
         return SendError(id, kInvalidRequest, "no method");
     }
     const json &method = message["method"];
-    static const json kNoParams = json::object();
-    const json &params = message.contains("params") ? message["params"] : kNoParams;
+    json no_params = json::object();
+    json &params = message.contains("params") ? message["params"] : no_params;
     if (!method.is_string() || message.value("jsonrpc", json()) != "2.0" ||
         !(params.is_object() || params.is_array()))
         return SendError(id, kInvalidRequest, "not a JSON-RPC 2.0 request or notification");
@@ -100,7 +100,7 @@ void Server::Request(const json &id, const std::string &method, Params params) {
     send_(response);
 }
 
-void Server::Notification(const std::string &method, Params params) {
+void Server::Notification(const std::string &method, json &params) {
     if (method == "exit") {
         exited_ = true;
         return;
@@ -164,12 +164,14 @@ void Server::Publish(const std::string &uri, const Open &open) {
           {{"uri", uri}, {"version", open.document.version}, {"diagnostics", Diagnostics(open.document, encoding_)}}}});
 }
 
-void Server::DidOpen(Params params) {
-    const json &item = params.at("textDocument");
+void Server::DidOpen(json &params) {
+    json &item = params.at("textDocument");
     const std::string uri = item.at("uri").get<std::string>();
+    // The text is moved out of the message, which is not needed after this:
+    // a large document is then not held twice while it is scanned.
+    std::string text = std::move(item.at("text").get_ref<std::string &>());
     documents_.erase(uri);
-    Open &open = documents_.emplace(uri, Open{Document(item.at("text").get<std::string>(), settings_), "", {}})
-                     .first->second;
+    Open &open = documents_.emplace(uri, Open{Document(std::move(text), settings_), "", {}}).first->second;
     open.document.version = item.value("version", 0);
     Publish(uri, open);
 }

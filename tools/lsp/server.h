@@ -24,8 +24,9 @@ public:
 
     Server(Send send, DocumentSettings defaults);
 
-    // One message: a request, a notification, or a response (ignored).
-    void Handle(const json &message);
+    // One message: a request, a notification, or a response (ignored).  The
+    // server may take values out of it (the text of an opened document).
+    void Handle(json &&message);
     // A message that could not be read: an error response with a null id.
     void Reject(int code, const std::string &why);
     // A $/cancelRequest read ahead of the request it names.
@@ -48,7 +49,7 @@ private:
     using Params = const json &;
 
     void Request(const json &id, const std::string &method, Params params);
-    void Notification(const std::string &method, Params params);
+    void Notification(const std::string &method, json &params);
     void SendJson(const json &message) { send_(JsonText(message)); }
     void SendError(const json &id, int code, const std::string &message);
     void Publish(const std::string &uri, const Open &open);
@@ -67,7 +68,7 @@ private:
     JsonText DocumentSymbol(Params params);
     JsonText Completion(Params params);
     JsonText Hover(Params params);
-    void DidOpen(Params params);
+    void DidOpen(json &params);
     void DidChange(Params params);
     void DidClose(Params params);
 
