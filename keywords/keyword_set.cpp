@@ -23,8 +23,7 @@ int CompareUpperCased(const char *entry, std::size_t entry_len, const char *text
     const std::size_t n = std::min(entry_len, text_len);
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned a = static_cast<unsigned char>(entry[i]);
-        unsigned b = static_cast<unsigned char>(text[i]);
-        if (b >= 'a' && b <= 'z') b -= 'a' - 'A';
+        const unsigned b = static_cast<unsigned char>(UpperCasedAscii(text[i]));
         if (a != b) return a < b ? -1 : 1;
     }
     return entry_len < text_len ? -1 : (entry_len > text_len ? 1 : 0);

@@ -11,8 +11,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
-char UpperCased(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
 }  // namespace
 
 std::string NormalisedWordList(const char *list, WordListRule rule) {
@@ -27,7 +25,7 @@ std::string NormalisedWordList(const char *list, WordListRule rule) {
         }
         if (!in_word && !words.empty()) words += ' ';
         in_word = true;
-        words += UpperCased(*p);
+        words += UpperCasedAscii(*p);
     }
     return words;
 }

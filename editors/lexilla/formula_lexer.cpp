@@ -14,15 +14,13 @@ namespace {
 constexpr char kFold[] = "fold";
 constexpr char kFoldComment[] = "fold.comment";
 
-char UpperCased(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
 }  // namespace
 
 bool IsFormulaLexerName(const char *name) {
     if (name == nullptr) return false;
     const char *expected = kLexerName;
     for (; *name != '\0' && *expected != '\0'; ++name, ++expected)
-        if (UpperCased(*name) != *expected) return false;
+        if (UpperCasedAscii(*name) != *expected) return false;
     return *name == '\0' && *expected == '\0';
 }
 
