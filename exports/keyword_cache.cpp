@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "../keywords/word_list.h"
+
 namespace formulalex::editor {
 
 namespace {
@@ -20,13 +22,6 @@ struct Cache {
 };
 
 thread_local Cache cache;
-
-// The two lists of the editor's array: a null array, or a null first entry
-// (which ends the array), gives none.
-void ListsOf(const char *const *words, const char *(&lists)[2]) {
-    lists[0] = words == nullptr ? nullptr : words[0];
-    lists[1] = lists[0] == nullptr ? nullptr : words[1];
-}
 
 bool Matches(const char *const (&lists)[2]) {
     if (!cache.valid) return false;
@@ -51,9 +46,8 @@ void Load(const char *const (&lists)[2]) {
 }  // namespace
 
 KeywordLoan::KeywordLoan(CMyLexer &scanner, const char *const *words) : scanner_(scanner) {
-    const char *lists[2];
-    ListsOf(words, lists);
-    if (!Matches(lists)) Load(lists);
+    const EditorWordLists given(words);
+    if (!Matches(given.lists)) Load(given.lists);
     scanner_.SwapKeywordSets(cache.sets);
 }
 

@@ -24,6 +24,16 @@ enum class WordListRule {
 // and joined by single spaces.  A null list gives the empty text.
 std::string NormalisedWordList(const char *list, WordListRule rule);
 
+// The two lists of an editor's array of word lists, which a null entry
+// ends: none for a null array or a null first entry (so an array holding
+// only a null pointer is safe), else words[0] and words[1] (either null).
+struct EditorWordLists {
+    explicit EditorWordLists(const char *const *words)
+        : lists{words == nullptr ? nullptr : words[0],
+                words == nullptr || words[0] == nullptr ? nullptr : words[1]} {}
+    const char *lists[2];
+};
+
 // Replaces the content of `set` with the words of `list` under `rule`.  A
 // null list changes nothing.
 void LoadWordList(KeywordSet &set, const char *list, WordListRule rule);

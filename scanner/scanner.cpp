@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "scanner.h"
+#include "../keywords/word_list.h"
 
 namespace formulalex {
 
@@ -52,9 +53,9 @@ void CMyLexer::TakeLexString(std::string &&text) {
 }
 
 void CMyLexer::SetKeywords(const char *const *word_lists) {
-    if (word_lists == nullptr || word_lists[0] == nullptr) return;
-    keywords[0].Load(word_lists[0]);
-    keywords[1].Load(word_lists[1]);
+    const EditorWordLists given(word_lists);
+    keywords[0].Load(given.lists[0]);
+    keywords[1].Load(given.lists[1]);
 }
 
 void CMyLexer::SwapKeywordSets(KeywordSet (&sets)[2]) {
