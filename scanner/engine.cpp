@@ -149,8 +149,7 @@ inline int CMyLexer::Finish(std::ptrdiff_t last_state, char *last_pos) {
 // failure, so that every later YYLex comes here and ends at once).
 bool CMyLexer::SetUp() {
     if (failure != nullptr) return false;
-    if (yy_start == 0) yy_start = 2 * INITIAL + 1;
-    start_state = static_cast<std::int32_t>(StartState(yy_start));
+    Begin(Condition());  // INITIAL unless a condition was begun before
     yy_last_accepting_state = kFastJam;  // no accepting state yet (its action is 0)
     yy_current_buffer = YY_CMyLexer_CREATE_BUFFER(kInitialBufferSize);
     if (yy_current_buffer == nullptr) return false;
@@ -160,7 +159,7 @@ bool CMyLexer::SetUp() {
 }
 
 void CMyLexer::Begin(StartCondition condition) {
-    yy_start = 2 * condition + 1;
+    yy_start = YYStartOf(condition);
     start_state = static_cast<std::int32_t>(StartState(yy_start));
 }
 
@@ -213,7 +212,7 @@ struct Outcomes {
             of[act].looks_up = rule.code == kNameLookup;
             of[act].code = static_cast<std::int8_t>(of[act].looks_up ? int{TOKEN_NAME} : int{rule.code});
             of[act].start = static_cast<std::int8_t>(
-                rule.condition == kKeepCondition ? 0 : 2 * rule.condition + 1);
+                rule.condition == kKeepCondition ? 0 : YYStartOf(rule.condition));
             of[act].start_state = of[act].start == 0 ? 0 : yy_fast_state[of[act].start];
         }
     }
@@ -291,7 +290,7 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
             case REFILL_END_OF_FILE:
                 Wrap();
                 yy_scan_pos = yytext;
-                act = kEndOfBuffer + 1 + (yy_start - 1) / 2;
+                act = kEndOfBuffer + 1 + Condition();
                 goto dispatch;
             case REFILL_FAILED:
                 return TOKEN_END;

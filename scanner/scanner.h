@@ -20,6 +20,9 @@ namespace formulalex {
 // Start conditions.  The start state of condition k is 2k + 1.
 enum StartCondition { INITIAL = 0, SC_STRING = 1, SC_COMMENT = 2 };
 
+// flex's yy_start for start condition k (0 means none set yet).
+constexpr std::int32_t YYStartOf(int condition) { return 2 * condition + 1; }
+
 inline constexpr int kInitialBufferSize = 16384;
 inline constexpr int kMaxRead = 8192;
 // The largest capacity the buffer grows to: positions and yyleng are 32-bit,
@@ -112,7 +115,7 @@ public:
     // The start condition in force, and a change of it: the next token is
     // scanned in `condition` (flex's YY_START and BEGIN).
     StartCondition Condition() const {
-        return yy_start == 0 ? INITIAL : static_cast<StartCondition>((yy_start - 1) / 2);
+        return yy_start == 0 ? INITIAL : static_cast<StartCondition>((yy_start - 1) / 2);  // YYStartOf inverted
     }
     void Begin(StartCondition condition);
     void BeginComment() { Begin(SC_COMMENT); }
