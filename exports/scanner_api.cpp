@@ -12,6 +12,12 @@ using formulalex::TextScanner;
 using formulalex::TokenSpan;
 using formulalex::WordListRule;
 
+// The public start conditions are the engine's, number for number.
+static_assert(int{FORMULALEX_INITIAL} == int{formulalex::INITIAL} &&
+                  int{FORMULALEX_IN_STRING} == int{formulalex::SC_STRING} &&
+                  int{FORMULALEX_IN_COMMENT} == int{formulalex::SC_COMMENT},
+              "public and engine start conditions differ");
+
 struct formulalex_scanner {
     TextScanner scanner;
 };
