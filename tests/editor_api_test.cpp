@@ -61,17 +61,21 @@ TEST(EditorEntryPoints, FoldDoesNothingAndStatusIsEmptyWithoutAFailure) {
     StandInEditor editor("{a\nb}", 3);
     char *words[2] = {nullptr, nullptr};
     Fold(0, 0, 5, 0, words, editor.window(), nullptr);
+    EXPECT_TRUE(editor.log.empty()) << "Fold sends nothing";
+    EXPECT_EQ(editor.styles, std::vector<unsigned char>(5, 3)) << "Fold styles nothing";
     LexAll(editor, 0);
     char text[32];
     std::memset(text, 'x', sizeof text);
     GetLexerStatusText(0, text, sizeof text);
-    EXPECT_EQ(editor.log.size(), 1u + 2 * 3) << "Fold sends nothing; Lex styles 3 tokens";
+    EXPECT_EQ(editor.log.size(), 1u + 2 * 3) << "Lex styles 3 tokens";
     EXPECT_EQ(text[0], '\0') << "nothing to report: the empty text";
     EXPECT_EQ(std::string(text + 1, sizeof text - 1), std::string(sizeof text - 1, 'x'));
+    std::memset(text, 'x', sizeof text);
     GetLexerStatusText(0, nullptr, 10);
     GetLexerStatusText(0, text, 0);
     GetLexerStatusText(0, text, -3);
-    EXPECT_EQ(text[1], 'x') << "no room: nothing written";
+    EXPECT_EQ(std::string(text, sizeof text), std::string(sizeof text, 'x'))
+        << "no room: nothing written, not even the NUL";
 }
 
 TEST(Lex, ExactMessageSequence) {
