@@ -18,7 +18,6 @@
 using formulalex::CMyLexer;
 using formulalex::EngineAccess;
 using formulalex::EOF_DONE;
-using formulalex::EOF_NOT_SEEN;
 using formulalex::EOF_PENDING;
 using namespace cases;
 
@@ -281,26 +280,19 @@ TEST(FatalErrorDeathTest, EndOfBufferMissed) {
             CMyLexer lexer;
             lexer.SetLexString("A");
             lexer.YYLex();
-            EngineAccess::ScanPos(lexer) = EngineAccess::Buffer(lexer)->ch_buf + EngineAccess::HeldBytes(lexer) + 2;
+            EngineAccess::MissEndOfBuffer(lexer);
             EngineAccess::Refill(lexer);
         },
         testing::ExitedWithCode(1), "^fatal flex scanner internal error--end of buffer missed\n$");
 }
 
 TEST(FatalErrorDeathTest, BufferThatCannotGrowOverflows) {
-    // A partial token filling a buffer that is already as large as a 32-bit
-    // size allows.  The record is made to claim that size; nothing is read.
     EXPECT_EXIT(
         {
             CMyLexer lexer;
             lexer.SetLexString("ABCD");
             lexer.YYLex();
-            formulalex::InputBuffer *b = EngineAccess::Buffer(lexer);
-            b->buf_size = formulalex::kMaxBufferSize;
-            b->eof_status = EOF_NOT_SEEN;
-            lexer.yytext = b->ch_buf + 1;
-            EngineAccess::HeldBytes(lexer) = b->buf_size - 1;  // claims the whole array is held
-            EngineAccess::ScanPos(lexer) = b->ch_buf + b->buf_size;
+            EngineAccess::FillLargestBuffer(lexer);
             EngineAccess::Refill(lexer);
         },
         testing::ExitedWithCode(1), "^fatal error - scanner input buffer overflow\n$");
