@@ -272,24 +272,25 @@ TEST(LexOutOfMemoryDeathTest, RangeLeftUnstyledAndStatusReported) {
         {std::size_t{100} << 20, "out of dynamic memory in Lex()", 0},
         {std::size_t{300} << 20, "out of dynamic memory in RefillBuffer()", TOKEN_COMMENT},
     };
-    const auto styling_under_cap = [](const Case &c) {
-        const int size = 200 << 20;
+    const int size = 200 << 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
         StandInEditor editor("{" + std::string(size - 1, 'x'));
         editor.keep_log = false;
-        if (!testing_support::LimitAddressSpace(c.headroom)) std::_Exit(90);
-        Lex(0, 0, size, 0, nullptr, editor.window(), nullptr);
-        char text[100], cut[5];
-        GetLexerStatusText(0, text, sizeof text);
-        GetLexerStatusText(0, cut, sizeof cut);
-        const bool ok = std::strcmp(text, c.message) == 0 &&
-                        std::string(cut) == std::string(c.message, 4) &&
-                        editor.styles[0] == c.first_style && editor.styles[1] == 0 &&
-                        editor.styles[size - 1] == 0;
-        if (!ok) std::fprintf(stderr, "status \"%s\", first style %d\n", text, editor.styles[0]);
-        std::_Exit(ok ? 0 : 1);
-    };
-    for (const Case &c : cases)
-        EXPECT_EXIT(styling_under_cap(c), testing::ExitedWithCode(0), "") << c.message;
+        testing_support::InChildUnderCap(c.headroom, [&] {
+            Lex(0, 0, size, 0, nullptr, editor.window(), nullptr);
+            char text[100], cut[5];
+            GetLexerStatusText(0, text, sizeof text);
+            GetLexerStatusText(0, cut, sizeof cut);
+            const bool ok = std::strcmp(text, c.message) == 0 &&
+                            std::string(cut) == std::string(c.message, 4) &&
+                            editor.styles[0] == c.first_style && editor.styles[1] == 0 &&
+                            editor.styles[size - 1] == 0;
+            if (!ok)
+                std::fprintf(stderr, "status \"%s\", first style %d\n", text, editor.styles[0]);
+            return ok ? 0 : 1;
+        });
+    }
 }
 #endif
 

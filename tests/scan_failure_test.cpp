@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "address_space_limit.h"
@@ -120,17 +119,7 @@ TEST(HostedScannerFailure, SoundScanHasNoFailure) {
 }
 
 #if !defined(FORMULALEX_NO_ADDRESS_SPACE_LIMIT)
-// Runs `scan` in a child process under an address-space cap of `headroom`
-// bytes above what the child already uses; the child reports through its
-// exit status (0 when every check held) and its standard error.
-void InChildUnderCap(std::size_t headroom, const std::function<int()> &scan) {
-    EXPECT_EXIT(
-        {
-            if (!testing_support::LimitAddressSpace(headroom)) std::_Exit(90);
-            std::_Exit(scan());
-        },
-        testing::ExitedWithCode(0), "");
-}
+using testing_support::InChildUnderCap;
 
 TEST(HostedScannerOutOfMemoryDeathTest, BufferThatCannotGrowEndsTheScan) {
     // A 600 MB comment under a cap that the buffer's growth runs into.
