@@ -4,14 +4,13 @@
 // errors, and no allocation per token.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <new>
 #include <random>
 
+#include "address_space_limit.h"
 #include "engine_access.h"
 #include "scan_helpers.h"
 
@@ -298,12 +297,10 @@ TEST(FatalErrorDeathTest, BufferThatCannotGrowOverflows) {
         testing::ExitedWithCode(1), "^fatal error - scanner input buffer overflow\n$");
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(FORMULALEX_SANITIZE)
+#if !defined(FORMULALEX_NO_ADDRESS_SPACE_LIMIT)
 TEST(FatalErrorDeathTest, BufferAllocationFailure) {
     auto create_with_little_memory = [] {
-        struct rlimit limit;
-        limit.rlim_cur = limit.rlim_max = 256u << 20;
-        setrlimit(RLIMIT_AS, &limit);
+        if (!testing_support::LimitAddressSpace(std::size_t{64} << 20)) std::_Exit(90);
         CMyLexer lexer;
         EngineAccess::CreateBuffer(lexer, 1 << 30);
     };
