@@ -7,11 +7,14 @@
 #ifndef FORMULALEX_TESTS_ADDRESS_SPACE_LIMIT_H
 #define FORMULALEX_TESTS_ADDRESS_SPACE_LIMIT_H
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 #if defined(FORMULALEX_SANITIZE) || defined(__SANITIZE_ADDRESS__)
 #define FORMULALEX_NO_ADDRESS_SPACE_LIMIT 1
@@ -32,6 +35,19 @@ inline bool LimitAddressSpace(std::size_t headroom) {
     limit.rlim_cur = limit.rlim_max =
         static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
     return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// Runs `scan` in a child process (a death test) under a cap of `headroom`
+// bytes above what the child already uses, which includes all the test made
+// before the call; the child reports through its exit status (0 when every
+// check held, 90 when the cap could not be set) and its standard error.
+inline void InChildUnderCap(std::size_t headroom, const std::function<int()> &scan) {
+    EXPECT_EXIT(
+        {
+            if (!LimitAddressSpace(headroom)) std::_Exit(90);
+            std::_Exit(scan());
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace testing_support

@@ -61,17 +61,21 @@ TEST(EditorEntryPoints, FoldDoesNothingAndStatusIsEmptyWithoutAFailure) {
     StandInEditor editor("{a\nb}", 3);
     char *words[2] = {nullptr, nullptr};
     Fold(0, 0, 5, 0, words, editor.window(), nullptr);
+    EXPECT_TRUE(editor.log.empty()) << "Fold sends nothing";
+    EXPECT_EQ(editor.styles, std::vector<unsigned char>(5, 3)) << "Fold styles nothing";
     LexAll(editor, 0);
     char text[32];
     std::memset(text, 'x', sizeof text);
     GetLexerStatusText(0, text, sizeof text);
-    EXPECT_EQ(editor.log.size(), 1u + 2 * 3) << "Fold sends nothing; Lex styles 3 tokens";
+    EXPECT_EQ(editor.log.size(), 1u + 2 * 3) << "Lex styles 3 tokens";
     EXPECT_EQ(text[0], '\0') << "nothing to report: the empty text";
     EXPECT_EQ(std::string(text + 1, sizeof text - 1), std::string(sizeof text - 1, 'x'));
+    std::memset(text, 'x', sizeof text);
     GetLexerStatusText(0, nullptr, 10);
     GetLexerStatusText(0, text, 0);
     GetLexerStatusText(0, text, -3);
-    EXPECT_EQ(text[1], 'x') << "no room: nothing written";
+    EXPECT_EQ(std::string(text, sizeof text), std::string(sizeof text, 'x'))
+        << "no room: nothing written, not even the NUL";
 }
 
 TEST(Lex, ExactMessageSequence) {
@@ -268,24 +272,25 @@ TEST(LexOutOfMemoryDeathTest, RangeLeftUnstyledAndStatusReported) {
         {std::size_t{100} << 20, "out of dynamic memory in Lex()", 0},
         {std::size_t{300} << 20, "out of dynamic memory in RefillBuffer()", TOKEN_COMMENT},
     };
-    const auto styling_under_cap = [](const Case &c) {
-        const int size = 200 << 20;
+    const int size = 200 << 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
         StandInEditor editor("{" + std::string(size - 1, 'x'));
         editor.keep_log = false;
-        if (!testing_support::LimitAddressSpace(c.headroom)) std::_Exit(90);
-        Lex(0, 0, size, 0, nullptr, editor.window(), nullptr);
-        char text[100], cut[5];
-        GetLexerStatusText(0, text, sizeof text);
-        GetLexerStatusText(0, cut, sizeof cut);
-        const bool ok = std::strcmp(text, c.message) == 0 &&
-                        std::string(cut) == std::string(c.message, 4) &&
-                        editor.styles[0] == c.first_style && editor.styles[1] == 0 &&
-                        editor.styles[size - 1] == 0;
-        if (!ok) std::fprintf(stderr, "status \"%s\", first style %d\n", text, editor.styles[0]);
-        std::_Exit(ok ? 0 : 1);
-    };
-    for (const Case &c : cases)
-        EXPECT_EXIT(styling_under_cap(c), testing::ExitedWithCode(0), "") << c.message;
+        testing_support::InChildUnderCap(c.headroom, [&] {
+            Lex(0, 0, size, 0, nullptr, editor.window(), nullptr);
+            char text[100], cut[5];
+            GetLexerStatusText(0, text, sizeof text);
+            GetLexerStatusText(0, cut, sizeof cut);
+            const bool ok = std::strcmp(text, c.message) == 0 &&
+                            std::string(cut) == std::string(c.message, 4) &&
+                            editor.styles[0] == c.first_style && editor.styles[1] == 0 &&
+                            editor.styles[size - 1] == 0;
+            if (!ok)
+                std::fprintf(stderr, "status \"%s\", first style %d\n", text, editor.styles[0]);
+            return ok ? 0 : 1;
+        });
+    }
 }
 #endif
 

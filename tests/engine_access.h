@@ -22,6 +22,22 @@ struct EngineAccess {
     static InputBuffer *CreateBuffer(CMyLexer &l, std::int32_t size) {
         return l.YY_CMyLexer_CREATE_BUFFER(size);
     }
+
+    // States no scan reaches, made by hand after a first token, in which the
+    // next refill fails.
+    // The scan position two bytes past the end-of-buffer marks.
+    static void MissEndOfBuffer(CMyLexer &l) { ScanPos(l) = Buffer(l)->ch_buf + HeldBytes(l) + 2; }
+    // A partial token filling a buffer that already has the largest capacity
+    // a 32-bit length allows: the record is made to claim that size, all of
+    // it held; nothing is read.
+    static void FillLargestBuffer(CMyLexer &l) {
+        InputBuffer *b = Buffer(l);
+        b->buf_size = kMaxBufferSize;
+        b->eof_status = EOF_NOT_SEEN;
+        l.yytext = b->ch_buf + 1;
+        HeldBytes(l) = b->buf_size - 1;
+        ScanPos(l) = b->ch_buf + b->buf_size;
+    }
 };
 
 }  // namespace formulalex

@@ -77,9 +77,20 @@ TEST(FastForm, StatesWithFewExitsAreAllAccelerated) {
     }
 }
 
-TEST(FastForm, StartStatesAreTheCompressedOnes) {
-    for (int condition = 0; condition < 3; ++condition)
-        EXPECT_EQ(StartState(2 * condition + 1), yy_fast_state[2 * condition + 1]);
+// flex starts start condition k in state 2k + 1 of the compressed form: the
+// fast state StartState gives for it has that state's action and, on every
+// byte, that state's next state.
+TEST(FastForm, StartStatesStepAsTheCompressedOnes) {
+    for (int condition = 0; condition < 3; ++condition) {
+        const int yy_start = 2 * condition + 1;
+        const State start = StartState(yy_start);
+        EXPECT_EQ(AcceptOf(start), compressed::AcceptOf(yy_start)) << "condition " << condition;
+        for (int byte = 0; byte < 256; ++byte) {
+            const int c = compressed::ClassOf(static_cast<unsigned char>(byte));
+            ASSERT_EQ(Next(start, c), yy_fast_state[compressed::Next(yy_start, c)])
+                << "condition " << condition << ", byte " << byte;
+        }
+    }
 }
 
 }  // namespace

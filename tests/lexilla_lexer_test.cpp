@@ -240,8 +240,10 @@ TEST(LexillaLexer, RestylingRangesInAnyOrderMatchesTheWholeDocumentAndTheLineFee
             const std::size_t line_feed_restart =
                 first == 0 ? 0 : text.find_last_of('\n', first - 1) + 1;  // npos + 1 is 0
             TestDocument by_line_feed = document;
+            by_line_feed.styling_starts.clear();  // the copy's history is not this call's
             lexer->Lex(line_feed_restart, static_cast<Sci_Position>(last - line_feed_restart),
                        0, &by_line_feed);
+            ASSERT_FALSE(by_line_feed.styling_starts.empty());
             ASSERT_EQ(by_line_feed.styling_starts.back(),
                       static_cast<Sci_Position>(line_feed_restart));
             lexer->Lex(first, static_cast<Sci_Position>(last - first), 0, &document);

@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "address_space_limit.h"
@@ -78,30 +77,26 @@ TEST(HostedScannerFailure, ReadClaimingMoreThanAskedEndsTheScan) {
     ExpectEndedBy(lexer, "YY_INPUT() in flex scanner failed");
 }
 
-TEST(HostedScannerFailure, EndOfBufferMissedEndsTheScan) {
-    HostedScanner lexer;
-    lexer.SetLexString("A B");
-    ASSERT_EQ(lexer.YYLex(), TOKEN_NAME);
-    EngineAccess::ScanPos(lexer) = EngineAccess::Buffer(lexer)->ch_buf + EngineAccess::HeldBytes(lexer) + 2;
-    EXPECT_EQ(EngineAccess::Refill(lexer), EngineAccess::REFILL_FAILED);
-    ExpectEndedBy(lexer, "fatal flex scanner internal error--end of buffer missed");
-}
-
-TEST(HostedScannerFailure, BufferAtItsLargestEndsTheScan) {
-    // A partial token filling a buffer that already has the largest capacity
-    // a 32-bit length allows.  The record is made to claim that size;
-    // nothing is read.
-    HostedScanner lexer;
-    lexer.SetLexString("ABCD");
-    ASSERT_EQ(lexer.YYLex(), TOKEN_NAME);
-    formulalex::InputBuffer *b = EngineAccess::Buffer(lexer);
-    b->buf_size = formulalex::kMaxBufferSize;
-    b->eof_status = formulalex::EOF_NOT_SEEN;
-    lexer.yytext = b->ch_buf + 1;
-    EngineAccess::HeldBytes(lexer) = b->buf_size - 1;
-    EngineAccess::ScanPos(lexer) = b->ch_buf + b->buf_size;
-    EXPECT_EQ(EngineAccess::Refill(lexer), EngineAccess::REFILL_FAILED);
-    ExpectEndedBy(lexer, "fatal error - scanner input buffer overflow");
+TEST(HostedScannerFailure, RefillInAStateNoScanReachesEndsTheScan) {
+    struct Case {
+        const char *text;
+        void (*make_state)(CMyLexer &);  // after the first name
+        const char *message;
+    };
+    const Case cases[] = {
+        {"A B", EngineAccess::MissEndOfBuffer,
+         "fatal flex scanner internal error--end of buffer missed"},
+        {"ABCD", EngineAccess::FillLargestBuffer, "fatal error - scanner input buffer overflow"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        HostedScanner lexer;
+        lexer.SetLexString(c.text);
+        ASSERT_EQ(lexer.YYLex(), TOKEN_NAME);
+        c.make_state(lexer);
+        EXPECT_EQ(EngineAccess::Refill(lexer), EngineAccess::REFILL_FAILED);
+        ExpectEndedBy(lexer, c.message);
+    }
 }
 
 TEST(HostedScannerFailure, EndScanFromOutsideTheEngine) {
@@ -124,17 +119,7 @@ TEST(HostedScannerFailure, SoundScanHasNoFailure) {
 }
 
 #if !defined(FORMULALEX_NO_ADDRESS_SPACE_LIMIT)
-// Runs `scan` in a child process under an address-space cap of `headroom`
-// bytes above what the child already uses; the child reports through its
-// exit status (0 when every check held) and its standard error.
-void InChildUnderCap(std::size_t headroom, const std::function<int()> &scan) {
-    EXPECT_EXIT(
-        {
-            if (!testing_support::LimitAddressSpace(headroom)) std::_Exit(90);
-            std::_Exit(scan());
-        },
-        testing::ExitedWithCode(0), "");
-}
+using testing_support::InChildUnderCap;
 
 TEST(HostedScannerOutOfMemoryDeathTest, BufferThatCannotGrowEndsTheScan) {
     // A 600 MB comment under a cap that the buffer's growth runs into.

@@ -190,10 +190,9 @@ TEST(ScannerApi, NullHandlesAndTextsAreHarmless) {
 // cannot be had, and a 200 MB comment whose buffer cannot grow.  The error
 // names the failure, the scan ends, and a new text scans again.
 TEST(ScannerApiOutOfMemoryDeathTest, ErrorAfterAFailure) {
-    const auto under_cap = [] {
-        const std::string huge(400 << 20, 'x');
-        const std::string comment = "{" + std::string((200 << 20) - 1, 'x');
-        if (!testing_support::LimitAddressSpace(std::size_t{300} << 20)) std::_Exit(90);
+    const std::string huge(400 << 20, 'x');
+    const std::string comment = "{" + std::string((200 << 20) - 1, 'x');
+    testing_support::InChildUnderCap(std::size_t{300} << 20, [&] {
         formulalex_scanner *s = formulalex_create();
         bool ok = s != nullptr && formulalex_error(s) == nullptr;
         ok = ok && formulalex_set_text(s, huge.data(), huge.size()) == -1;
@@ -211,9 +210,8 @@ TEST(ScannerApiOutOfMemoryDeathTest, ErrorAfterAFailure) {
         ok = ok && formulalex_set_text(s, "A", 1) == 0 && formulalex_error(s) == nullptr &&
              formulalex_next(s, nullptr, nullptr) == TOKEN_NAME;
         formulalex_destroy(s);
-        std::_Exit(ok ? 0 : 1);
-    };
-    EXPECT_EXIT(under_cap(), testing::ExitedWithCode(0), "");
+        return ok ? 0 : 1;
+    });
 }
 #endif
 

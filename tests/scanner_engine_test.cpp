@@ -4,21 +4,19 @@
 // errors, and no allocation per token.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <new>
 #include <random>
 
+#include "address_space_limit.h"
 #include "engine_access.h"
 #include "scan_helpers.h"
 
 using formulalex::CMyLexer;
 using formulalex::EngineAccess;
 using formulalex::EOF_DONE;
-using formulalex::EOF_NOT_SEEN;
 using formulalex::EOF_PENDING;
 using namespace cases;
 
@@ -281,37 +279,28 @@ TEST(FatalErrorDeathTest, EndOfBufferMissed) {
             CMyLexer lexer;
             lexer.SetLexString("A");
             lexer.YYLex();
-            EngineAccess::ScanPos(lexer) = EngineAccess::Buffer(lexer)->ch_buf + EngineAccess::HeldBytes(lexer) + 2;
+            EngineAccess::MissEndOfBuffer(lexer);
             EngineAccess::Refill(lexer);
         },
         testing::ExitedWithCode(1), "^fatal flex scanner internal error--end of buffer missed\n$");
 }
 
 TEST(FatalErrorDeathTest, BufferThatCannotGrowOverflows) {
-    // A partial token filling a buffer that is already as large as a 32-bit
-    // size allows.  The record is made to claim that size; nothing is read.
     EXPECT_EXIT(
         {
             CMyLexer lexer;
             lexer.SetLexString("ABCD");
             lexer.YYLex();
-            formulalex::InputBuffer *b = EngineAccess::Buffer(lexer);
-            b->buf_size = formulalex::kMaxBufferSize;
-            b->eof_status = EOF_NOT_SEEN;
-            lexer.yytext = b->ch_buf + 1;
-            EngineAccess::HeldBytes(lexer) = b->buf_size - 1;  // claims the whole array is held
-            EngineAccess::ScanPos(lexer) = b->ch_buf + b->buf_size;
+            EngineAccess::FillLargestBuffer(lexer);
             EngineAccess::Refill(lexer);
         },
         testing::ExitedWithCode(1), "^fatal error - scanner input buffer overflow\n$");
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(FORMULALEX_SANITIZE)
+#if !defined(FORMULALEX_NO_ADDRESS_SPACE_LIMIT)
 TEST(FatalErrorDeathTest, BufferAllocationFailure) {
     auto create_with_little_memory = [] {
-        struct rlimit limit;
-        limit.rlim_cur = limit.rlim_max = 256u << 20;
-        setrlimit(RLIMIT_AS, &limit);
+        if (!testing_support::LimitAddressSpace(std::size_t{64} << 20)) std::_Exit(90);
         CMyLexer lexer;
         EngineAccess::CreateBuffer(lexer, 1 << 30);
     };

@@ -138,22 +138,22 @@ TEST(TokenizerApiOutOfMemoryDeathTest, FailureEndsTheScanNotTheProcess) {
         {std::size_t{100} << 20, {}},
         {std::size_t{300} << 20, {TOKEN_COMMENT}},
     };
-    const auto scan_under_cap = [](const Case &c) {
-        const std::string text = "{" + std::string((200 << 20) - 1, 'x');
-        if (!testing_support::LimitAddressSpace(c.headroom)) std::_Exit(90);
-        void *h = LexInit();
-        SetLexString(h, text.c_str());
-        std::vector<int> codes;
-        for (int code; (code = YYLex(h)) != TOKEN_END;) codes.push_back(code);
-        bool ok = codes == c.codes;
-        for (int i = 0; i < 3; ++i)
-            ok = ok && YYLex(h) == TOKEN_END && YYText(h) != nullptr && *YYText(h) == '\0' &&
-                 YYLeng(h) == 0;
-        LexUninit(h);
-        std::_Exit(ok ? 0 : 1);
-    };
-    for (const Case &c : cases)
-        EXPECT_EXIT(scan_under_cap(c), testing::ExitedWithCode(0), "") << c.headroom;
+    const std::string text = "{" + std::string((200 << 20) - 1, 'x');
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.headroom);
+        testing_support::InChildUnderCap(c.headroom, [&] {
+            void *h = LexInit();
+            SetLexString(h, text.c_str());
+            std::vector<int> codes;
+            for (int code; (code = YYLex(h)) != TOKEN_END;) codes.push_back(code);
+            bool ok = codes == c.codes;
+            for (int i = 0; i < 3; ++i)
+                ok = ok && YYLex(h) == TOKEN_END && YYText(h) != nullptr && *YYText(h) == '\0' &&
+                     YYLeng(h) == 0;
+            LexUninit(h);
+            return ok ? 0 : 1;
+        });
+    }
 }
 #endif
 
