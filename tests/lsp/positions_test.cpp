@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Protocol positions against byte offsets: both encodings, surrogate
-// pairs, every kind of line ending, positions out of range.
+// pairs, every kind of line ending, positions out of range; the line index
+// kept through edits.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "positions.h"
 
@@ -86,6 +89,39 @@ TEST(Positions, PositionsOfEveryOffsetOfAMixedText) {
         const Position p = lsp::PositionOf(text, lines, offsets[i], PositionEncoding::kUtf16);
         EXPECT_EQ(p.line, expected[i].line) << offsets[i];
         EXPECT_EQ(p.character, expected[i].character) << offsets[i];
+    }
+}
+
+std::vector<std::size_t> StartsOf(const lsp::LineIndex &lines) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < lines.Count(); ++i) starts.push_back(lines.Start(i));
+    return starts;
+}
+
+// Edits that join and part "\r" and "\n", at the ends of the text too: the
+// index kept through them holds the starts of one built anew.
+TEST(LineIndex, AnEditedIndexHoldsTheStartsOfTheNewText) {
+    std::mt19937 random(3);
+    const char *const pieces[] = {"\r", "\n", "\r\n", "a", "\xE7\x9F\xAD"};
+    const auto text_of = [&](std::size_t count) {
+        std::string s;
+        for (std::size_t i = 0; i < count; ++i) s += pieces[random() % std::size(pieces)];
+        return s;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string text = text_of(random() % 12);
+        lsp::LineIndex kept;
+        kept.Build(text);
+        for (int edit = 0; edit < 10; ++edit) {
+            std::size_t from = random() % (text.size() + 1), to = random() % (text.size() + 1);
+            if (from > to) std::swap(from, to);
+            const std::string added = text_of(random() % 3);
+            text.replace(from, to - from, added);
+            kept.Update(text, from, to - from, added.size());
+            lsp::LineIndex fresh;
+            fresh.Build(text);
+            ASSERT_EQ(StartsOf(kept), StartsOf(fresh)) << "round " << round << " edit " << edit;
+        }
     }
 }
 

@@ -2,7 +2,6 @@
 // Problems of a document as protocol diagnostics.
 #include "diagnostics.h"
 
-#include "escape_bytes.h"
 #include "problems.h"
 
 namespace lsp {
@@ -12,8 +11,7 @@ json Diagnostics(const Document &document, PositionEncoding encoding) {
     const std::string &bytes = document.Bytes();
     Positions positions(document, encoding);
     const tool::ProblemFinder::Report report = [&](const tool::Problem &p) {
-        std::string message = p.message;
-        if (p.quotes_text) message += " \"" + tool::EscapeBytes(bytes.data() + p.offset, p.length) + "\"";
+        const std::string message = tool::ProblemMessage(p, bytes, document.Settings().encoding);
         // A problem that names no text is marked on the quote or brace that opened it.
         const std::size_t length = p.length == 0 ? 1 : p.length;
         const Position start = positions.AtByte(p.offset);

@@ -82,7 +82,7 @@ void Document::Replace(std::size_t from, std::size_t to, const std::string &with
     ReserveWithHeadroom(text_, text_.size() - (to - from) + with.size());
     if (!gbk()) {
         text_.replace(from, to - from, with);
-        lines_.Build(text_);
+        lines_.Update(text_, from, to - from, with.size());
         tokens_.Update(text_, from, to - from, with.size(), settings_.scan);
         return;
     }
@@ -98,7 +98,7 @@ void Document::Replace(std::size_t from, std::size_t to, const std::string &with
     ReserveWithHeadroom(bytes_, bytes_.size() - (byte_end - byte_start) + encoded.size());
     bytes_.replace(byte_start, byte_end - byte_start, encoded);
     IndexLineFeeds();
-    lines_.Build(text_);
+    lines_.Update(text_, from, to - from, with.size());
     tokens_.Update(bytes_, byte_start, byte_end - byte_start, encoded.size(), settings_.scan);
 }
 

@@ -27,11 +27,11 @@ void MessageReader::Feed(const char *bytes, std::size_t length, const Take &take
         if (skip_ > 0) {
             const std::size_t n = std::min(skip_, length - i);
             skip_ -= n, i += n;
-        } else if (reading_body_) {
+        } else if (need_ > 0) {
             const std::size_t n = std::min(need_ - body_.size(), length - i);
             body_.append(bytes + i, n), i += n;
             if (body_.size() == need_) {
-                reading_body_ = false, need_ = 0;
+                need_ = 0;
                 Message m{true, std::string()};
                 m.text.swap(body_);
                 take(std::move(m));
@@ -82,11 +82,8 @@ void MessageReader::EndHeaders(const Take &take) {
         skip_ = length;
         return take({false, "message of " + std::to_string(length) + " bytes is too large"});
     }
-    need_ = length, reading_body_ = true;
-    if (length == 0) {
-        reading_body_ = false;
-        take({true, std::string()});
-    }
+    need_ = length;
+    if (length == 0) take({true, std::string()});
 }
 
 }  // namespace lsp

@@ -36,8 +36,7 @@ private:
     std::string header_;  // the header block read so far
     bool overlong_ = false;
     std::string body_;
-    std::size_t need_ = 0;  // bytes of the body being read
-    bool reading_body_ = false;
+    std::size_t need_ = 0;  // bytes of the body being read (0: none is)
     std::size_t skip_ = 0;  // bytes of a body too large, still to skip
 };
 

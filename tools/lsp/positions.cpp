@@ -4,16 +4,40 @@
 
 #include <algorithm>
 
+#include "headroom.h"
+
 namespace lsp {
+
+namespace {
+
+// True when a line starts at text[at] (0 < at <= size): after a "\n", or
+// after a "\r" that no "\n" follows.
+bool StartsLine(const std::string &text, std::size_t at) {
+    const char before = text[at - 1];
+    return before == '\n' || (before == '\r' && (at == text.size() || text[at] != '\n'));
+}
+
+}  // namespace
 
 void LineIndex::Build(const std::string &text) {
     starts_.assign(1, 0);
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c == '\n') starts_.push_back(i + 1);
-        else if (c == '\r' && (i + 1 == n || text[i + 1] != '\n')) starts_.push_back(i + 1);
-    }
+    for (std::size_t at = 1; at <= text.size(); ++at)
+        if (StartsLine(text, at)) starts_.push_back(at);
+}
+
+void LineIndex::Update(const std::string &text, std::size_t from, std::size_t removed, std::size_t added) {
+    // A start at `at` depends on the bytes at at - 1 and at: those from
+    // `from` to `from + removed` in the old text are decided by the edit,
+    // those from `from` to `from + added` in the new one are found again.
+    const std::size_t low = std::max<std::size_t>(from, 1);
+    const auto first = std::lower_bound(starts_.begin(), starts_.end(), low);
+    const auto after = std::upper_bound(first, starts_.end(), from + removed);
+    std::vector<std::size_t> found;
+    for (std::size_t at = low; at <= from + added; ++at)
+        if (StartsLine(text, at)) found.push_back(at);
+    for (auto it = after; it != starts_.end(); ++it) *it = *it - removed + added;
+    Splice(starts_, static_cast<std::size_t>(first - starts_.begin()), static_cast<std::size_t>(after - starts_.begin()),
+           found.begin(), found.end());
 }
 
 std::size_t LineIndex::LineOf(std::size_t offset) const {

@@ -22,6 +22,10 @@ struct Position {
 class LineIndex {
 public:
     void Build(const std::string &text);
+    // `text` is the text after text[from, from + removed) of the text
+    // indexed last was replaced by `added` bytes: only the starts that the
+    // bytes around the edit decide are found again, the later ones move.
+    void Update(const std::string &text, std::size_t from, std::size_t removed, std::size_t added);
     std::size_t Count() const { return starts_.size(); }
     std::size_t Start(std::size_t line) const { return starts_[line]; }
     // The line holding `offset` (a line ending belongs to its line).

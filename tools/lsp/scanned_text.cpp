@@ -4,6 +4,7 @@
 #include "scanned_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "headroom.h"
@@ -111,8 +112,11 @@ std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, st
                 if (stopped) return;
                 const std::size_t begin = start + t.offset, finish = begin + t.length;
                 for (std::size_t piece = begin; piece < finish;) {
-                    const std::size_t lf = bytes.find('\n', piece);
-                    const std::size_t piece_end = lf == std::string::npos || lf >= finish ? finish : lf + 1;
+                    // The search stays inside the token: past its end, it
+                    // would walk the rest of the line again for every token.
+                    const void *lf = std::memchr(bytes.data() + piece, '\n', finish - piece);
+                    const std::size_t piece_end =
+                        lf == nullptr ? finish : static_cast<std::size_t>(static_cast<const char *>(lf) - bytes.data()) + 1;
                     run.Add(piece_end - piece, t.code);
                     if (bytes[piece_end - 1] == '\n' && line + 1 < states_.size()) {
                         const std::uint8_t state = t.code == TOKEN_COMMENT ? FORMULALEX_IN_COMMENT : FORMULALEX_INITIAL;

@@ -2,6 +2,8 @@
 // Finding the statements that define names.
 #include "statements.h"
 
+#include <string_view>
+
 namespace lsp {
 
 namespace {
@@ -27,7 +29,7 @@ std::vector<Definition> FindDefinitions(const Document &document) {
     bool named = false;
     for (const tool::Token &t : document.Tokens()) {
         if (Blank(t.code)) continue;
-        const std::string text = bytes.substr(t.offset, t.length);
+        const std::string_view text = std::string_view(bytes).substr(t.offset, t.length);
         if (named && t.code == TOKEN_OPERATOR && (text == ":=" || text == ":")) {
             const std::size_t a = document.TextOffset(name.offset), b = document.TextOffset(name.offset + name.length);
             found.push_back({document.Text().substr(a, b - a), text == ":", name.offset, name.offset + name.length,

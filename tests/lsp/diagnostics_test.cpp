@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// The diagnostics of a document: the problems the tools find, with the text
+// they name quoted as the command-line tool quotes it, characters of the
+// document's encoding shown as themselves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "diagnostics.h"
+
+namespace {
+
+struct Case {
+    const char *text;  // as the client holds it (UTF-8)
+    tool::Encoding encoding;
+    std::vector<std::string> messages;
+};
+
+TEST(Diagnostics, QuoteTheTextTheyNameAsTheToolDoes) {
+    const tool::Encoding utf8 = tool::Encoding::kUtf8, gbk = tool::Encoding::kGbk;
+    const Case cases[] = {
+        {"A:=5DAYS;", utf8, {"invalid token \"5DAYS\""}},
+        // 短短 in UTF-8, and in GBK (the bytes scanned are B6 CC B6 CC).
+        {"A:=5\xE7\x9F\xAD\xE7\x9F\xAD;", utf8, {"invalid token \"5\xE7\x9F\xAD\xE7\x9F\xAD\""}},
+        {"A:=5\xE7\x9F\xAD\xE7\x9F\xAD;", gbk, {"invalid token \"5\xE7\x9F\xAD\xE7\x9F\xAD\""}},
+        // A control byte, and the byte that stands for a character GBK cannot hold.
+        {"A:=\x01;", utf8, {"invalid token \"\\x01\""}},
+        {"A:=1;\xF0\x9F\x98\x80", gbk, {"invalid token \"\\xFF\""}},
+        {"A:='x\nB:=1;", utf8, {"unterminated string: the line feed ends it"}},
+        {"A:=1; { open", utf8, {"unterminated comment: runs to the end of the text"}},
+        {"A:=1;", utf8, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        lsp::DocumentSettings settings;
+        settings.encoding = c.encoding;
+        const lsp::Document document(c.text, settings);
+        std::vector<std::string> messages;
+        for (const lsp::json &d : lsp::Diagnostics(document, lsp::PositionEncoding::kUtf8))
+            messages.push_back(d.at("message").get<std::string>());
+        EXPECT_EQ(messages, c.messages);
+    }
+}
+
+}  // namespace
