@@ -30,8 +30,7 @@ void AppendEscaped(std::string &out, char32_t cp) {
     }
     // Direction controls would reorder the text around them on screen:
     // they are shown as their code point instead.
-    if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E ||
-        cp == 0x200F || cp == 0x061C) {
+    if (IsDirectionControl(cp)) {
         char name[16];
         std::snprintf(name, sizeof name, "&lt;U+%04X&gt;", static_cast<unsigned>(cp));
         out += name;
