@@ -15,9 +15,6 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# Where the keyword lists installed under share/formulalex/ come from.
-set(FORMULALEX_KEYWORD_LISTS_DIR data)
-
 target_include_directories(formulalex INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 if(NOT WIN32)
   set_target_properties(formulalex_tool PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
@@ -68,10 +65,6 @@ install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # share/formulalex/: the editor's settings, the keyword lists, the examples.
 set(FORMULALEX_DATA_DIR ${CMAKE_INSTALL_DATADIR}/formulalex)
 install(FILES editors/scite/formula.properties DESTINATION ${FORMULALEX_DATA_DIR})
-foreach(list keywords1.txt keywords2.txt)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${FORMULALEX_KEYWORD_LISTS_DIR}/${list})
-    install(FILES ${FORMULALEX_KEYWORD_LISTS_DIR}/${list} DESTINATION ${FORMULALEX_DATA_DIR})
-  endif()
-endforeach()
+install(FILES data/keywords1.txt data/keywords2.txt DESTINATION ${FORMULALEX_DATA_DIR})
 install(DIRECTORY examples/ DESTINATION ${FORMULALEX_DATA_DIR}/examples
   FILES_MATCHING PATTERN "*.fml" REGEX "/c/[^/]+$")

@@ -7,7 +7,6 @@
 #define FORMULALEX_TOOLS_ESCAPE_BYTES_H
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
 namespace tool {
@@ -36,16 +35,6 @@ inline std::string EscapeBytes(const char *bytes, std::size_t length) {
 // failure messages about texts of any length.
 inline std::string EscapePrefix(const char *bytes, std::size_t length, std::size_t most = 40) {
     return length <= most ? EscapeBytes(bytes, length) : EscapeBytes(bytes, most) + "...";
-}
-
-// Writes the escaped bytes to `out` a slice at a time, so that a token of
-// any length needs only a slice's worth of memory.
-inline void WriteEscaped(std::FILE *out, const char *bytes, std::size_t length) {
-    constexpr std::size_t kSlice = 4096;
-    for (std::size_t done = 0; done < length; done += kSlice) {
-        const std::string slice = EscapeBytes(bytes + done, length - done < kSlice ? length - done : kSlice);
-        std::fwrite(slice.data(), 1, slice.size(), out);
-    }
 }
 
 }  // namespace tool

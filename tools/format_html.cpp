@@ -30,8 +30,7 @@ void AppendEscaped(std::string &out, char32_t cp) {
     }
     // Direction controls would reorder the text around them on screen:
     // they are shown as their code point instead.
-    if ((cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E ||
-        cp == 0x200F || cp == 0x061C) {
+    if (IsDirectionControl(cp)) {
         char name[16];
         std::snprintf(name, sizeof name, "&lt;U+%04X&gt;", static_cast<unsigned>(cp));
         out += name;
@@ -53,6 +52,12 @@ void AppendText(std::string &out, const std::string &text) {
     }
 }
 
+// One rule per token class, its declarations the style's `css` or `dark_css`.
+void AppendClassRules(std::string &out, const char *TokenStyle::*declarations) {
+    for (int code = 1; code < FORMULALEX_TOKEN_COUNT; ++code)
+        out += "." + CssClass(code) + "{" + StyleOf(code).*declarations + "}\n";
+}
+
 class HtmlPage : public Formatter {
 public:
     HtmlPage(std::FILE *out, const std::vector<std::string> &names) : out_(out) {
@@ -69,8 +74,7 @@ public:
                  "table.legend{border-collapse:collapse;font-size:14px}\n"
                  "table.legend td{padding:.15em .8em;border-bottom:1px solid #eaeef2}\n"
                  "table.legend td.count{text-align:right;color:#57606a}\n";
-        for (int code = 1; code < FORMULALEX_TOKEN_COUNT; ++code)
-            page_ += "." + CssClass(code) + "{" + StyleOf(code).css + "}\n";
+        AppendClassRules(page_, &TokenStyle::css);
         // The line feed that ends an open string shows a mark, drawn by the
         // style sheet so that it is no part of the page's text.
         page_ += "." + CssClass(TOKEN_STRING_EOL) + "::before{content:\"\\21B5\"}\n";
@@ -79,8 +83,7 @@ public:
                  ".about,table.legend td.count{color:#9198a1}\n"
                  "pre.formula{background:#0d1117;border-color:#3d444d}\n"
                  "table.legend td{border-bottom-color:#3d444d}\n";
-        for (int code = 1; code < FORMULALEX_TOKEN_COUNT; ++code)
-            page_ += "." + CssClass(code) + "{" + StyleOf(code).dark_css + "}\n";
+        AppendClassRules(page_, &TokenStyle::dark_css);
         page_ += "}\n</style>\n</head>\n<body>\n<h1>formulalex</h1>\n";
         Flush();
     }

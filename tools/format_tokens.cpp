@@ -16,9 +16,7 @@ public:
 
     void Begin(const Input &input) override {
         if (!several_files_) return;
-        std::fputs("# ", out_);
-        WriteEscaped(out_, input.name.data(), input.name.size());
-        std::fputc('\n', out_);
+        std::fprintf(out_, "# %s\n", EscapeBytes(input.name.data(), input.name.size()).c_str());
     }
 
     void Take(const Input &input, const Token &token) override {

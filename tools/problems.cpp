@@ -62,11 +62,6 @@ void ProblemFinder::Finish(std::size_t size, const Report &report) {
     state_ = kOutside;
 }
 
-void LineColumns::At(std::size_t offset, std::size_t &line, std::size_t &column) {
-    std::size_t char_column;
-    At(offset, line, column, char_column);
-}
-
 void LineColumns::At(std::size_t offset, std::size_t &line, std::size_t &column, std::size_t &char_column) {
     const char *text = text_->data();
     while (scanned_ < offset) {

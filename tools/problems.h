@@ -59,16 +59,15 @@ private:
 };
 
 // Line and column of byte offsets, for offsets asked in increasing order.
-// Lines count from 1, from line feeds.  Columns count from 1, in bytes or
-// in characters of `encoding` (kUtf8 or kGbk) since the line's start; an
-// offset inside a character (a `}` that is a GBK trail byte) has the
-// column of that character.
+// Lines count from 1, from line feeds.  Columns count from 1 since the
+// line's start, in bytes (`column`) and in characters of `encoding` (kUtf8
+// or kGbk; `char_column`); an offset inside a character (a `}` that is a
+// GBK trail byte) has the character column of that character.
 class LineColumns {
 public:
     LineColumns() = default;
     explicit LineColumns(const std::string &text, Encoding encoding = Encoding::kUtf8)
         : text_(&text), encoding_(encoding) {}
-    void At(std::size_t offset, std::size_t &line, std::size_t &column);
     void At(std::size_t offset, std::size_t &line, std::size_t &column, std::size_t &char_column);
 
 private:

@@ -87,12 +87,6 @@ bool GbkPair(unsigned char lead, unsigned char trail, char32_t &cp) {
     return cp != 0;
 }
 
-// Direction controls would reorder the text around them on screen.
-bool IsDirectionControl(char32_t cp) {
-    return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F ||
-           cp == 0x061C;
-}
-
 // Appends the readable form of one character of `length` bytes.
 void AppendReadableChar(std::string &out, const char *bytes, std::size_t length, char32_t cp, bool json) {
     static const char hex[] = "0123456789ABCDEF";
@@ -156,6 +150,11 @@ bool IsValidUtf8(const std::string &bytes) {
 
 Encoding GuessEncoding(const std::string &bytes) {
     return IsValidUtf8(bytes) ? Encoding::kUtf8 : Encoding::kGbk;
+}
+
+bool IsDirectionControl(char32_t cp) {
+    return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F ||
+           cp == 0x061C;
 }
 
 const char *EncodingName(Encoding encoding) {

@@ -32,6 +32,10 @@ inline constexpr char32_t kReplacement = 0xFFFD;
 // sequence is lost or fails.
 std::size_t DecodeChar(const char *bytes, std::size_t length, Encoding encoding, char32_t &code_point);
 
+// True for the direction controls (U+061C, U+200E, U+200F, U+202A-U+202E,
+// U+2066-U+2069), which would reorder the text around them on screen.
+bool IsDirectionControl(char32_t code_point);
+
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string &out, char32_t code_point);
 

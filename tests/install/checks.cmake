@@ -46,6 +46,8 @@ function(check_installed_files prefix)
   # The installed copies are the sources' files.
   foreach(pair "docs/formulalex.1|share/man/man1/formulalex.1" "LICENSE|share/doc/formulalex/LICENSE"
                "editors/scite/formula.properties|share/formulalex/formula.properties"
+               "data/keywords1.txt|share/formulalex/keywords1.txt"
+               "data/keywords2.txt|share/formulalex/keywords2.txt"
                "examples/c/tokenize.c|share/formulalex/examples/c/tokenize.c")
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 source)

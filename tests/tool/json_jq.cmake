@@ -10,8 +10,15 @@ endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
+# A file name with a quote and a control byte: its "file" member decodes
+# to the name's readable form (the messages' escaping, with a backslash).
+string(ASCII 27 esc)
+set(odd_name "${WORK}/q\"uo${esc}te.fml")
+configure_file("${INPUTS}/tests/tool/all_kinds.fml" "${odd_name}" COPYONLY)
+
 # Each case: a name, the scanned size in bytes, then the arguments.
 foreach(case "all_kinds|321|tests/tool/all_kinds.fml"
+             "odd_name|321|${odd_name}"
              "hostile_gbk|168|tests/tool/hostile.fml"
              "hostile_utf8|168|--encoding|utf-8|tests/tool/hostile.fml"
              "names_gbk|191|examples/names_gbk.fml"
@@ -62,6 +69,12 @@ foreach(case "all_kinds|321|tests/tool/all_kinds.fml"
   string(REGEX REPLACE "(^|\n)# [^\n]*\n" "\\1" token_list "${token_list}")  # the lists' file headers
   if(NOT jq_status EQUAL 0 OR NOT from_json STREQUAL token_list)
     message(FATAL_ERROR "${name}: the JSON texts are not the token list's:\n${from_json}")
+  endif()
+  if(name STREQUAL "odd_name")
+    execute_process(COMMAND "${JQ}" -r -s ".[0].file" INPUT_FILE "${WORK}/${name}.json" OUTPUT_VARIABLE file_member)
+    if(NOT file_member STREQUAL "${WORK}/q\"uo\\x1Bte.fml\n")
+      message(FATAL_ERROR "${name}: the file member reads '${file_member}'")
+    endif()
   endif()
   message(STATUS "${name}: ${line_count} records")
 endforeach()
