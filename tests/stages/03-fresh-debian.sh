@@ -74,13 +74,6 @@ entries=$(apt_entries | awk -v suite="$suite" '$2 == suite || index($2, suite "-
 mirror=$(printf '%s\n' "$entries" | awk -v suite="$suite" '$2 == suite { print $1; exit }')
 [ -n "$mirror" ] || fail "the host's apt sources name no $suite archive"
 
-# The README's first command: the first line of its first code block that
-# is not a comment.
-command1=$(awk '
-    /^```/ { if (inside) exit; inside = 1; next }
-    inside && $0 !~ /^[ \t]*(#|$)/ { print; exit }' README.md)
-[ -n "$command1" ] || fail "README.md has no command in its first code block"
-
 cache=$checkout/build/fresh-debian
 mkdir -p "$cache"
 work=$(mktemp -d "${TMPDIR:-/tmp}/formulalex-fresh.XXXXXX")
@@ -124,6 +117,13 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 git -c safe.directory="$checkout" clone --quiet "$checkout" "$root/formulalex"
 git -C "$root/formulalex" checkout --quiet --detach "$(git -c safe.directory="$checkout" rev-parse HEAD)"
 mount -t proc proc "$root/proc"
+
+# The README's first command, as the clone has it: the first line of its
+# first code block that is not a comment.
+command1=$(awk '
+    /^```/ { if (inside) exit; inside = 1; next }
+    inside && $0 !~ /^[ \t]*(#|$)/ { print; exit }' "$root/formulalex/README.md")
+[ -n "$command1" ] || fail "README.md has no command in its first code block"
 
 # As a new user would: a login's environment, nothing of this machine's.
 in_chroot() {
