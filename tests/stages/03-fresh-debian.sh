@@ -22,7 +22,7 @@ fail() {
     exit 1
 }
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo sh "$0" "$@"
+    exec sudo sh "$checkout/tests/stages/${0##*/}" "$@"
 fi
 command -v debootstrap >/dev/null 2>&1 || fail "debootstrap not found (setup.sh installs deps/fresh.txt)"
 command -v git >/dev/null 2>&1 || fail "git not found"
