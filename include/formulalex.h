@@ -237,9 +237,12 @@ FORMULALEX_API const char *FORMULALEX_CDECL formulalex_error(const formulalex_sc
  * to its first NUL byte (resuming inside a brace comment when initStyle is
  * TOKEN_COMMENT and inside a string when it is TOKEN_STRING), and styles
  * every token with its code.  words is the editor's array of keyword lists,
- * ended by a null entry or by its second list: words[0] and words[1] are the
- * lists (upper-case words separated by spaces); a null entry ends the array,
- * so {NULL} alone is a valid array with no lists, and a null words is none.
+ * which must have at least two elements: the editor passes one element per
+ * keyword list it keeps, then a null.  words[0] gives the names styled
+ * TOKEN_KEYWORD1 and words[1] those styled TOKEN_KEYWORD2 (upper-case words
+ * separated by spaces); each is read whatever the other holds, and a null
+ * element leaves its set empty, so {NULL, "MA"} styles MA TOKEN_KEYWORD2.
+ * A null words is no lists at all.
  *
  * GetLexerStatusText writes the message of the last Lex call that a failure
  * ended (see Failures above), the same for every lexer index, cut to fit
