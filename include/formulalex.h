@@ -143,8 +143,8 @@ static const struct formulalex_token_info formulalex_tokens[FORMULALEX_TOKEN_COU
 
 /* The row of a token code; that of TOKEN_INVALID for any other value. */
 FORMULALEX_INLINE const struct formulalex_token_info *formulalex_token_row(int code) {
-    return &formulalex_tokens[code >= 0 && code < FORMULALEX_TOKEN_COUNT ? code
-                                                                         : FORMULALEX_TOKEN_INVALID];
+    return formulalex_tokens +
+           (code >= 0 && code < FORMULALEX_TOKEN_COUNT ? code : FORMULALEX_TOKEN_INVALID);
 }
 
 /* The name of a token code, such as "TOKEN_NAME"; "?" for any other value. */

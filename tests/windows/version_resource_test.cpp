@@ -93,7 +93,8 @@ void CheckResource(const std::string &path, const std::string &version) {
         return;
     const WORD *translation = static_cast<const WORD *>(value);
     char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "\\StringFileInfo\\%04x%04x\\", translation[0], translation[1]);
+    std::snprintf(prefix, sizeof prefix, "\\StringFileInfo\\%04x%04x\\", translation[0],
+                  translation[1]);
     auto text = [&](const char *name) -> std::string {
         void *found = nullptr;
         UINT chars = 0;
@@ -105,7 +106,8 @@ void CheckResource(const std::string &path, const std::string &version) {
     Check(text("FileVersion") == version, "FileVersion " + text("FileVersion"));
     Check(text("ProductVersion") == version, "ProductVersion " + text("ProductVersion"));
     Check(text("ProductName") == "formulalex", "ProductName " + text("ProductName"));
-    Check(text("OriginalFilename") == "formulalex.dll", "OriginalFilename " + text("OriginalFilename"));
+    Check(text("OriginalFilename") == "formulalex.dll",
+          "OriginalFilename " + text("OriginalFilename"));
     const std::string description = text("FileDescription");
     Check(description != "(none)" && !description.empty(), "FileDescription " + description);
 }
