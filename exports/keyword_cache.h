@@ -9,8 +9,9 @@
 
 namespace formulalex::editor {
 
-// Lends `scanner` the sets of the editor's word-list array `words` (read as
-// SetKeywords reads it) for the loan's life, loading them only when the
+// Lends `scanner` the sets of the editor's word-list array `words` for the
+// loan's life: words[0] gives set 0 and words[1] set 1, a null list an empty
+// set (EditorWordLists reads the array).  They are loaded only when the
 // lists' bytes differ from those of the last loan on this thread.  A load
 // that runs out of memory throws std::bad_alloc and leaves nothing cached.
 class KeywordLoan {

@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<std::string> pieces = Pieces(in.Rest());
 
     // Round one loads pieces 0 and 1; round two (if chosen) pieces 2 and 3.
-    // A null list leaves its set as it was, and ends the array: after a null
-    // list 0, list 1 is not read.
+    // A null list leaves its set as it was; the other list is read whatever
+    // it holds.
     formulalex::CMyLexer lexer;
     std::string effective[2];
     bool loaded[2] = {false, false};
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if ((flags & 32) && round == 0) lexer.SetKeywords(nullptr);  // changes nothing
         lexer.SetKeywords(lists);
         for (int set = 0; set < 2; ++set) {
-            if (lists[set] == nullptr) break;
+            if (lists[set] == nullptr) continue;
             effective[set] = lists[set];
             loaded[set] = true;
         }

@@ -89,11 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                                       static_cast<std::size_t>(length));
     const std::string text = fuzz::UpToNul(doc.substr(first, last > first ? last - first : 0));
 
-    // A null list ends the editor's array: after a null list 0, list 1 is
-    // not read.
+    // Each list feeds its own set; a null one leaves it empty.
     peers::Keywords keywords;
-    keywords.Load(null0 ? nullptr : words0.c_str(),
-                  null0 || null1 ? nullptr : words1.c_str());
+    keywords.Load(null0 ? nullptr : words0.c_str(), null1 ? nullptr : words1.c_str());
     const std::vector<Token> want = fuzz::Reference(text, cases::StartFor(init_style), &keywords);
 
     FUZZ_CHECK(!editor.log.empty() && editor.log[0].message == SCI_GETTEXTRANGE &&

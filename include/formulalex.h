@@ -1,11 +1,17 @@
-// SPDX-License-Identifier: MIT
+/* SPDX-License-Identifier: MIT */
 /*
  * formulalex: tokenizer and editor lexer for indicator formulas.
  *
  * The public C interface of the library: the token codes and every exported
- * entry point.  Usable from C and C++.  Hosts on Windows usually look the
- * entry points up by name with GetProcAddress; the calling conventions below
- * are the ones those lookups must use on 32-bit Windows.
+ * entry point.  Usable from C (C89 on) and C++.  Hosts on Windows usually
+ * look the entry points up by name with GetProcAddress; the calling
+ * conventions below are the ones those lookups must use on 32-bit Windows.
+ *
+ * Every name this header declares begins with formulalex_ or FORMULALEX_,
+ * except the entry points of the editor protocols (Lex, YYLex, ...) and the
+ * protocol's short token names (TOKEN_NAME, ...).  A host whose own names
+ * clash with the short ones defines FORMULALEX_NO_SHORT_NAMES before it
+ * includes this header and uses the prefixed ones (FORMULALEX_TOKEN_NAME).
  */
 #ifndef FORMULALEX_H
 #define FORMULALEX_H
@@ -32,7 +38,29 @@ extern "C" {
 #define FORMULALEX_API
 #endif
 
+/* Functions defined here: C89 has no inline, which GCC and clang then
+   spell __inline__ and Microsoft's compiler __inline. */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
+#define FORMULALEX_INLINE static inline
+#elif defined(__GNUC__)
+#define FORMULALEX_INLINE static __inline__
+#elif defined(_MSC_VER)
+#define FORMULALEX_INLINE static __inline
+#else
+#define FORMULALEX_INLINE static
+#endif
+
+/* ---- Version (cdecl) --------------------------------------------------
+ *
+ * FORMULALEX_VERSION is the version of this header, formulalex_version()
+ * that of the library loaded, both "MAJOR.MINOR.PATCH" (such as "1.0.0"):
+ * a host compares them to learn whether it runs on the library it was built
+ * for.  The text has static storage and is never null.  On Windows the
+ * DLL's version resource holds the same version (VERSIONINFO: the file and
+ * product versions).
+ */
 #define FORMULALEX_VERSION "1.0.0"
+FORMULALEX_API const char *FORMULALEX_CDECL formulalex_version(void);
 
 /* The token table: every token code with what describes it, one row per
  * code in code order.  Everything per token comes from these rows: the
@@ -80,10 +108,23 @@ extern "C" {
     ROW(TOKEN_INVALID, 17, "SCE_FORMULA_INVALID", "error",                                        \
         "Malformed number, or a byte that begins no token", "invalid")
 
-#define FORMULALEX_TOKEN_ENUM_ROW_(name, code, style, tags, description, class_) name = code,
-enum formulalex_token { FORMULALEX_TOKEN_TABLE(FORMULALEX_TOKEN_ENUM_ROW_) };
-#undef FORMULALEX_TOKEN_ENUM_ROW_
+/* Each code has two names: the prefixed one (FORMULALEX_TOKEN_NAME) and the
+ * protocol's short one (TOKEN_NAME), which FORMULALEX_NO_SHORT_NAMES leaves
+ * out.  The last enumerator only closes the list (C89 allows no comma after
+ * the last one); it is no token code. */
 #define FORMULALEX_TOKEN_COUNT 18
+#ifdef FORMULALEX_NO_SHORT_NAMES
+#define FORMULALEX_TOKEN_ENUM_ROW_(name, code, style, tags, description, class_) \
+    FORMULALEX_##name = code,
+#else
+#define FORMULALEX_TOKEN_ENUM_ROW_(name, code, style, tags, description, class_) \
+    FORMULALEX_##name = code, name = code,
+#endif
+enum formulalex_token {
+    FORMULALEX_TOKEN_TABLE(FORMULALEX_TOKEN_ENUM_ROW_) FORMULALEX_TOKEN_CODES_END_ =
+        FORMULALEX_TOKEN_COUNT
+};
+#undef FORMULALEX_TOKEN_ENUM_ROW_
 
 /* The rows of the token table as data, indexed by code. */
 struct formulalex_token_info {
@@ -101,12 +142,13 @@ static const struct formulalex_token_info formulalex_tokens[FORMULALEX_TOKEN_COU
 #undef FORMULALEX_TOKEN_INFO_ROW_
 
 /* The row of a token code; that of TOKEN_INVALID for any other value. */
-static inline const struct formulalex_token_info *formulalex_token_info(int code) {
-    return &formulalex_tokens[code >= 0 && code < FORMULALEX_TOKEN_COUNT ? code : TOKEN_INVALID];
+FORMULALEX_INLINE const struct formulalex_token_info *formulalex_token_row(int code) {
+    return formulalex_tokens +
+           (code >= 0 && code < FORMULALEX_TOKEN_COUNT ? code : FORMULALEX_TOKEN_INVALID);
 }
 
 /* The name of a token code, such as "TOKEN_NAME"; "?" for any other value. */
-static inline const char *formulalex_token_name(int code) {
+FORMULALEX_INLINE const char *formulalex_token_name(int code) {
     return code >= 0 && code < FORMULALEX_TOKEN_COUNT ? formulalex_tokens[code].name : "?";
 }
 
@@ -122,8 +164,12 @@ static inline const char *formulalex_token_name(int code) {
  * A handle scans one text.  SetLexString copies the text (the caller may
  * free it at once); scanning ends at its first NUL byte.  A SetLexString in
  * mid-scan continues the text: the bytes already buffered are scanned first,
- * then the new text.  After YYLex has answered TOKEN_END a new text is
- * ignored: scan another text with a new handle.
+ * then the new text.  But once the scanner has read to the end of the text
+ * it holds, a new text is ignored, even before YYLex answers TOKEN_END.  The
+ * scanner reads ahead of the token it hands out, so that is often so once
+ * YYLex has handed out the last token: after the "A" of the text "A" a new
+ * text is ignored, while after the "A" of "A B" it continues " B".  Scan
+ * another text with a new handle.
  *
  * YYText points into the scanner's buffer and is NUL-terminated; it stays
  * valid until the next YYLex or LexUninit on the same handle.  Before the
@@ -237,9 +283,12 @@ FORMULALEX_API const char *FORMULALEX_CDECL formulalex_error(const formulalex_sc
  * to its first NUL byte (resuming inside a brace comment when initStyle is
  * TOKEN_COMMENT and inside a string when it is TOKEN_STRING), and styles
  * every token with its code.  words is the editor's array of keyword lists,
- * ended by a null entry or by its second list: words[0] and words[1] are the
- * lists (upper-case words separated by spaces); a null entry ends the array,
- * so {NULL} alone is a valid array with no lists, and a null words is none.
+ * which must have at least two elements: the editor passes one element per
+ * keyword list it keeps, then a null.  words[0] gives the names styled
+ * TOKEN_KEYWORD1 and words[1] those styled TOKEN_KEYWORD2 (upper-case words
+ * separated by spaces); each is read whatever the other holds, and a null
+ * element leaves its set empty, so {NULL, "MA"} styles MA TOKEN_KEYWORD2.
+ * A null words is no lists at all.
  *
  * GetLexerStatusText writes the message of the last Lex call that a failure
  * ended (see Failures above), the same for every lexer index, cut to fit

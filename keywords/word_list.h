@@ -24,13 +24,13 @@ enum class WordListRule {
 // and joined by single spaces.  A null list gives the empty text.
 std::string NormalisedWordList(const char *list, WordListRule rule);
 
-// The two lists of an editor's array of word lists, which a null entry
-// ends: none for a null array or a null first entry (so an array holding
-// only a null pointer is safe), else words[0] and words[1] (either null).
+// The two lists of an editor's array of word lists: words[0] for set 0 and
+// words[1] for set 1, either null.  The editor passes one element per list
+// it keeps, then a null, so the array has at least two elements and both are
+// read whatever the first holds.  A null array gives none.
 struct EditorWordLists {
     explicit EditorWordLists(const char *const *words)
-        : lists{words == nullptr ? nullptr : words[0],
-                words == nullptr || words[0] == nullptr ? nullptr : words[1]} {}
+        : lists{words == nullptr ? nullptr : words[0], words == nullptr ? nullptr : words[1]} {}
     const char *lists[2];
 };
 

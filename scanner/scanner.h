@@ -123,11 +123,9 @@ public:
 
     // ---- Keyword sets ----
 
-    // Loads keyword sets 0 and 1 from word_lists[0] and word_lists[1]; a null
-    // list leaves its set as it was.  A null entry also ends the array, as in
-    // an editor's null-terminated array of lists: word_lists[1] is not read
-    // when word_lists[0] is null, so an array holding only a null pointer is
-    // safe.
+    // Loads keyword sets 0 and 1 from word_lists[0] and word_lists[1], read
+    // as an editor's array of lists (at least two elements); a null list
+    // leaves its set as it was, and a null array changes nothing.
     void SetKeywords(const char *const *word_lists);
 
     // True when `text`, with a to z upper-cased, equals an entry of set 0 or

@@ -161,14 +161,29 @@ TEST(Lex, RangeFilledToTheLastByteEndsAtTheLength) {
     EXPECT_FALSE(editor.out_of_range);
 }
 
-// A host that holds no lists passes an array holding only a null pointer,
-// terminated like an editor's list array: the second list is never read.
-TEST(Lex, ListArrayHoldingOnlyANullPointer) {
-    StandInEditor editor("MA x");
-    auto *only_null = new char *[1]{nullptr};
-    Lex(0, 0, 4, 0, only_null, editor.window(), nullptr);
-    delete[] only_null;
-    EXPECT_EQ(editor.styles, std::vector<unsigned char>({1, 1, 15, 1}));
+// The editor's array holds one element per keyword list, then a null:
+// element 0 feeds set 0 and element 1 set 1, each read whatever the other
+// holds, and a null element leaves its set empty.
+TEST(Lex, EachElementOfTheListArrayFeedsItsOwnSet) {
+    const unsigned char K1 = TOKEN_KEYWORD1, K2 = TOKEN_KEYWORD2, N = TOKEN_NAME, S = TOKEN_SPACE;
+    struct Case {
+        const char *first, *second;
+        std::vector<unsigned char> styles;  // of "MA x"
+    };
+    const Case cases[] = {
+        {nullptr, "MA", {K2, K2, S, N}},
+        {"MA", nullptr, {K1, K1, S, N}},
+        {nullptr, "MA COLOR X", {K2, K2, S, K2}},
+        {nullptr, nullptr, {N, N, S, N}},
+    };
+    for (const Case &c : cases) {
+        StandInEditor editor("MA x");
+        // As an editor passes them: the lists it keeps, then a null.
+        char *words[3] = {const_cast<char *>(c.first), const_cast<char *>(c.second), nullptr};
+        Lex(0, 0, 4, 0, words, editor.window(), nullptr);
+        EXPECT_EQ(editor.styles, c.styles)
+            << (c.first ? c.first : "NULL") << " / " << (c.second ? c.second : "NULL");
+    }
 }
 
 TEST(Lex, KeywordListsReachTheNames) {
@@ -185,7 +200,8 @@ TEST(Lex, ChangedListsAreSeenEvenInTheSameBuffers) {
     char list0[] = "MA", list1[] = "REF";
     char *words[2] = {list0, list1};
     char *only_first[2] = {list0, nullptr};
-    char *none[1] = {nullptr};
+    char *only_second[2] = {nullptr, list1};
+    char *none[2] = {nullptr, nullptr};
     struct Step {
         char **words;
         const char *first, *second;  // what list0 and list1 hold for the call
@@ -198,6 +214,8 @@ TEST(Lex, ChangedListsAreSeenEvenInTheSameBuffers) {
         {words, "XX", "REF", {N, N, S, K2, K2, K2}},
         {words, "XX", "MA", {K2, K2, S, N, N, N}},
         {only_first, "MA", "MA", {K1, K1, S, N, N, N}},
+        {only_second, "MA", "MA", {K2, K2, S, N, N, N}},
+        {only_second, "MA", "REF", {N, N, S, K2, K2, K2}},
         {none, "MA", "REF", {N, N, S, N, N, N}},
         {nullptr, "MA", "REF", {N, N, S, N, N, N}},
         {words, "MA", "REF", {K1, K1, S, K2, K2, K2}},

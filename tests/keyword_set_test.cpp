@@ -103,26 +103,23 @@ TEST(SetKeywords, LoadsBothSetsAndKeepsWhatANullListLeaves) {
     EXPECT_TRUE(lexer.IsKeyword(1, "hhv"));
 }
 
-// A null entry ends the array, as it ends an editor's list array: the list
-// after it is not read, and its set keeps what it held.  An array holding
-// only a null pointer is then safe (here the second element would be past
-// its end; under the sanitizers a read of it is reported).
-TEST(SetKeywords, NullEntryEndsTheArray) {
+// Both elements of the array are read, as an editor passes them: a null
+// element 0 does not end it, so element 1 still loads set 1, and the null
+// leaves set 0 as it was.
+TEST(SetKeywords, ANullFirstElementDoesNotEndTheArray) {
     CMyLexer lexer;
     const char *first[2] = {"MA", "HHV"};
     lexer.SetKeywords(first);
     const char *second[2] = {nullptr, "LLV"};
     lexer.SetKeywords(second);
     EXPECT_TRUE(lexer.IsKeyword(0, "ma"));
-    EXPECT_TRUE(lexer.IsKeyword(1, "hhv"));
-    EXPECT_FALSE(lexer.IsKeyword(1, "llv"));
+    EXPECT_FALSE(lexer.IsKeyword(1, "hhv"));
+    EXPECT_TRUE(lexer.IsKeyword(1, "llv"));
 
-    auto *only_null = new const char *[1]{nullptr};
     CMyLexer fresh;
-    fresh.SetKeywords(only_null);
-    delete[] only_null;
-    EXPECT_FALSE(fresh.IsKeyword(0, "ma"));
-    EXPECT_FALSE(fresh.IsKeyword(1, "ma"));
+    fresh.SetKeywords(second);
+    EXPECT_FALSE(fresh.IsKeyword(0, "llv"));
+    EXPECT_TRUE(fresh.IsKeyword(1, "llv"));
 }
 
 TEST(SetKeywords, LargeList) {

@@ -90,6 +90,32 @@ TEST(TokenizerApi, OnlyTheLastTextBeforeScanningCounts) {
     EXPECT_EQ(ScanHandle(s.h), (std::vector<Tok>{{TOKEN_NAME, "second"}}));
 }
 
+// A text given in mid-scan continues the buffered one until the scanner has
+// read to the end of what it holds; from then on a new text is ignored, even
+// while tokens of the old one are still to come or before TOKEN_END.
+TEST(TokenizerApi, MidScanTextCountsOnlyBeforeTheEndHasBeenRead) {
+    struct Case {
+        const char *first;
+        int taken;  // tokens of the first text scanned before the second text
+        const char *second;
+        std::vector<Tok> rest;
+    };
+    const Case cases[] = {
+        {"A B", 1, "C", {{TOKEN_SPACE, " "}, {TOKEN_NAME, "BC"}}},
+        {"'ab'", 2, "C", {{TOKEN_STRING_END, "'"}, {TOKEN_NAME, "C"}}},
+        {"A", 1, "B", {}},    // the name ends only at the end of its text
+        {"A;", 2, "B", {}},   // after the last token, before TOKEN_END
+        {"12", 1, "3", {}},
+    };
+    for (const Case &c : cases) {
+        Handle s;
+        SetLexString(s.h, c.first);
+        for (int i = 0; i < c.taken; ++i) ASSERT_NE(YYLex(s.h), TOKEN_END) << c.first;
+        SetLexString(s.h, c.second);
+        EXPECT_EQ(ScanHandle(s.h), c.rest) << c.first << " then " << c.second;
+    }
+}
+
 TEST(TokenizerApi, TheCallerMayFreeItsTextAtOnce) {
     Handle s;
     char *text = static_cast<char *>(std::malloc(8));

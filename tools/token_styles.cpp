@@ -47,6 +47,6 @@ const TokenStyle &StyleOf(int code) {
     return code >= 0 && code < FORMULALEX_TOKEN_COUNT ? kStyles[code] : kStyles[TOKEN_INVALID];
 }
 
-std::string CssClass(int code) { return std::string("tk-") + formulalex_token_info(code)->class_name; }
+std::string CssClass(int code) { return std::string("tk-") + formulalex_token_row(code)->class_name; }
 
 }  // namespace tool

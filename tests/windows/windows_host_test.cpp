@@ -329,6 +329,13 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
     probe("formulalex_reset", entry("formulalex_reset"), {Arg(scanner)}, CdeclPops(1));
     probe("formulalex_destroy", entry("formulalex_destroy"), {Arg(scanner)}, CdeclPops(1));
 
+    // The version, cdecl like the scanner API: that of the header this
+    // program was built with.
+    const char *version = reinterpret_cast<const char *>(
+        probe("formulalex_version", entry("formulalex_version"), {}, CdeclPops(0)));
+    Check(version != nullptr && std::strcmp(version, FORMULALEX_VERSION) == 0,
+          std::string("formulalex_version: ") + (version != nullptr ? version : "null"));
+
     // The export table holds just the entry points checked above: one added
     // to the DLL must get its own check here.
     auto join = [](const std::set<std::string> &names) {

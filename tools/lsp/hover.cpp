@@ -48,7 +48,7 @@ json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at
             if (InList(document.Settings().scan.keywords[set], word))
                 value += (value.empty() ? "`" + word + "`: " : "; ") + "keyword list " + std::to_string(set + 1) +
                          " (formulalex.keywords" + std::to_string(set + 1) + ")";
-        if (value.empty() && t.code != TOKEN_NAME) value = "`" + text + "`: " + formulalex_token_info(t.code)->description;
+        if (value.empty() && t.code != TOKEN_NAME) value = "`" + text + "`: " + formulalex_token_row(t.code)->description;
         if (value.empty()) value = "`" + text + "`: a name defined nowhere in this document and in no keyword list";
         break;
     }
@@ -56,7 +56,7 @@ json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at
     case TOKEN_RGB_COLOR:
     case TOKEN_LINE_THICK:
     case TOKEN_DRAW_STYLE:
-        value = "`" + text + "`: " + formulalex_token_info(t.code)->description;
+        value = "`" + text + "`: " + formulalex_token_row(t.code)->description;
         if (t.code == TOKEN_RGB_COLOR) value += " (hex digits " + text.substr(5) + ")";
         break;
     default:
