@@ -2,6 +2,8 @@
 # What `cmake --install` (and the Debian package) puts under the prefix:
 #   bin/formulalex                    the tool, finding the library through
 #                                     its RPATH ($ORIGIN/../LIBDIR)
+#   bin/formulalex-lsp                the language server, the same way
+#                                     (tools/lsp/CMakeLists.txt installs it)
 #   LIBDIR/libformulalex.so.1.0.0     with the links .so.1 and .so (or
 #                                     libformulalex.a, BUILD_SHARED_LIBS=OFF)
 #   include/formulalex.h              the one public header
@@ -9,6 +11,7 @@
 #                                     gives formulalex::formulalex
 #   LIBDIR/pkgconfig/formulalex.pc    the pkg-config file
 #   share/man/man1/formulalex.1       the tool's manual page
+#   share/man/man1/formulalex-lsp.1   the language server's
 #   share/doc/formulalex/LICENSE      the licence
 #   share/formulalex/                 the SciTE properties, the keyword lists,
 #                                     the example formulas and examples/c/
@@ -58,8 +61,8 @@ endforeach()
 configure_file(cmake/formulalex.pc.in ${CMAKE_CURRENT_BINARY_DIR}/formulalex.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/formulalex.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The manual page and the licence.
-install(FILES docs/formulalex.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages and the licence.
+install(FILES docs/formulalex.1 docs/formulalex-lsp.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # share/formulalex/: the editor's settings, the keyword lists, the examples.

@@ -58,6 +58,10 @@ void AppendClassRules(std::string &out, const char *TokenStyle::*declarations) {
         out += "." + CssClass(code) + "{" + StyleOf(code).*declarations + "}\n";
 }
 
+// Fonts for Chinese names after the generic family, for a system whose
+// generic font has no CJK glyphs: the fonts of the usual Linux packages.
+constexpr char kCjkFonts[] = "\"Noto Sans CJK SC\",\"WenQuanYi Zen Hei\",\"WenQuanYi Micro Hei\"";
+
 class HtmlPage : public Formatter {
 public:
     HtmlPage(std::FILE *out, const std::vector<std::string> &names) : out_(out) {
@@ -65,11 +69,14 @@ public:
             span_[code] = "<span class=\"" + CssClass(code) + "\">";
         page_ = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
         AppendText(page_, names.size() == 1 ? names[0] + " - formulalex" : "formulalex");
-        page_ += "</title>\n<style>\n"
-                 "body{font-family:sans-serif;margin:1.5em;color:#1f2328;background:#ffffff}\n"
+        page_ += "</title>\n<style>\nbody{font-family:sans-serif,";
+        page_ += kCjkFonts;
+        page_ += ";margin:1.5em;color:#1f2328;background:#ffffff}\n"
                  "h2{font-size:1.1em;margin:1.2em 0 .3em}\n"
                  ".about{color:#57606a;margin:.2em 0 .6em}\n"
-                 "pre.formula{font-size:15px;line-height:1.5;tab-size:4;border:1px solid #d0d7de;"
+                 "pre.formula{font-family:monospace,\"Noto Sans Mono CJK SC\",\"WenQuanYi Zen Hei Mono\",";
+        page_ += kCjkFonts;
+        page_ += ";font-size:15px;line-height:1.5;tab-size:4;border:1px solid #d0d7de;"
                  "border-radius:6px;padding:.8em 1em;background:#ffffff;overflow-x:auto}\n"
                  "table.legend{border-collapse:collapse;font-size:14px}\n"
                  "table.legend td{padding:.15em .8em;border-bottom:1px solid #eaeef2}\n"

@@ -16,7 +16,7 @@ public:
 
     void Begin(const Input &input) override {
         if (!several_files_) return;
-        std::fprintf(out_, "# %s\n", EscapeBytes(input.name.data(), input.name.size()).c_str());
+        std::fprintf(out_, "# %s\n", DisplayName(input.name).c_str());
     }
 
     void Take(const Input &input, const Token &token) override {

@@ -62,8 +62,9 @@ std::unique_ptr<Formatter> MakeTokenList(std::FILE *out, bool several_files, boo
 std::unique_ptr<Formatter> MakeHtmlPage(std::FILE *out, const std::vector<std::string> &names);
 // Counts per kind and the problems found, per file.
 std::unique_ptr<Formatter> MakeSummary(std::FILE *out);
-// --check: only the problems, "NAME:LINE:COLUMN: message", columns in characters.
-std::unique_ptr<Formatter> MakeCheck(std::FILE *out);
+// --check: only the problems, "NAME:LINE:COLUMN: error: message", columns
+// in characters; with `json`, one JSON object per problem.
+std::unique_ptr<Formatter> MakeCheck(std::FILE *out, bool json);
 // JSON Lines: one object per token.
 std::unique_ptr<Formatter> MakeJsonLines(std::FILE *out);
 

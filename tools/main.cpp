@@ -29,14 +29,15 @@ using namespace tool;
 
 namespace {
 
-// Every message is one line, its bytes escaped as the token list escapes
-// them, so that a file name or an argument never sends a control sequence
-// to the terminal.
+// Every message is one line, shown as file names are (DisplayName), so that
+// a file name or an argument never sends a control sequence to the
+// terminal.
 void Complain(const std::string &message) {
-    std::fprintf(stderr, "formulalex: %s\n", EscapeBytes(message.data(), message.size()).c_str());
+    std::fprintf(stderr, "formulalex: %s\n", DisplayName(message).c_str());
 }
 
-// auto: on a terminal that is not "dumb", unless NO_COLOR is set.  Windows
+// auto: on a terminal that is not "dumb", unless NO_COLOR is set and not
+// empty.  Windows
 // consoles show escape sequences only when asked to, so there auto is off.
 bool UseColour(Colour colour, std::FILE *out) {
     if (colour != Colour::kAuto) return colour == Colour::kAlways;
@@ -45,7 +46,8 @@ bool UseColour(Colour colour, std::FILE *out) {
     return false;
 #else
     const char *term = std::getenv("TERM");
-    return out == stdout && isatty(fileno(stdout)) && std::getenv("NO_COLOR") == nullptr &&
+    const char *no_colour = std::getenv("NO_COLOR");
+    return out == stdout && isatty(fileno(stdout)) && (no_colour == nullptr || *no_colour == '\0') &&
            !(term != nullptr && std::strcmp(term, "dumb") == 0);
 #endif
 }
@@ -62,7 +64,7 @@ int CheckOutput(const Options &options) {
         if (!Identify(file, input) || !(input == output)) continue;
         if (file == "-") {
             Complain(options.output + ": the output is also standard input");
-            return kStatusFileError;
+            return FileErrorStatus(options.format);
         }
         Complain(options.output + ": the output is also an input (try --help)");
         return kStatusUsage;
@@ -76,7 +78,8 @@ std::unique_ptr<Formatter> MakeFormatter(const Options &options, const std::vect
     case Format::kHtml: return MakeHtmlPage(out, names);
     case Format::kSummary: return MakeSummary(out);
     case Format::kJson: return MakeJsonLines(out);
-    case Format::kCheck: return MakeCheck(out);
+    case Format::kCheck: return MakeCheck(out, false);
+    case Format::kCheckJson: return MakeCheck(out, true);
     case Format::kTokens: break;
     }
     return MakeTokenList(out, options.files.size() > 1, UseColour(options.colour, out));
@@ -89,17 +92,18 @@ void ScanInput(const Input &input, const ScanSettings &settings, const std::func
     if (!Scan(input.text, settings, take, failure)) throw std::runtime_error(input.name + ": " + failure);
 }
 
-// Reads, scans and formats one file.  Returns kStatusOk or kStatusFileError.
-int Process(const std::string &file, const std::string &name, const Options &options, Formatter &formatter) {
+// Reads, scans and formats one file.  Returns kStatusOk, or false when the
+// file cannot be read.
+bool Process(const std::string &file, const std::string &name, const Options &options, Formatter &formatter) {
     Input input;
     input.name = name;
     switch (ReadText(file, INT_MAX, input.text, input.nul_offset)) {
     case ReadStatus::kFailed:
         Complain(input.name + ": cannot read: " + std::strerror(errno));
-        return kStatusFileError;
+        return false;
     case ReadStatus::kTooLarge:
         Complain(input.name + ": cannot scan: larger than " + std::to_string(INT_MAX) + " bytes");
-        return kStatusFileError;
+        return false;
     case ReadStatus::kRead: break;
     }
     // Editors drop the mark, and so do offsets: they count from the byte
@@ -117,11 +121,10 @@ int Process(const std::string &file, const std::string &name, const Options &opt
     formatter.Begin(input);
     ScanInput(input, options.scan, [&](const Token &token) { formatter.Take(input, token); });
     formatter.Finish(input);
-    return kStatusOk;
+    return true;
 }
 
-int Run(int argc, char **argv) {
-    Options options;
+int Run(int argc, char **argv, Options &options) {
     std::string error;
     if (const int status = ParseOptions(argc - 1, argv + 1, options, error); status != kStatusOk) {
         Complain(error);
@@ -151,7 +154,7 @@ int Run(int argc, char **argv) {
     std::FILE *out = stdout;
     if (!options.output.empty() && (out = std::fopen(options.output.c_str(), "wb")) == nullptr) {
         Complain(options.output + ": cannot write: " + std::strerror(errno));
-        return kStatusFileError;
+        return FileErrorStatus(options.format);
     }
 
     std::vector<std::string> names;
@@ -159,13 +162,13 @@ int Run(int argc, char **argv) {
     const std::unique_ptr<Formatter> formatter = MakeFormatter(options, names, out);
     int status = kStatusOk;
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (Process(options.files[i], names[i], options, *formatter) != kStatusOk) status = kStatusFileError;
+        if (!Process(options.files[i], names[i], options, *formatter)) status = FileErrorStatus(options.format);
     formatter->End();
     if (status == kStatusOk && formatter->FoundProblems()) status = kStatusProblems;
 
     if (std::fflush(out) != 0 || std::ferror(out)) {
         Complain((options.output.empty() ? std::string("standard output") : options.output) + ": cannot write");
-        status = kStatusFileError;
+        status = FileErrorStatus(options.format);
     }
     if (out != stdout) std::fclose(out);
     return status;
@@ -176,12 +179,13 @@ int Run(int argc, char **argv) {
 // Running out of memory in the program, or a scan that the library could
 // not finish, ends the run with a message rather than an abort.
 int main(int argc, char **argv) {
+    Options options;
     try {
-        return Run(argc, argv);
+        return Run(argc, argv, options);
     } catch (const std::bad_alloc &) {
         Complain("out of memory");
     } catch (const std::exception &failure) {
         Complain(failure.what());
     }
-    return kStatusFileError;
+    return FileErrorStatus(options.format);
 }

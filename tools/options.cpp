@@ -67,6 +67,32 @@ int Usage(std::string &error, const std::string &message) {
     return kStatusUsage;
 }
 
+// ASCII letters in either case match.
+bool SameWord(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        if (x != b[i]) return false;
+    }
+    return true;
+}
+
+// The encodings' usual spellings, in any case.
+bool ChooseEncoding(const std::string &value, Encoding &encoding, std::string &error) {
+    static const struct {
+        const char *name;
+        Encoding encoding;
+    } kNames[] = {{"utf-8", Encoding::kUtf8}, {"utf8", Encoding::kUtf8}, {"gbk", Encoding::kGbk},
+                  {"cp936", Encoding::kGbk}, {"936", Encoding::kGbk}};
+    for (const auto &known : kNames) {
+        if (!SameWord(value, known.name)) continue;
+        encoding = known.encoding;
+        return true;
+    }
+    Usage(error, "--encoding must be utf-8 (utf8) or gbk (cp936, 936), not '" + value + "'");
+    return false;
+}
+
 bool Choose(const std::string &option, const std::string &value,
             const std::vector<std::string> &choices, std::size_t &chosen, std::string &error) {
     for (chosen = 0; chosen < choices.size(); ++chosen)
@@ -81,7 +107,13 @@ bool Choose(const std::string &option, const std::string &value,
 }  // namespace
 
 int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
-    bool only_files = false;
+    bool only_files = false, check = false;
+    std::string format;  // as --format gave it, if it did
+    struct Words {
+        int set;
+        std::string option, value;
+    };
+    std::vector<Words> words;  // read once the whole line is known
     for (int i = 0; i < argc; ++i) {
         std::string arg = argv[i];
         if (only_files || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -101,7 +133,7 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
             continue;
         }
         if (arg == "--check") {
-            options.format = Format::kCheck;
+            check = true;
             continue;
         }
         if (arg == "--no-default-keywords") {
@@ -138,9 +170,9 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
             if (!Choose(name, value, {"tokens", "html", "summary", "json", "check"}, chosen, error))
                 return kStatusUsage;
             options.format = static_cast<Format>(chosen);
+            format = value;
         } else if (name == "--encoding") {
-            if (!Choose(name, value, {"utf-8", "gbk"}, chosen, error)) return kStatusUsage;
-            options.encoding = chosen == 0 ? Encoding::kUtf8 : Encoding::kGbk;
+            if (!ChooseEncoding(value, options.encoding, error)) return kStatusUsage;
         } else if (name == "--color") {
             if (!Choose(name, value, {"auto", "always", "never"}, chosen, error)) return kStatusUsage;
             options.colour = static_cast<Colour>(chosen);
@@ -150,8 +182,7 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
         } else if (name == "--keywords1" || name == "--keywords2") {
             const int set = name == "--keywords2";
             options.keywords_given[set] = true;
-            const int status = AddWords(typed, value, options.scan.keywords[set], options, error);
-            if (status != kStatusOk) return status;
+            words.push_back({set, typed, value});
         } else {
             if (value.empty()) {
                 return Usage(error, "option '" + typed + "' needs a file name");
@@ -159,6 +190,15 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
             options.output = value == "-" ? "" : value;
         }
     }
+    // --check lists the problems as lines, or with --format json as JSON Lines.
+    if (check) {
+        if (!format.empty() && options.format != Format::kJson && options.format != Format::kCheck)
+            return Usage(error, "--check goes with --format json or check, not '" + format + "'");
+        options.format = options.format == Format::kJson ? Format::kCheckJson : Format::kCheck;
+    }
+    for (const Words &w : words)
+        if (AddWords(w.option, w.value, options.scan.keywords[w.set], options, error) != kStatusOk)
+            return FileErrorStatus(options.format);
     return kStatusOk;
 }
 
@@ -173,9 +213,8 @@ int AddDefaultKeywords(Options &options, std::string &error) {
                                        std::to_string(set + 1));
             continue;
         }
-        if (const int status = ReadKeywordFile(path, options.scan.keywords[set], options, error);
-            status != kStatusOk)
-            return status;
+        if (ReadKeywordFile(path, options.scan.keywords[set], options, error) != kStatusOk)
+            return FileErrorStatus(options.format);
     }
     return kStatusOk;
 }
@@ -190,13 +229,17 @@ const char *HelpText() {
            "                     unterminated strings and comments (line:column in bytes)\n"
            "  --format json      JSON Lines: one object per token with its offset, length,\n"
            "                     line, byte_column, char_column, code, token name and text\n"
-           "  --check            only the problems, as FILE:LINE:COLUMN: message (column in\n"
-           "                     characters), and notes on how Chinese text was read;\n"
-           "                     exit status 1 when there is a problem (same as --format check)\n"
+           "                     (decoded; bytes that decode to nothing also in \"bytes\")\n"
+           "  --check            only the problems, as FILE:LINE:COLUMN: error: message\n"
+           "                     (column in characters), and notes on how Chinese text was\n"
+           "                     read; with --format json, as JSON Lines; exit status 1\n"
+           "                     when there is a problem, 2 when a file cannot be read\n"
+           "                     (--format check is --check)\n"
            "  --encoding utf-8|gbk\n"
            "                     how the bytes are read, in every format (default: UTF-8\n"
-           "                     when they are valid UTF-8, else GBK, code page 936); texts\n"
-           "                     are written as UTF-8, control and undecodable bytes as \\xNN\n"
+           "                     when they are valid UTF-8, else GBK, code page 936; also\n"
+           "                     utf8, cp936, 936, in any case); texts are written as\n"
+           "                     UTF-8, control and undecodable bytes as \\xNN\n"
            "  --keywords1 WORDS|@FILE\n"
            "                     names styled TOKEN_KEYWORD1 (common functions): words\n"
            "                     separated by blanks, matching names in any case; @FILE\n"
@@ -211,17 +254,23 @@ const char *HelpText() {
            "  --start string|comment\n"
            "                     begin inside a string or a brace comment\n"
            "  --color auto|always|never\n"
-           "                     ANSI colours in the token list (auto: on a terminal)\n"
+           "                     ANSI colours in the token list (auto: on a terminal,\n"
+           "                     unless NO_COLOR is set and not empty)\n"
            "  -o, --output FILE  write to FILE instead of standard output (-: standard output)\n"
            "  -h, --help         show this help\n"
            "  -V, --version      show the version\n"
            "\n"
            "A UTF-8 byte-order mark at the start of a file is dropped (unless --encoding gbk):\n"
-           "offsets and columns count from the byte after it.  Lines and columns count from 1.\n"
-           "Scanning ends at a NUL byte, with a warning giving its offset.\n"
+           "offsets and columns count from the byte after it.  Lines and columns count from 1;\n"
+           "a CR, a LF or a CR LF ends a line.  Scanning ends at a NUL byte, with a warning\n"
+           "giving its offset.  File names are shown as they are, their control bytes and\n"
+           "bytes that are no UTF-8 as \\xNN.\n"
+           "\n"
+           "Environment: NO_COLOR, set and not empty, turns off the colours of --color auto.\n"
            "\n"
            "Exit status: 0 ok, 1 a file could not be read or written (or, with --check,\n"
-           "a problem was found), 2 usage error.\n";
+           "a problem was found), 2 usage error (or, with --check, a file could not be\n"
+           "read or written).\n";
 }
 
 }  // namespace tool

@@ -11,7 +11,8 @@
 
 namespace tool {
 
-enum class Format { kTokens, kHtml, kSummary, kJson, kCheck };
+// kCheckJson: --check with --format json, the problems as JSON Lines.
+enum class Format { kTokens, kHtml, kSummary, kJson, kCheck, kCheckJson };
 enum class Colour { kAuto, kAlways, kNever };
 
 struct Options {
@@ -33,13 +34,19 @@ inline constexpr int kStatusOk = 0;
 inline constexpr int kStatusFileError = 1;  // an input unreadable, the output unwritable
 inline constexpr int kStatusProblems = 1;   // --check found a problem
 inline constexpr int kStatusUsage = 2;      // the command line itself is wrong
+inline constexpr int kStatusTrouble = 2;    // --check: a file error, told apart from problems
+
+inline bool Checking(Format format) { return format == Format::kCheck || format == Format::kCheckJson; }
+
+// The status of a file error in `format`: --check keeps 1 for the problems.
+inline int FileErrorStatus(Format format) { return Checking(format) ? kStatusTrouble : kStatusFileError; }
 
 // The most a keyword file may hold: far more than any real word list.
 inline constexpr std::size_t kKeywordFileLimit = 4 << 20;
 
-// Reads the arguments after the program name (and the keyword files they
-// name).  Returns kStatusOk, or on an error the status the run should end
-// with (kStatusUsage, or kStatusFileError for a keyword file that cannot be
+// Reads the arguments after the program name, then the keyword files they
+// name.  Returns kStatusOk, or on an error the status the run should end
+// with (kStatusUsage, or FileErrorStatus for a keyword file that cannot be
 // read or is too large) and a one-line message (no line feed) in `error`.
 int ParseOptions(int argc, char **argv, Options &options, std::string &error);
 

@@ -20,7 +20,7 @@ public:
     ProblemFormatter(std::FILE *out, bool notes) : out_(out), notes_(notes) {}
 
     void Begin(const Input &input) override {
-        name_ = EscapeBytes(input.name.data(), input.name.size());
+        name_ = DisplayName(input.name);
         positions_ = LineColumns(input.text, input.encoding);
         finder_ = ProblemFinder(input.start, notes_ ? input.encoding : Encoding::kGuess);
     }

@@ -67,7 +67,10 @@ void LineColumns::At(std::size_t offset, std::size_t &line, std::size_t &column,
     while (scanned_ < offset) {
         char32_t cp;
         const std::size_t len = DecodeChar(text + scanned_, text_->size() - scanned_, encoding_, cp);
-        if (cp == '\n') ++line_, line_start_ = scanned_ + 1, chars_ = 0;
+        // CR, LF and CR LF end a line, as in editors: a CR before a LF is
+        // the last character of its line, and the LF ends it.
+        const bool crlf = cp == '\r' && scanned_ + 1 < text_->size() && text[scanned_ + 1] == '\n';
+        if (cp == '\n' || (cp == '\r' && !crlf)) ++line_, line_start_ = scanned_ + 1, chars_ = 0;
         else ++chars_;
         scanned_ += len;
     }

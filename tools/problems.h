@@ -59,7 +59,7 @@ private:
 };
 
 // Line and column of byte offsets, for offsets asked in increasing order.
-// Lines count from 1, from line feeds.  Columns count from 1 since the
+// Lines count from 1; a CR, a LF or a CR LF ends a line.  Columns count from 1 since the
 // line's start, in bytes (`column`) and in characters of `encoding` (kUtf8
 // or kGbk; `char_column`); an offset inside a character (a `}` that is a
 // GBK trail byte) has the character column of that character.

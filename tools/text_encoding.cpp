@@ -3,6 +3,7 @@
 #include "text_encoding.h"
 
 #include <array>
+#include <climits>
 #include <memory>
 
 #if defined(_WIN32)
@@ -87,24 +88,29 @@ bool GbkPair(unsigned char lead, unsigned char trail, char32_t &cp) {
     return cp != 0;
 }
 
-// Appends the readable form of one character of `length` bytes.
-void AppendReadableChar(std::string &out, const char *bytes, std::size_t length, char32_t cp, bool json) {
+// A control character that a terminal would act on, or that would reorder
+// the text around it on screen.
+bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || IsDirectionControl(cp); }
+
+void AppendHexEscapes(std::string &out, const char *bytes, std::size_t length) {
     static const char hex[] = "0123456789ABCDEF";
-    const char *backslash = json ? "\\\\" : "\\";
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        out += "\\x", out += hex[b >> 4], out += hex[b & 15];
+    }
+}
+
+// Appends the readable form of one character of `length` bytes.
+void AppendReadableChar(std::string &out, const char *bytes, std::size_t length, char32_t cp) {
     switch (cp) {
-    case '\n': out += backslash, out += 'n'; return;
-    case '\r': out += backslash, out += 'r'; return;
-    case '\t': out += backslash, out += 't'; return;
-    case '\\': out += backslash, out += backslash; return;
-    case '"': out += json ? "\\\"" : "\""; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    case '\\': out += "\\\\"; return;
     default: break;
     }
-    const bool undecoded = cp == kReplacement && length == 1;
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || IsDirectionControl(cp) || undecoded) {
-        for (std::size_t i = 0; i < length; ++i) {
-            const unsigned char b = static_cast<unsigned char>(bytes[i]);
-            out += backslash, out += 'x', out += hex[b >> 4], out += hex[b & 15];
-        }
+    if (IsControl(cp) || (cp == kReplacement && length == 1)) {
+        AppendHexEscapes(out, bytes, length);
         return;
     }
     AppendUtf8(out, cp);
@@ -175,24 +181,121 @@ std::size_t DecodeChar(const char *bytes, std::size_t length, Encoding encoding,
     return len;
 }
 
-void AppendReadable(std::string &out, const char *bytes, std::size_t length, Encoding encoding, bool json) {
+void AppendReadable(std::string &out, const char *bytes, std::size_t length, Encoding encoding) {
     for (std::size_t i = 0, len; i < length; i += len) {
         char32_t cp;
         len = DecodeChar(bytes + i, length - i, encoding, cp);
-        AppendReadableChar(out, bytes + i, len, cp, json);
+        AppendReadableChar(out, bytes + i, len, cp);
     }
 }
 
-void WriteReadable(std::FILE *out, const char *bytes, std::size_t length, Encoding encoding, bool json) {
+void WriteReadable(std::FILE *out, const char *bytes, std::size_t length, Encoding encoding) {
     constexpr std::size_t kSlice = 4096;
     std::string slice;
     for (std::size_t i = 0, len; i < length; i += len) {
         char32_t cp;
         len = DecodeChar(bytes + i, length - i, encoding, cp);
-        AppendReadableChar(slice, bytes + i, len, cp, json);
+        AppendReadableChar(slice, bytes + i, len, cp);
         if (slice.size() >= kSlice) std::fwrite(slice.data(), 1, slice.size(), out), slice.clear();
     }
     std::fwrite(slice.data(), 1, slice.size(), out);
+}
+
+namespace {
+
+std::string DisplayUtf8(const std::string &name) {
+    const auto *s = reinterpret_cast<const unsigned char *>(name.data());
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0, len; i < name.size(); i += len) {
+        char32_t cp;
+        len = Utf8Char(s, i, name.size(), cp);
+        if (len == 0) len = 1, cp = kReplacement;
+        if (IsControl(cp) || (cp == kReplacement && len == 1)) AppendHexEscapes(out, name.data() + i, len);
+        else out.append(name, i, len);
+    }
+    return out;
+}
+
+#if defined(_WIN32)
+// The name in UTF-16 from the system's code page; false when it is no text there.
+bool SystemWide(const std::string &name, std::wstring &wide) {
+    if (name.empty() || name.size() > INT_MAX) return name.empty();
+    const int n = static_cast<int>(name.size());
+    const int size = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), n, nullptr, 0);
+    if (size <= 0) return false;
+    wide.resize(static_cast<std::size_t>(size));
+    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), n, &wide[0], size) == size;
+}
+#endif
+
+}  // namespace
+
+std::string DisplayName(const std::string &name) {
+#if defined(_WIN32)
+    std::wstring wide;
+    if (GetACP() != CP_UTF8 && SystemWide(name, wide)) {
+        std::string out;
+        for (const char c : name) {
+            const unsigned char b = static_cast<unsigned char>(c);
+            if (b < 0x20 || b == 0x7F) AppendHexEscapes(out, &c, 1);
+            else out += c;
+        }
+        return out;
+    }
+#endif
+    return DisplayUtf8(name);
+}
+
+std::string DisplayNameUtf8(const std::string &name) {
+#if defined(_WIN32)
+    std::wstring wide;
+    if (GetACP() != CP_UTF8 && SystemWide(name, wide)) {
+        std::string utf8;
+        for (std::size_t i = 0; i < wide.size(); ++i) {
+            char32_t cp = static_cast<char16_t>(wide[i]);
+            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char16_t>(wide[++i]) - 0xDC00u);
+            AppendUtf8(utf8, cp);
+        }
+        return DisplayUtf8(utf8);
+    }
+#endif
+    return DisplayUtf8(name);
+}
+
+void AppendJsonString(std::string &out, const std::string &utf8) {
+    static const char hex[] = "0123456789abcdef";
+    for (const char c : utf8) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (b < 0x20) out += "\\u00", out += hex[b >> 4], out += hex[b & 15];
+            else out += c;
+        }
+    }
+}
+
+bool WriteJsonText(std::FILE *out, const char *bytes, std::size_t length, Encoding encoding) {
+    constexpr std::size_t kSlice = 4096;
+    std::string slice, character;
+    bool undecoded = false;
+    for (std::size_t i = 0, len; i < length; i += len) {
+        char32_t cp;
+        len = DecodeChar(bytes + i, length - i, encoding, cp);
+        undecoded = undecoded || (cp == kReplacement && len == 1);
+        character.clear();
+        AppendUtf8(character, cp);
+        AppendJsonString(slice, character);
+        if (slice.size() >= kSlice) std::fwrite(slice.data(), 1, slice.size(), out), slice.clear();
+    }
+    std::fwrite(slice.data(), 1, slice.size(), out);
+    return undecoded;
 }
 
 bool DropByteOrderMark(std::string &bytes) {

@@ -43,13 +43,33 @@ void AppendUtf8(std::string &out, char32_t code_point);
 // line: each character decoded (GBK converted to UTF-8); backslash, tab, CR
 // and LF as \\ \t \r \n; the bytes of other control characters (C0, DEL,
 // C1), of direction controls and of bytes that decode to no character as
-// \xNN.  With `json`, the result is also escaped for a JSON string (" and
-// \ take a backslash).
-void AppendReadable(std::string &out, const char *bytes, std::size_t length, Encoding encoding, bool json = false);
+// \xNN.
+void AppendReadable(std::string &out, const char *bytes, std::size_t length, Encoding encoding);
 
 // The same, written to `out` a slice at a time, so that a token of any
 // length needs only a slice's worth of memory.
-void WriteReadable(std::FILE *out, const char *bytes, std::size_t length, Encoding encoding, bool json = false);
+void WriteReadable(std::FILE *out, const char *bytes, std::size_t length, Encoding encoding);
+
+// A file name or an argument as messages and outputs show it: its bytes
+// as they are where they are valid UTF-8 (on Windows, where they are valid
+// in the system's code page, which gave them), and as \xNN the bytes of
+// control characters (C0, DEL, C1, direction controls) and bytes that
+// decode to no character.  A backslash is a backslash, as in a Windows
+// path.
+std::string DisplayName(const std::string &name);
+
+// DisplayName as UTF-8 (on Windows, converted from the system's code page).
+std::string DisplayNameUtf8(const std::string &name);
+
+// Appends valid UTF-8 as the content of a JSON string: escaped only where
+// JSON requires it (" and \ and the C0 controls).
+void AppendJsonString(std::string &out, const std::string &utf8);
+
+// The decoded text of bytes in `encoding` (kUtf8 or kGbk), as the content
+// of a JSON string, written to `out` a slice at a time: each character as
+// UTF-8, escaped only as JSON requires, and U+FFFD for each byte that
+// decodes to no character.  Returns true when there was such a byte.
+bool WriteJsonText(std::FILE *out, const char *bytes, std::size_t length, Encoding encoding);
 
 // Removes UTF-8's byte-order mark (EF BB BF) at the start of `bytes`; true when there was one.
 bool DropByteOrderMark(std::string &bytes);

@@ -22,10 +22,13 @@ function(expect_clean_run golden dir)
   endif()
 endfunction()
 
-# The library (with its version links), the header, the tool, the packages
-# for CMake and pkg-config, the manual page, the licence and share/formulalex/.
+# The library (with its version links), the header, the tool and the
+# language server, the packages for CMake and pkg-config, the manual pages,
+# the licence and share/formulalex/, which holds every example the tool's
+# manual page names.
 function(check_installed_files prefix)
-  set(files include/formulalex.h bin/formulalex share/man/man1/formulalex.1
+  set(files include/formulalex.h bin/formulalex bin/formulalex-lsp share/man/man1/formulalex.1
+            share/man/man1/formulalex-lsp.1
             share/doc/formulalex/LICENSE ${LIBDIR}/pkgconfig/formulalex.pc
             ${LIBDIR}/cmake/formulalex/formulalexConfig.cmake
             ${LIBDIR}/cmake/formulalex/formulalexConfigVersion.cmake
@@ -44,7 +47,17 @@ function(check_installed_files prefix)
     endif()
   endforeach()
   # The installed copies are the sources' files.
+  file(READ "${SOURCE_DIR}/docs/formulalex.1" page)
+  string(REGEX MATCHALL "/usr/share/formulalex/examples/[a-z_]+\\.fml" named "${page}")
+  if(NOT named)
+    message(FATAL_ERROR "the manual page names no installed example")
+  endif()
+  foreach(example IN LISTS named)
+    string(REPLACE "/usr/" "" example "${example}")
+    list(APPEND files "${example}")
+  endforeach()
   foreach(pair "docs/formulalex.1|share/man/man1/formulalex.1" "LICENSE|share/doc/formulalex/LICENSE"
+               "docs/formulalex-lsp.1|share/man/man1/formulalex-lsp.1"
                "editors/scite/formula.properties|share/formulalex/formula.properties"
                "data/keywords1.txt|share/formulalex/keywords1.txt"
                "data/keywords2.txt|share/formulalex/keywords2.txt"
@@ -90,13 +103,18 @@ function(check_installed_files prefix)
 endfunction()
 
 # The installed tool runs from the prefix with an empty environment (no
-# LD_LIBRARY_PATH): the example of the README, in share/formulalex/.  A
+# LD_LIBRARY_PATH): the example of the README, in share/formulalex/; so
+# does the language server.  A
 # shared library is found through the tool's relative RPATH, and it is the
 # installed one: hidden, the tool cannot start.
 function(check_installed_tool prefix)
   set(tool "${prefix}/bin/formulalex")
   set(data "${prefix}/share/formulalex")
   expect_clean_run("${EXPECTED_DIR}/command_line.out" "${data}" "${tool}" --format summary examples/mistakes.fml)
+  run("the installed language server" env -i "${prefix}/bin/formulalex-lsp" --version)
+  if(NOT output MATCHES "^formulalex-lsp ")
+    message(FATAL_ERROR "the installed language server's --version printed: ${output}")
+  endif()
   if(NOT SHARED)
     return()
   endif()

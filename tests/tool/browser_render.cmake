@@ -2,6 +2,7 @@
 # Headless Chromium renders a formulalex page.  The DOM it builds must give
 # every token kind of the fixture its own colour, with one span per token;
 # its screenshot must show each of those colours inside the formula block.
+# Its Chinese characters render with glyphs of a CJK font.
 # In the reader's dark mode (Chromium's --force-dark-mode, which sets
 # prefers-color-scheme) the block turns dark and the kinds stay distinct.
 #   -DTOOL -DCHROMIUM -DINPUTS (the copy of the inputs it runs in) -DWORK
@@ -110,6 +111,12 @@ if(bottom GREATER shot_height)
   message(FATAL_ERROR "the formula block ends at ${bottom}, below the ${shot_height}-pixel screenshot")
 endif()
 
+# The fixture's Chinese name renders in a CJK font, not as missing glyphs.
+if(NOT dom MATCHES "\ncjk [^ \n]+ distinct\n")
+  string(REGEX MATCH "\ncjk [^\n]*" cjk "${dom}")
+  message(FATAL_ERROR "Chinese characters render as missing glyphs (${cjk}): a CJK font is not "
+                      "installed; setup.sh installs fonts-wqy-zenhei (deps/tool.txt)")
+endif()
 read_probes("${dom}" light "")
 foreach(class IN LISTS light_classes)
   if(NOT class IN_LIST classes)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Loaded into a copy of a formulalex page by browser_render.cmake: reports,
 // for each token class in the formula text, how many spans carry it and the
-// colours the browser computed for them, and the formula block's background
-// and where it lies.
+// colours the browser computed for them, the formula block's background
+// and where it lies, and whether its Chinese characters have glyphs.
 (function () {
   var seen = {}, order = [];
   var spans = document.querySelectorAll('pre.formula span');
@@ -26,6 +26,25 @@
   var r = block.getBoundingClientRect();
   lines.push('rect ' + Math.ceil(r.left) + ' ' + Math.ceil(r.top) + ' ' + Math.floor(r.width) + ' ' +
              Math.floor(r.height));
+  // Chinese text has glyphs of its own: two different characters of the
+  // block, drawn in the block's font, differ.  Without a font that holds
+  // them, both are the same missing-glyph box.
+  var chinese = [];
+  var text = block.textContent;
+  for (var j = 0; j < text.length && chinese.length < 2; ++j)
+    if (text.charCodeAt(j) >= 0x4E00 && text.charCodeAt(j) <= 0x9FFF && chinese.indexOf(text[j]) < 0)
+      chinese.push(text[j]);
+  var pictures = chinese.map(function (c) {
+    var canvas = document.createElement('canvas');
+    canvas.width = canvas.height = 40;
+    var context = canvas.getContext('2d');
+    var style = getComputedStyle(block);
+    context.font = style.fontSize + ' ' + style.fontFamily;
+    context.fillText(c, 4, 30);
+    return Array.prototype.join.call(context.getImageData(0, 0, 40, 40).data, ',');
+  });
+  lines.push('cjk ' + chinese.join('') + ' ' +
+             (pictures.length == 2 && pictures[0] != pictures[1] ? 'distinct' : 'alike'));
   var out = document.createElement('pre');
   out.textContent = '\n' + lines.join('\n') + '\n';
   document.body.appendChild(out);
