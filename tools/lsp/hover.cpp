@@ -29,8 +29,7 @@ json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at
         if (before == TOKEN_NAME || before == TOKEN_KEYWORD1 || before == TOKEN_KEYWORD2) --index;
     }
     const tool::Token t = tokens.At(index);
-    const std::string text = document.Text().substr(document.TextOffset(t.offset),
-                                                    document.TextOffset(t.offset + t.length) - document.TextOffset(t.offset));
+    const std::string text = document.TextOf(t.offset, t.length);
     std::string value;
     switch (t.code) {
     case TOKEN_NAME:
@@ -62,10 +61,8 @@ json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at
     default:
         return nullptr;
     }
-    Positions positions(document, encoding);
-    const Position start = positions.AtByte(t.offset);
     return {{"contents", {{"kind", "markdown"}, {"value", value}}},
-            {"range", RangeJson(start, positions.AtByte(t.offset + t.length))}};
+            {"range", Positions(document, encoding).RangeOf(t.offset, t.length)}};
 }
 
 }  // namespace lsp
