@@ -18,7 +18,19 @@ bool InList(const std::string &list, const std::string &word) {
 
 }  // namespace
 
-json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at) {
+MarkupKind HoverFormat(const json &content_format) {
+    if (content_format.is_array())
+        for (const json &f : content_format) {
+            if (f == "plaintext") return MarkupKind::kPlainText;
+            if (f == "markdown") return MarkupKind::kMarkdown;
+        }
+    return MarkupKind::kMarkdown;
+}
+
+json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at, MarkupKind format) {
+    const bool markdown = format == MarkupKind::kMarkdown;
+    // Words quoted as code in Markdown, as they are in plain text.
+    const auto code = [&](const std::string &word) { return markdown ? "`" + word + "`" : word; };
     const ScannedText &tokens = document.Tokens();
     if (tokens.Count() == 0) return nullptr;
     const std::size_t byte = document.ByteOffset(at);
@@ -39,29 +51,29 @@ json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at
         Positions positions(document, encoding);
         for (const Definition &d : FindDefinitions(document)) {
             if (UpperCase(d.name) != word) continue;
-            value = "`" + d.name + "`: " + (d.output ? "output line (`:`)" : "variable (`:=`)") + " defined at line " +
-                    std::to_string(positions.AtByte(d.name_start).line + 1);
+            value = code(d.name) + ": " + (d.output ? "output line (" + code(":") : "variable (" + code(":=")) +
+                    ") defined at line " + std::to_string(positions.AtByte(d.name_start).line + 1);
             break;
         }
         for (int set = 0; set < 2; ++set)
             if (InList(document.Settings().scan.keywords[set], word))
-                value += (value.empty() ? "`" + word + "`: " : "; ") + "keyword list " + std::to_string(set + 1) +
+                value += (value.empty() ? code(word) + ": " : "; ") + "keyword list " + std::to_string(set + 1) +
                          " (formulalex.keywords" + std::to_string(set + 1) + ")";
-        if (value.empty() && t.code != TOKEN_NAME) value = "`" + text + "`: " + formulalex_token_info(t.code)->description;
-        if (value.empty()) value = "`" + text + "`: a name defined nowhere in this document and in no keyword list";
+        if (value.empty() && t.code != TOKEN_NAME) value = code(text) + ": " + formulalex_token_info(t.code)->description;
+        if (value.empty()) value = code(text) + ": a name defined nowhere in this document and in no keyword list";
         break;
     }
     case TOKEN_COLOR:
     case TOKEN_RGB_COLOR:
     case TOKEN_LINE_THICK:
     case TOKEN_DRAW_STYLE:
-        value = "`" + text + "`: " + formulalex_token_info(t.code)->description;
+        value = code(text) + ": " + formulalex_token_info(t.code)->description;
         if (t.code == TOKEN_RGB_COLOR) value += " (hex digits " + text.substr(5) + ")";
         break;
     default:
         return nullptr;
     }
-    return {{"contents", {{"kind", "markdown"}, {"value", value}}},
+    return {{"contents", {{"kind", markdown ? "markdown" : "plaintext"}, {"value", value}}},
             {"range", Positions(document, encoding).RangeOf(t.offset, t.length)}};
 }
 

@@ -132,6 +132,7 @@ JsonText Server::Initialize(Params params) {
     // them the tokens sent are not kept.
     token_deltas_ =
         capabilities.value("/textDocument/semanticTokens/requests/full/delta"_json_pointer, json()) == json(true);
+    hover_format_ = HoverFormat(capabilities.value("/textDocument/hover/contentFormat"_json_pointer, json()));
     std::string error;
     if (!ApplySettings(params.value("initializationOptions", json()), settings_, error))
         throw Failure(kInvalidParams, error);
@@ -144,7 +145,7 @@ JsonText Server::Initialize(Params params) {
           {"diagnosticProvider", {{"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
           {"foldingRangeProvider", true},
           {"documentSymbolProvider", true},
-          {"completionProvider", json::object()},
+          {"completionProvider", {{"resolveProvider", false}}},
           {"hoverProvider", true}}},
         {"serverInfo", {{"name", "formulalex-lsp"}, {"version", FORMULALEX_VERSION}}}});
 }
@@ -202,9 +203,19 @@ void Server::DidClose(Params params) {
               {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
 }
 
+void Server::ShowMessage(int type, const std::string &message) {
+    SendJson({{"jsonrpc", "2.0"}, {"method", "window/showMessage"}, {"params", {{"type", type}, {"message", message}}}});
+}
+
 void Server::Configure(const json &settings) {
     std::string error;
-    if (!ApplySettings(settings, settings_, error)) throw std::invalid_argument(error);
+    if (!ApplySettings(settings, settings_, error)) {
+        // Shown to the user once, however often the client sends it again.
+        if (error != shown_error_) ShowMessage(1, "formulalex-lsp: " + error + "; the settings are left as they were");
+        shown_error_ = error;
+        throw std::invalid_argument(error);
+    }
+    shown_error_.clear();
     for (auto &[uri, open] : documents_) {
         open.document.Reset(settings_);
         Publish(uri, open);
@@ -274,12 +285,13 @@ JsonText Server::DocumentSymbol(Params params) { return JsonText(DocumentSymbols
 JsonText Server::Completion(Params params) {
     const Document &document = Find(params).document;
     const std::size_t at = Positions(document, encoding_).TextOffsetOf(params.at("position"));
-    return JsonText(json{{"isIncomplete", false}, {"items", Completions(document, at)}});
+    return JsonText(json{{"isIncomplete", false}, {"items", Completions(document, encoding_, at)}});
 }
 
 JsonText Server::Hover(Params params) {
     const Document &document = Find(params).document;
-    return JsonText(HoverAt(document, encoding_, Positions(document, encoding_).TextOffsetOf(params.at("position"))));
+    return JsonText(HoverAt(document, encoding_, Positions(document, encoding_).TextOffsetOf(params.at("position")),
+                            hover_format_));
 }
 
 }  // namespace lsp
