@@ -109,7 +109,8 @@ std::vector<std::pair<lsp::Position, lsp::Position>> SemanticRanges(const json &
     return ranges;
 }
 
-// Asks for everything that answers with positions, and checks them all.
+// Asks for everything that answers with positions (hover, definition,
+// highlights, rename and references at every boundary), and checks them all.
 void CheckAnswers(Client &client, const std::string &text, const Boundaries &b, const std::string &bytes) {
     std::vector<lsp::Position> positions;
     const json document = {{"uri", kUri}};
@@ -120,8 +121,15 @@ void CheckAnswers(Client &client, const std::string &text, const Boundaries &b, 
     CollectPositions(client.Request("textDocument/documentSymbol", {{"textDocument", document}}), positions);
     for (std::size_t line = 0; line < b.lines.size(); ++line)
         for (const std::size_t character : b.lines[line]) {
-            const json at = {{"textDocument", document}, {"position", {{"line", line}, {"character", character}}}};
+            json at = {{"textDocument", document}, {"position", {{"line", line}, {"character", character}}}};
             CollectPositions(client.Request("textDocument/hover", at), positions);
+            CollectPositions(client.Request("textDocument/definition", at), positions);
+            CollectPositions(client.Request("textDocument/documentHighlight", at), positions);
+            CollectPositions(client.Answer("textDocument/prepareRename", at), positions);
+            at["newName"] = "Q9";
+            CollectPositions(client.Answer("textDocument/rename", at), positions);
+            at["context"] = {{"includeDeclaration", true}};
+            CollectPositions(client.Request("textDocument/references", at), positions);
         }
     for (const lsp::Position &p : positions) EXPECT_TRUE(IsBoundary(b, p)) << Describe(p);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "names.h"
 #include "settings.h"
 #include "statements.h"
 
@@ -31,16 +32,9 @@ json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at
     const bool markdown = format == MarkupKind::kMarkdown;
     // Words quoted as code in Markdown, as they are in plain text.
     const auto code = [&](const std::string &word) { return markdown ? "`" + word + "`" : word; };
-    const ScannedText &tokens = document.Tokens();
-    if (tokens.Count() == 0) return nullptr;
-    const std::size_t byte = document.ByteOffset(at);
-    std::size_t index = tokens.IndexAt(byte);
-    // At the end of a name, the name before the cursor.
-    if (index > 0 && tokens.At(index).offset == byte) {
-        const int before = tokens.At(index - 1).code;
-        if (before == TOKEN_NAME || before == TOKEN_KEYWORD1 || before == TOKEN_KEYWORD2) --index;
-    }
-    const tool::Token t = tokens.At(index);
+    const std::optional<tool::Token> under = TokenAt(document, at);
+    if (!under) return nullptr;
+    const tool::Token t = *under;
     const std::string text = document.TextOf(t.offset, t.length);
     std::string value;
     switch (t.code) {

@@ -24,6 +24,7 @@ enum ErrorCode {
     kInternalError = -32603,
     kServerNotInitialized = -32002,
     kRequestCancelled = -32800,
+    kRequestFailed = -32803,
 };
 
 // Turns byte offsets of a document into positions; offsets asked in

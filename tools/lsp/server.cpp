@@ -5,9 +5,13 @@
 #include <stdexcept>
 
 #include "completion.h"
+#include "definition.h"
 #include "diagnostics.h"
 #include "folding.h"
+#include "highlights.h"
 #include "hover.h"
+#include "references.h"
+#include "rename.h"
 #include "semantic_tokens.h"
 #include "settings.h"
 #include "symbols.h"
@@ -73,6 +77,11 @@ void Server::Request(const json &id, const std::string &method, Params params) {
         {"textDocument/documentSymbol", &Server::DocumentSymbol},
         {"textDocument/completion", &Server::Completion},
         {"textDocument/hover", &Server::Hover},
+        {"textDocument/definition", &Server::Definition},
+        {"textDocument/references", &Server::References},
+        {"textDocument/documentHighlight", &Server::DocumentHighlight},
+        {"textDocument/prepareRename", &Server::PrepareRename},
+        {"textDocument/rename", &Server::Rename},
     };
     JsonText result;
     try {
@@ -146,7 +155,11 @@ JsonText Server::Initialize(Params params) {
           {"foldingRangeProvider", true},
           {"documentSymbolProvider", true},
           {"completionProvider", {{"resolveProvider", false}}},
-          {"hoverProvider", true}}},
+          {"hoverProvider", true},
+          {"definitionProvider", true},
+          {"referencesProvider", true},
+          {"documentHighlightProvider", true},
+          {"renameProvider", {{"prepareProvider", true}}}}},
         {"serverInfo", {{"name", "formulalex-lsp"}, {"version", FORMULALEX_VERSION}}}});
 }
 
@@ -292,6 +305,52 @@ JsonText Server::Hover(Params params) {
     const Document &document = Find(params).document;
     return JsonText(HoverAt(document, encoding_, Positions(document, encoding_).TextOffsetOf(params.at("position")),
                             hover_format_));
+}
+
+namespace {
+
+// The text offset of the request's position in its document.
+std::size_t CursorOf(const Document &document, PositionEncoding encoding, const json &params) {
+    return Positions(document, encoding).TextOffsetOf(params.at("position"));
+}
+
+std::string UriOf(const json &params) { return params.at("textDocument").at("uri").get<std::string>(); }
+
+}  // namespace
+
+JsonText Server::Definition(Params params) {
+    const Document &document = Find(params).document;
+    return JsonText(DefinitionAt(document, encoding_, UriOf(params), CursorOf(document, encoding_, params)));
+}
+
+JsonText Server::References(Params params) {
+    const Document &document = Find(params).document;
+    const bool declaration = params.value("/context/includeDeclaration"_json_pointer, json(false)) == json(true);
+    return JsonText(
+        ReferencesAt(document, encoding_, UriOf(params), CursorOf(document, encoding_, params), declaration));
+}
+
+JsonText Server::DocumentHighlight(Params params) {
+    const Document &document = Find(params).document;
+    return JsonText(HighlightsAt(document, encoding_, CursorOf(document, encoding_, params)));
+}
+
+JsonText Server::PrepareRename(Params params) {
+    const Document &document = Find(params).document;
+    std::string refusal;
+    json result = lsp::PrepareRename(document, encoding_, CursorOf(document, encoding_, params), refusal);
+    if (!refusal.empty()) throw Failure(kRequestFailed, refusal);
+    return JsonText(result);
+}
+
+JsonText Server::Rename(Params params) {
+    const Document &document = Find(params).document;
+    const std::string new_name = params.at("newName").get<std::string>();
+    std::string refusal;
+    json result =
+        lsp::Rename(document, encoding_, UriOf(params), CursorOf(document, encoding_, params), new_name, refusal);
+    if (!refusal.empty()) throw Failure(kRequestFailed, refusal);
+    return JsonText(result);
 }
 
 }  // namespace lsp

@@ -71,6 +71,11 @@ private:
     JsonText DocumentSymbol(Params params);
     JsonText Completion(Params params);
     JsonText Hover(Params params);
+    JsonText Definition(Params params);
+    JsonText References(Params params);
+    JsonText DocumentHighlight(Params params);
+    JsonText PrepareRename(Params params);
+    JsonText Rename(Params params);
     void DidOpen(json &params);
     void DidChange(Params params);
     void DidClose(Params params);
