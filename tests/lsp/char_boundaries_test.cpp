@@ -163,10 +163,22 @@ void CheckAnswers(Client &client, const std::string &text, const Boundaries &b, 
 }
 
 TEST(CharacterBoundaries, EveryPositionOfRandomLinesIsABoundary) {
-    const char *const pieces[] = {"\xE7\x9F\xAD",      "\xC3\xA9", "\xF0\x9F\x98\x80", "\xF0\xA0\x80\x80",
-                                  "\xC2\xB7",          "A",        "x",                "1",
-                                  ":=",                ":",        ";",                "@",
-                                  "@",                 " ",        "(",                "+"};
+    const char *const pieces[] = {"\xE7\x9F\xAD",
+                                  "\xC3\xA9",
+                                  "\xF0\x9F\x98\x80",
+                                  "\xF0\xA0\x80\x80",
+                                  "\xC2\xB7",
+                                  "A",
+                                  "x",
+                                  "1",
+                                  ":=",
+                                  ":",
+                                  ";",
+                                  "@",
+                                  "@",
+                                  " ",
+                                  "(",
+                                  "+"};
     for (const ClientSetup &setup : kSetups) {
         SCOPED_TRACE(setup.name);
         std::mt19937 rng(19);
@@ -198,7 +210,8 @@ TEST(CharacterBoundaries, DiagnosticsOfTokensInsideCharacters) {
         {"\xE7\x9F\xAD\xF0\x9F\x98\x80:=1;\n", {{1, 3}}, {{3, 7}}},
         // é均: the last byte of 均 is an invalid token; then the '@'.
         {"\xC3\xA9\xE5\x9D\x87:@;", {{1, 2}, {3, 4}}, {{2, 5}, {6, 7}}},
-        {"\xC3\xA9\xE5\x9D\x87:@;\xC3\xA9\xE5\x9D\x87:@;", {{1, 2}, {3, 4}, {6, 7}, {8, 9}},
+        {"\xC3\xA9\xE5\x9D\x87:@;\xC3\xA9\xE5\x9D\x87:@;",
+         {{1, 2}, {3, 4}, {6, 7}, {8, 9}},
          {{2, 5}, {6, 7}, {10, 13}, {14, 15}}},
         {"A\xC2\xB7\xE7\x9F\xAD:=1@;", {{2, 3}, {6, 7}}, {{3, 6}, {9, 10}}},
     };
