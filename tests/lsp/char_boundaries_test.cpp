@@ -229,4 +229,26 @@ TEST(CharacterBoundaries, DiagnosticsOfTokensInsideCharacters) {
     }
 }
 
+// Two tokens inside one character: the name 短 plus three bytes of the
+// emoji, then the emoji's last byte as an invalid token.  The name covers
+// both characters and the invalid byte, left with nothing of its own, sends
+// no semantic token; the tokens after it keep their columns.
+TEST(CharacterBoundaries, SemanticTokensThatShareACharacter) {
+    const struct {
+        bool utf16;
+        std::vector<std::size_t> data;
+    } cases[] = {
+        {true, {0, 0, 3, 0, 0, 0, 3, 2, 7, 0, 0, 2, 1, 6, 0, 0, 1, 1, 7, 0}},
+        {false, {0, 0, 7, 0, 0, 0, 7, 2, 7, 0, 0, 2, 1, 6, 0, 0, 1, 1, 7, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.utf16 ? "utf-16" : "utf-8");
+        Client client = Started({"", c.utf16, "utf-8"});
+        client.Open(kUri, "\xE7\x9F\xAD\xF0\x9F\x98\x80:=1;");
+        const json data =
+            client.Request("textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}}).at("data");
+        EXPECT_EQ(data.get<std::vector<std::size_t>>(), c.data);
+    }
+}
+
 }  // namespace
