@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "message_writer.h"
 #include "packed_numbers.h"
 #include "semantic_tokens.h"
-#include "server.h"
+#include "test_client.h"
 
 namespace {
 
@@ -38,41 +37,7 @@ std::string RandomText(std::mt19937 &rng, std::size_t pieces) {
     return s;
 }
 
-// A client of an lsp::Server, which reads every message the server sends.
-class Client {
-public:
-    Client(const lsp::DocumentSettings &settings, const json &capabilities)
-        : server_([this](const lsp::JsonText &message) { Receive(lsp::Framed(message)); }, settings) {
-        Request("initialize", {{"capabilities", capabilities}});
-    }
-
-    json Request(const std::string &method, const json &params) {
-        const int id = next_id_++;
-        server_.Handle({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
-        for (const json &m : received_)
-            if (m.value("id", json()) == id) return m.value("result", json());
-        ADD_FAILURE() << "no answer to " << method;
-        return json();
-    }
-    void Notify(const std::string &method, const json &params) {
-        server_.Handle({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}});
-    }
-
-private:
-    void Receive(const std::string &framed) {
-        const std::size_t blank = framed.find("\r\n\r\n");
-        ASSERT_NE(blank, std::string::npos);
-        const std::string body = framed.substr(blank + 4);
-        ASSERT_EQ(framed.substr(0, blank), "Content-Length: " + std::to_string(body.size()));
-        const json message = json::parse(body, nullptr, false);
-        ASSERT_TRUE(message.is_object()) << body.substr(0, 200);
-        received_.push_back(message);
-    }
-
-    lsp::Server server_;
-    std::vector<json> received_;
-    int next_id_ = 1;
-};
+using testing_lsp::Client;
 
 Numbers Applied(Numbers data, const json &edits) {
     EXPECT_LE(edits.size(), 1u);

@@ -14,8 +14,7 @@ json Diagnostics(const Document &document, PositionEncoding encoding) {
         const std::string message = tool::ProblemMessage(p, bytes, document.Settings().encoding);
         // A problem that names no text is marked on the quote or brace that opened it.
         const std::size_t length = p.length == 0 ? 1 : p.length;
-        const Position start = positions.AtByte(p.offset);
-        out.push_back({{"range", RangeJson(start, positions.AtByte(p.offset + length))},
+        out.push_back({{"range", positions.RangeOf(p.offset, length)},
                        {"severity", 1},
                        {"source", "formulalex"},
                        {"message", message}});

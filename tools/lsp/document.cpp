@@ -60,6 +60,27 @@ std::size_t Document::TextOffset(std::size_t byte, Cursor &cursor) const {
     return cursor.text;
 }
 
+std::size_t Document::TextEnd(std::size_t byte, Cursor &cursor) const {
+    const std::size_t text = TextOffset(byte, cursor);
+    if (!gbk() || cursor.byte >= byte || text >= text_.size()) return text;
+    std::size_t t_len, b_len;
+    Step(cursor.text, cursor.byte, t_len, b_len);
+    return text + t_len;
+}
+
+std::string Document::TextOf(std::size_t byte, std::size_t length) const {
+    Cursor cursor;
+    std::size_t from = TextOffset(byte, cursor), to = TextEnd(byte + length, cursor);
+    if (!gbk()) {
+        const auto inside = [&](std::size_t at) {
+            return at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80;
+        };
+        for (int back = 0; back < 3 && from > 0 && inside(from); ++back) --from;
+        for (int on = 0; on < 3 && inside(to); ++on) ++to;
+    }
+    return text_.substr(from, to - from);
+}
+
 std::size_t Document::ByteOffset(std::size_t text) const {
     text = std::min(text, text_.size());
     if (!gbk()) return text;

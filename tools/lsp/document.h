@@ -45,12 +45,21 @@ public:
     struct Cursor {
         std::size_t byte = 0, text = 0;
     };
-    // The text offset of a byte offset (of a character's first byte).
+    // The text offset of the character that holds byte offset `byte`.
     std::size_t TextOffset(std::size_t byte, Cursor &cursor) const;
     std::size_t TextOffset(std::size_t byte) const {
         Cursor cursor;
         return TextOffset(byte, cursor);
     }
+    // The text offset after the character that holds the byte before
+    // `byte` (for the end of a range of bytes): `byte` itself when a
+    // character begins there.  Between GBK bytes and the UTF-8 text; the
+    // UTF-8 bytes are the text, and their offsets come back as they are.
+    std::size_t TextEnd(std::size_t byte, Cursor &cursor) const;
+    // The text of bytes[byte, byte + length), in whole characters: from the
+    // start of the character that holds the first byte to the end of the one
+    // that holds the last.
+    std::string TextOf(std::size_t byte, std::size_t length) const;
     // The byte offset of a text offset.
     std::size_t ByteOffset(std::size_t text) const;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "names.h"
 #include "settings.h"
 #include "statements.h"
 
@@ -18,19 +19,23 @@ bool InList(const std::string &list, const std::string &word) {
 
 }  // namespace
 
-json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at) {
-    const ScannedText &tokens = document.Tokens();
-    if (tokens.Count() == 0) return nullptr;
-    const std::size_t byte = document.ByteOffset(at);
-    std::size_t index = tokens.IndexAt(byte);
-    // At the end of a name, the name before the cursor.
-    if (index > 0 && tokens.At(index).offset == byte) {
-        const int before = tokens.At(index - 1).code;
-        if (before == TOKEN_NAME || before == TOKEN_KEYWORD1 || before == TOKEN_KEYWORD2) --index;
-    }
-    const tool::Token t = tokens.At(index);
-    const std::string text = document.Text().substr(document.TextOffset(t.offset),
-                                                    document.TextOffset(t.offset + t.length) - document.TextOffset(t.offset));
+MarkupKind HoverFormat(const json &content_format) {
+    if (content_format.is_array())
+        for (const json &f : content_format) {
+            if (f == "plaintext") return MarkupKind::kPlainText;
+            if (f == "markdown") return MarkupKind::kMarkdown;
+        }
+    return MarkupKind::kMarkdown;
+}
+
+json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at, MarkupKind format) {
+    const bool markdown = format == MarkupKind::kMarkdown;
+    // Words quoted as code in Markdown, as they are in plain text.
+    const auto code = [&](const std::string &word) { return markdown ? "`" + word + "`" : word; };
+    const std::optional<tool::Token> under = TokenAt(document, at);
+    if (!under) return nullptr;
+    const tool::Token t = *under;
+    const std::string text = document.TextOf(t.offset, t.length);
     std::string value;
     switch (t.code) {
     case TOKEN_NAME:
@@ -40,32 +45,30 @@ json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at
         Positions positions(document, encoding);
         for (const Definition &d : FindDefinitions(document)) {
             if (UpperCase(d.name) != word) continue;
-            value = "`" + d.name + "`: " + (d.output ? "output line (`:`)" : "variable (`:=`)") + " defined at line " +
-                    std::to_string(positions.AtByte(d.name_start).line + 1);
+            value = code(d.name) + ": " + (d.output ? "output line (" + code(":") : "variable (" + code(":=")) +
+                    ") defined at line " + std::to_string(positions.AtByte(d.name_start).line + 1);
             break;
         }
         for (int set = 0; set < 2; ++set)
             if (InList(document.Settings().scan.keywords[set], word))
-                value += (value.empty() ? "`" + word + "`: " : "; ") + "keyword list " + std::to_string(set + 1) +
+                value += (value.empty() ? code(word) + ": " : "; ") + "keyword list " + std::to_string(set + 1) +
                          " (formulalex.keywords" + std::to_string(set + 1) + ")";
-        if (value.empty() && t.code != TOKEN_NAME) value = "`" + text + "`: " + formulalex_token_info(t.code)->description;
-        if (value.empty()) value = "`" + text + "`: a name defined nowhere in this document and in no keyword list";
+        if (value.empty() && t.code != TOKEN_NAME) value = code(text) + ": " + formulalex_token_info(t.code)->description;
+        if (value.empty()) value = code(text) + ": a name defined nowhere in this document and in no keyword list";
         break;
     }
     case TOKEN_COLOR:
     case TOKEN_RGB_COLOR:
     case TOKEN_LINE_THICK:
     case TOKEN_DRAW_STYLE:
-        value = "`" + text + "`: " + formulalex_token_info(t.code)->description;
+        value = code(text) + ": " + formulalex_token_info(t.code)->description;
         if (t.code == TOKEN_RGB_COLOR) value += " (hex digits " + text.substr(5) + ")";
         break;
     default:
         return nullptr;
     }
-    Positions positions(document, encoding);
-    const Position start = positions.AtByte(t.offset);
-    return {{"contents", {{"kind", "markdown"}, {"value", value}}},
-            {"range", RangeJson(start, positions.AtByte(t.offset + t.length))}};
+    return {{"contents", {{"kind", markdown ? "markdown" : "plaintext"}, {"value", value}}},
+            {"range", Positions(document, encoding).RangeOf(t.offset, t.length)}};
 }
 
 }  // namespace lsp

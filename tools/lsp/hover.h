@@ -9,8 +9,14 @@
 
 namespace lsp {
 
+enum class MarkupKind { kPlainText, kMarkdown };
+
+// The first of the formats a client lists (the protocol's contentFormat)
+// that the server can give; Markdown when it lists none of them.
+MarkupKind HoverFormat(const json &content_format);
+
 // The protocol's Hover at text offset `at`, or null.
-json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at);
+json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at, MarkupKind format);
 
 }  // namespace lsp
 

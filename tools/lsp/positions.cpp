@@ -63,20 +63,19 @@ std::size_t UnitsOfChar(std::size_t utf8_length, PositionEncoding encoding) {
     return utf8_length == 4 ? 2 : 1;
 }
 
-namespace {
-
-// The length of the character at text[i], never past `end`.
-std::size_t CharAt(const std::string &text, std::size_t i, std::size_t end) {
-    return std::min(Utf8Length(static_cast<unsigned char>(text[i])), end - i);
+std::size_t CharLength(const std::string &text, std::size_t at) {
+    const std::size_t lead = Utf8Length(static_cast<unsigned char>(text[at]));
+    std::size_t length = 1;
+    while (length < lead && at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+        ++length;
+    return length;
 }
-
-}  // namespace
 
 std::size_t Units(const std::string &text, std::size_t from, std::size_t to, PositionEncoding encoding) {
     if (encoding == PositionEncoding::kUtf8) return to - from;
     std::size_t units = 0;
     for (std::size_t i = from, len; i < to; i += len) {
-        len = CharAt(text, i, to);
+        len = std::min(CharLength(text, i), to - i);
         units += UnitsOfChar(len, encoding);
     }
     return units;
@@ -88,7 +87,7 @@ std::size_t OffsetOf(const std::string &text, const LineIndex &lines, const Posi
     const std::size_t end = lines.ContentEnd(text, position.line);
     std::size_t i = lines.Start(position.line), units = 0;
     while (i < end) {
-        const std::size_t len = CharAt(text, i, end);
+        const std::size_t len = std::min(CharLength(text, i), end - i);
         const std::size_t next = units + UnitsOfChar(len, encoding);
         if (next > position.character) break;
         units = next, i += len;
@@ -100,7 +99,9 @@ Position PositionOf(const std::string &text, const LineIndex &lines, std::size_t
     offset = std::min(offset, text.size());
     Position p;
     p.line = lines.LineOf(offset);
-    p.character = Units(text, lines.Start(p.line), offset, encoding);
+    std::size_t i = lines.Start(p.line);
+    for (std::size_t len; i < offset && i + (len = CharLength(text, i)) <= offset; i += len)
+        p.character += UnitsOfChar(len, encoding);
     return p;
 }
 

@@ -41,8 +41,12 @@ private:
 // begins none), and its length in the encoding's units.
 std::size_t Utf8Length(unsigned char lead);
 std::size_t UnitsOfChar(std::size_t utf8_length, PositionEncoding encoding);
+// Bytes of the character at text[at]: its lead byte's length, cut short
+// where the bytes that should continue it do not (a byte that begins no
+// character is a character of its own).
+std::size_t CharLength(const std::string &text, std::size_t at);
 
-// Units of text[from, to).
+// Units of text[from, to), both character boundaries.
 std::size_t Units(const std::string &text, std::size_t from, std::size_t to, PositionEncoding encoding);
 
 // The offset of a position.  A character past the line's end means the
@@ -52,6 +56,8 @@ std::size_t Units(const std::string &text, std::size_t from, std::size_t to, Pos
 std::size_t OffsetOf(const std::string &text, const LineIndex &lines, const Position &position,
                      PositionEncoding encoding);
 
+// The position of the character that holds text[offset]: an offset inside a
+// character is taken to that character's start.
 Position PositionOf(const std::string &text, const LineIndex &lines, std::size_t offset, PositionEncoding encoding);
 
 }  // namespace lsp

@@ -13,19 +13,44 @@ std::size_t Positions::TextOffsetOf(const json &position) const {
     return OffsetOf(document_.Text(), document_.Lines(), p, encoding_);
 }
 
-Position Positions::AtText(std::size_t text) {
+std::size_t Positions::Walk(std::size_t text) {
     const std::string &t = document_.Text();
     const LineIndex &lines = document_.Lines();
     text = std::min(text, t.size());
     const std::size_t line = lines.LineOf(text);
-    if (line == last_.line && last_text_ <= text && lines.Start(line) <= last_text_) {
-        last_.character += Units(t, last_text_, text, encoding_);
-    } else {
+    if (line != last_.line || text < last_text_ || last_text_ < lines.Start(line)) {
         last_.line = line;
-        last_.character = Units(t, lines.Start(line), text, encoding_);
+        last_.character = 0;
+        last_text_ = lines.Start(line);
     }
-    last_text_ = text;
+    for (std::size_t len; last_text_ < text && last_text_ + (len = CharLength(t, last_text_)) <= text;) {
+        last_.character += UnitsOfChar(len, encoding_);
+        last_text_ += len;
+    }
+    return last_text_;
+}
+
+Position Positions::AtText(std::size_t text) {
+    Walk(text);
     return last_;
+}
+
+Position Positions::AfterText(std::size_t text) {
+    Position p = AtText(text);
+    if (last_text_ < std::min(text, document_.Text().size()))
+        p.character += UnitsOfChar(CharLength(document_.Text(), last_text_), encoding_);
+    return p;
+}
+
+std::size_t Positions::TextEnd(std::size_t byte) {
+    const std::size_t text = std::min(document_.TextEnd(byte, cursor_), document_.Text().size());
+    const std::size_t start = Walk(text);
+    return start < text ? start + CharLength(document_.Text(), start) : text;
+}
+
+json Positions::RangeOf(std::size_t byte, std::size_t length) {
+    const Position start = AtByte(byte);
+    return RangeJson(start, length == 0 ? start : AfterByte(byte + length));
 }
 
 json ToJson(const Position &position) { return {{"line", position.line}, {"character", position.character}}; }

@@ -24,27 +24,44 @@ enum ErrorCode {
     kInternalError = -32603,
     kServerNotInitialized = -32002,
     kRequestCancelled = -32800,
+    kRequestFailed = -32803,
 };
 
 // Turns byte offsets of a document into positions; offsets asked in
-// increasing order are converted in one walk.
+// increasing order are converted in one walk.  Every position it gives is a
+// character boundary of the text: a range starts at the start of the
+// character that holds its first byte and ends after the character that
+// holds its last, so two tokens inside one character share its range.
 class Positions {
 public:
     Positions(const Document &document, PositionEncoding encoding) : document_(document), encoding_(encoding) {}
-    Position AtByte(std::size_t byte) { return AtText(document_.TextOffset(byte, cursor_)); }
-    // Offsets on one line asked in increasing order are counted on from
-    // the one before.
+    // The start of the character that holds byte `byte`.
+    Position AtByte(std::size_t byte) { return AtText(TextOffset(byte)); }
+    // The end of a range of bytes that ends at `byte`: after the character
+    // that holds the byte before it.
+    Position AfterByte(std::size_t byte) { return AtText(TextEnd(byte)); }
+    // The range of `length` bytes from `byte` (an empty one: where it starts).
+    json RangeOf(std::size_t byte, std::size_t length);
+    // Text offsets: the start of the character that holds `text`, and the
+    // end of a range of the text that ends at `text`.
     Position AtText(std::size_t text);
-    std::size_t TextOffset(std::size_t byte) { return document_.TextOffset(byte, cursor_); }
+    Position AfterText(std::size_t text);
+    // The text offsets of the same: character boundaries of the text.
+    std::size_t TextOffset(std::size_t byte) { return Walk(document_.TextOffset(byte, cursor_)); }
+    std::size_t TextEnd(std::size_t byte);
     // The text offset of a protocol position (JSON {line, character}).
     std::size_t TextOffsetOf(const json &position) const;
     PositionEncoding Encoding() const { return encoding_; }
 
 private:
+    // Walks to the start of the character that holds text[text] (counted
+    // on from the offset before when it is on the same line), and returns it.
+    std::size_t Walk(std::size_t text);
+
     const Document &document_;
     PositionEncoding encoding_;
     Document::Cursor cursor_;
-    std::size_t last_text_ = 0;
+    std::size_t last_text_ = 0;  // a character boundary, and its position
     Position last_;
 };
 

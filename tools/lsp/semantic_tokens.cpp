@@ -94,6 +94,7 @@ std::string SemanticData(const Document &document, PositionEncoding encoding, bo
     std::string data;
     data.reserve(5 * (std::max(first.Index(), tokens.IndexAt(document.ByteOffset(to))) + 1 - first.Index()));
     Encoder encoder(data);
+    std::size_t sent = 0;  // where the last token sent ends (text offset)
     for (ScannedText::Cursor it = first; it != tokens.end(); ++it) {
         tool::Token token = *it;
         const Kind &kind = kKinds[token.code];
@@ -105,13 +106,17 @@ std::string SemanticData(const Document &document, PositionEncoding encoding, bo
             token.length += (*next).length;
             it = next;
         }
-        const std::size_t start = positions.TextOffset(token.offset);
+        // A token that begins inside the character where the one before
+        // ends is cut to begin after it, and left out when nothing is left:
+        // the tokens sent never overlap.
+        const std::size_t start = std::max(positions.TextOffset(token.offset), sent);
         if (start >= to) break;
-        std::size_t end = positions.TextOffset(token.offset + token.length);
+        std::size_t end = positions.TextEnd(token.offset + token.length);
         while (end > start && IsLineEnd(text[end - 1])) --end;
-        if (end <= from) continue;
+        if (end <= from || end <= start) continue;
+        sent = end;
         if (multiline) {
-            if (end > start) encoder.Add(positions.AtText(start), Units(text, start, end, encoding), kind);
+            encoder.Add(positions.AtText(start), Units(text, start, end, encoding), kind);
             continue;
         }
         for (std::size_t line = lines.LineOf(start); line < lines.Count() && lines.Start(line) < end; ++line) {

@@ -5,9 +5,13 @@
 #include <stdexcept>
 
 #include "completion.h"
+#include "definition.h"
 #include "diagnostics.h"
 #include "folding.h"
+#include "highlights.h"
 #include "hover.h"
+#include "references.h"
+#include "rename.h"
 #include "semantic_tokens.h"
 #include "settings.h"
 #include "symbols.h"
@@ -73,6 +77,11 @@ void Server::Request(const json &id, const std::string &method, Params params) {
         {"textDocument/documentSymbol", &Server::DocumentSymbol},
         {"textDocument/completion", &Server::Completion},
         {"textDocument/hover", &Server::Hover},
+        {"textDocument/definition", &Server::Definition},
+        {"textDocument/references", &Server::References},
+        {"textDocument/documentHighlight", &Server::DocumentHighlight},
+        {"textDocument/prepareRename", &Server::PrepareRename},
+        {"textDocument/rename", &Server::Rename},
     };
     JsonText result;
     try {
@@ -132,6 +141,7 @@ JsonText Server::Initialize(Params params) {
     // them the tokens sent are not kept.
     token_deltas_ =
         capabilities.value("/textDocument/semanticTokens/requests/full/delta"_json_pointer, json()) == json(true);
+    hover_format_ = HoverFormat(capabilities.value("/textDocument/hover/contentFormat"_json_pointer, json()));
     std::string error;
     if (!ApplySettings(params.value("initializationOptions", json()), settings_, error))
         throw Failure(kInvalidParams, error);
@@ -144,8 +154,12 @@ JsonText Server::Initialize(Params params) {
           {"diagnosticProvider", {{"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
           {"foldingRangeProvider", true},
           {"documentSymbolProvider", true},
-          {"completionProvider", json::object()},
-          {"hoverProvider", true}}},
+          {"completionProvider", {{"resolveProvider", false}}},
+          {"hoverProvider", true},
+          {"definitionProvider", true},
+          {"referencesProvider", true},
+          {"documentHighlightProvider", true},
+          {"renameProvider", {{"prepareProvider", true}}}}},
         {"serverInfo", {{"name", "formulalex-lsp"}, {"version", FORMULALEX_VERSION}}}});
 }
 
@@ -202,9 +216,19 @@ void Server::DidClose(Params params) {
               {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
 }
 
+void Server::ShowMessage(int type, const std::string &message) {
+    SendJson({{"jsonrpc", "2.0"}, {"method", "window/showMessage"}, {"params", {{"type", type}, {"message", message}}}});
+}
+
 void Server::Configure(const json &settings) {
     std::string error;
-    if (!ApplySettings(settings, settings_, error)) throw std::invalid_argument(error);
+    if (!ApplySettings(settings, settings_, error)) {
+        // Shown to the user once, however often the client sends it again.
+        if (error != shown_error_) ShowMessage(1, "formulalex-lsp: " + error + "; the settings are left as they were");
+        shown_error_ = error;
+        throw std::invalid_argument(error);
+    }
+    shown_error_.clear();
     for (auto &[uri, open] : documents_) {
         open.document.Reset(settings_);
         Publish(uri, open);
@@ -274,12 +298,59 @@ JsonText Server::DocumentSymbol(Params params) { return JsonText(DocumentSymbols
 JsonText Server::Completion(Params params) {
     const Document &document = Find(params).document;
     const std::size_t at = Positions(document, encoding_).TextOffsetOf(params.at("position"));
-    return JsonText(json{{"isIncomplete", false}, {"items", Completions(document, at)}});
+    return JsonText(json{{"isIncomplete", false}, {"items", Completions(document, encoding_, at)}});
 }
 
 JsonText Server::Hover(Params params) {
     const Document &document = Find(params).document;
-    return JsonText(HoverAt(document, encoding_, Positions(document, encoding_).TextOffsetOf(params.at("position"))));
+    return JsonText(HoverAt(document, encoding_, Positions(document, encoding_).TextOffsetOf(params.at("position")),
+                            hover_format_));
+}
+
+namespace {
+
+// The text offset of the request's position in its document.
+std::size_t CursorOf(const Document &document, PositionEncoding encoding, const json &params) {
+    return Positions(document, encoding).TextOffsetOf(params.at("position"));
+}
+
+std::string UriOf(const json &params) { return params.at("textDocument").at("uri").get<std::string>(); }
+
+}  // namespace
+
+JsonText Server::Definition(Params params) {
+    const Document &document = Find(params).document;
+    return JsonText(DefinitionAt(document, encoding_, UriOf(params), CursorOf(document, encoding_, params)));
+}
+
+JsonText Server::References(Params params) {
+    const Document &document = Find(params).document;
+    const bool declaration = params.value("/context/includeDeclaration"_json_pointer, json(false)) == json(true);
+    return JsonText(
+        ReferencesAt(document, encoding_, UriOf(params), CursorOf(document, encoding_, params), declaration));
+}
+
+JsonText Server::DocumentHighlight(Params params) {
+    const Document &document = Find(params).document;
+    return JsonText(HighlightsAt(document, encoding_, CursorOf(document, encoding_, params)));
+}
+
+JsonText Server::PrepareRename(Params params) {
+    const Document &document = Find(params).document;
+    std::string refusal;
+    json result = lsp::PrepareRename(document, encoding_, CursorOf(document, encoding_, params), refusal);
+    if (!refusal.empty()) throw Failure(kRequestFailed, refusal);
+    return JsonText(result);
+}
+
+JsonText Server::Rename(Params params) {
+    const Document &document = Find(params).document;
+    const std::string new_name = params.at("newName").get<std::string>();
+    std::string refusal;
+    json result =
+        lsp::Rename(document, encoding_, UriOf(params), CursorOf(document, encoding_, params), new_name, refusal);
+    if (!refusal.empty()) throw Failure(kRequestFailed, refusal);
+    return JsonText(result);
 }
 
 }  // namespace lsp

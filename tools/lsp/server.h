@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "hover.h"
 #include "message_writer.h"
 #include "protocol.h"
 
@@ -55,6 +56,8 @@ private:
     void Publish(const std::string &uri, const Open &open);
     Open &Find(Params params);
     void Configure(const json &settings);
+    // window/showMessage: a message the user sees.
+    void ShowMessage(int type, const std::string &message);
     // A new result id for `data`, the tokens now sent, kept for the next
     // delta when the client asks for deltas.
     const std::string &Keep(Open &open, std::shared_ptr<const std::string> data);
@@ -68,6 +71,11 @@ private:
     JsonText DocumentSymbol(Params params);
     JsonText Completion(Params params);
     JsonText Hover(Params params);
+    JsonText Definition(Params params);
+    JsonText References(Params params);
+    JsonText DocumentHighlight(Params params);
+    JsonText PrepareRename(Params params);
+    JsonText Rename(Params params);
     void DidOpen(json &params);
     void DidChange(Params params);
     void DidClose(Params params);
@@ -78,10 +86,12 @@ private:
     PositionEncoding encoding_ = PositionEncoding::kUtf16;
     bool multiline_tokens_ = false, refresh_tokens_ = false;
     bool token_deltas_ = false;  // the client sends semanticTokens/full/delta
+    MarkupKind hover_format_ = MarkupKind::kMarkdown;
     bool initialized_ = false, shut_down_ = false, exited_ = false;
     std::map<std::string, Open> documents_;
     std::set<std::string> cancelled_;  // ids, as JSON text
     std::uint64_t next_result_ = 1;
+    std::string shown_error_;  // of the settings, shown once until settings apply
 };
 
 }  // namespace lsp

@@ -13,6 +13,13 @@ namespace lsp {
 
 namespace {
 
+// A setting's value as the user wrote it, cut short when long.
+std::string Quoted(const nlohmann::json &value) {
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return text;
+}
+
 bool ReadList(const std::string &path, std::string &words) {
     std::size_t nul;
     return tool::ReadText(path, std::size_t(1) << 20, words, nul) == tool::ReadStatus::kRead;
@@ -38,12 +45,13 @@ bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std:
         const std::string name = e.is_string() ? UpperCase(e.get<std::string>()) : std::string();
         if (name == "UTF-8" || name == "UTF8") next.encoding = tool::Encoding::kUtf8;
         else if (name == "GBK" || name == "CP936") next.encoding = tool::Encoding::kGbk;
-        else return error = "formulalex.encoding: utf-8 or gbk", false;
+        else return error = "formulalex.encoding: " + Quoted(e) + " is neither \"utf-8\" nor \"gbk\"", false;
     }
     for (int set = 0; set < 2; ++set) {
         const std::string key = "keywords" + std::to_string(set + 1);
         if (!v.contains(key) || v[key].is_null()) continue;
-        if (!v[key].is_string()) return error = "formulalex." + key + ": a string of words", false;
+        if (!v[key].is_string())
+            return error = "formulalex." + key + ": " + Quoted(v[key]) + " is not a string of words", false;
         next.scan.keywords[set] = v[key].get<std::string>();
     }
     settings = next;

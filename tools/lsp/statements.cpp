@@ -31,8 +31,7 @@ std::vector<Definition> FindDefinitions(const Document &document) {
         if (Blank(t.code)) continue;
         const std::string_view text = std::string_view(bytes).substr(t.offset, t.length);
         if (named && t.code == TOKEN_OPERATOR && (text == ":=" || text == ":")) {
-            const std::size_t a = document.TextOffset(name.offset), b = document.TextOffset(name.offset + name.length);
-            found.push_back({document.Text().substr(a, b - a), text == ":", name.offset, name.offset + name.length,
+            found.push_back({document.TextOf(name.offset, name.length), text == ":", name.offset, name.offset + name.length,
                              name.offset, t.offset + t.length});
             open = &found.back();
         }

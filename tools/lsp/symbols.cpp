@@ -11,11 +11,11 @@ json DocumentSymbols(const Document &document, PositionEncoding encoding) {
     Positions positions(document, encoding);
     for (const Definition &d : FindDefinitions(document)) {
         const Position start = positions.AtByte(d.start);
-        const Position name_end = positions.AtByte(d.name_end);
+        const Position name_end = positions.AfterByte(d.name_end);
         out.push_back({{"name", d.name},
                        {"detail", d.output ? "output line" : "variable"},
                        {"kind", d.output ? kSymbolFunction : kSymbolVariable},
-                       {"range", RangeJson(start, positions.AtByte(d.end))},
+                       {"range", RangeJson(start, positions.AfterByte(d.end))},
                        {"selectionRange", RangeJson(start, name_end)}});
     }
     return out;

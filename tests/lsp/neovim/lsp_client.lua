@@ -2,7 +2,8 @@
 -- Neovim's own LSP client against formulalex-lsp (run headless by CTest).
 -- Opens the examples in UTF-8 and in GBK, compares the diagnostics with the
 -- command-line tool's problems, asks for semantic tokens, folding ranges,
--- symbols and completion, and edits the buffers so that Neovim sends
+-- symbols and completion, goes to a definition and renames a name, and
+-- edits the buffers so that Neovim sends
 -- incremental changes; after every edit the semantic tokens must decode to
 -- exactly the library's tokens of the buffer's text, as the tool lists them.
 local env = vim.env
@@ -218,6 +219,25 @@ for _, c in ipairs(cases) do
   tokens_match(c.client, buf, c.encoding, c.file .. ' after typing')
   vim.cmd('bwipeout!')
 end
+-- Go to definition and rename, as a user does them: the cursor on a use of
+-- a Chinese name (after a multi-byte character, so that columns are
+-- converted), then the jump, then the name renamed everywhere.
+local path = work .. '/definition.fml'
+local f = assert(io.open(path, 'wb'))
+f:write('短期:=MA(C,5);\nX:1+短期*2+短期;\n')
+f:close()
+local buf = open(path, 'utf-8', utf8_id)
+vim.wait(5000, function() return #vim.lsp.buf_get_clients(buf) > 0 end, 20)
+vim.api.nvim_win_set_cursor(0, { 2, #'X:1+' + 3 })
+vim.lsp.buf.definition()
+check(vim.wait(5000, function() return vim.deep_equal(vim.api.nvim_win_get_cursor(0), { 1, 0 }) end, 20),
+  'definition: the cursor at 1:0, not ' .. vim.inspect(vim.api.nvim_win_get_cursor(0)))
+vim.lsp.buf.rename('长线')
+local renamed = { '长线:=MA(C,5);', 'X:1+长线*2+长线;' }
+check(vim.wait(5000, function() return vim.deep_equal(vim.api.nvim_buf_get_lines(buf, 0, -1, false), renamed) end, 20),
+  'rename: ' .. vim.inspect(vim.api.nvim_buf_get_lines(buf, 0, -1, false)))
+vim.cmd('bwipeout!')
+
 check(sent_changes.ranged > 0 and sent_changes.whole == 0,
   string.format('Neovim sent incremental changes (%d with a range, %d whole texts)', sent_changes.ranged, sent_changes.whole))
 

@@ -239,3 +239,121 @@ test('a cancelled request is answered RequestCancelled', async () => {
   assert.strictEqual(symbols.length, 150000, 'the server goes on');
   await stop(s);
 });
+
+test('positions never split a character', async (t) => {
+  // The last byte of 😀 is an invalid token of its own: its range is the
+  // whole emoji.  After a token that begins inside a character, the '@'
+  // is where it is.
+  const cases = [
+    { encodings: ['utf-16'], surrogate: [1, 3], ats: [3, 8] },
+    { encodings: ['utf-8'], surrogate: [3, 7], ats: [6, 14] },
+  ];
+  for (const c of cases) {
+    await t.test(c.encodings[0], async () => {
+      const s = await initialized({}, c.encodings);
+      const emoji = await open(s, 'file:///s.fml', '短😀:=1;\n');
+      assert.deepStrictEqual(emoji.map((d) => [d.range.start.line, d.range.start.character, d.range.end.character]),
+        [[0, ...c.surrogate]]);
+      const drift = await open(s, 'file:///d.fml', 'é均:@;é均:@;');
+      assert.deepStrictEqual(drift.filter((d) => d.message === 'invalid token "@"').map((d) => d.range.start.character),
+        c.ats);
+      await stop(s);
+    });
+  }
+});
+
+test('hover in the format the client asks for', async () => {
+  const s = await initialized({}, ['utf-16'], { hover: { contentFormat: ['plaintext'] } });
+  const uri = 'file:///p.fml';
+  await open(s, uri, 'A:=1;\nX:A,COLORRED;\n');
+  const hover = await s.connection.sendRequest('textDocument/hover', { textDocument: { uri }, position: { line: 1, character: 2 } });
+  assert.deepStrictEqual(hover.contents, { kind: 'plaintext', value: 'A: variable (:=) defined at line 1' });
+  await stop(s);
+});
+
+test('completion', async (t) => {
+  const s = await initialized({ keywords1: 'MA MAX CLOSE' }, ['utf-16']);
+  assert.deepStrictEqual(s.result.capabilities.completionProvider, { resolveProvider: false });
+  const uri = 'file:///c.fml';
+  await open(s, uri, 'Ma5:=1;\nA:=ma\nB:=1+C>colorr\nX:C,LINETHICK\n{ ma\n');
+  const complete = async (line, character) => (await s.connection.sendRequest('textDocument/completion',
+    { textDocument: { uri }, position: { line, character } })).items;
+  await t.test('after := in lower case, with the edit of the name typed', async () => {
+    const items = await complete(1, 5);
+    assert.deepStrictEqual(items.map((i) => [i.label, i.kind, i.detail]),
+      [['Ma5', 6, 'variable, defined at line 1'], ['MA', 3, 'keyword list 1'], ['MAX', 3, 'keyword list 1']]);
+    for (const i of items) {
+      assert.deepStrictEqual(i.textEdit, { range: { start: { line: 1, character: 3 }, end: { line: 1, character: 5 } },
+        newText: i.label });
+    }
+  });
+  await t.test('colour words after >', async () => {
+    assert.deepStrictEqual((await complete(2, 13)).map((i) => [i.label, i.kind, i.detail]), [['COLORRED', 16, 'colour']]);
+  });
+  await t.test('line thicknesses', async () => {
+    assert.strictEqual((await complete(3, 13)).length, 9);
+  });
+  await t.test('nothing in a comment', async () => {
+    assert.deepStrictEqual(await complete(4, 4), []);
+  });
+  await stop(s);
+});
+
+test('a bad setting is shown once', async () => {
+  const s = await initialized({}, ['utf-16']);
+  const shown = [];
+  s.connection.onNotification('window/showMessage', (p) => shown.push(p));
+  for (let i = 0; i < 2; i++) {
+    s.connection.sendNotification('workspace/didChangeConfiguration', { settings: { formulalex: { encoding: 'latin1' } } });
+  }
+  await s.connection.sendRequest('textDocument/documentSymbol', { textDocument: { uri: 'file:///none.fml' } }).catch(() => {});
+  assert.strictEqual(shown.length, 1, JSON.stringify(shown));
+  assert.match(shown[0].message, /formulalex\.encoding: "latin1"/);
+  await stop(s);
+});
+
+test('definition, references, highlights and rename', async (t) => {
+  const s = await initialized({ keywords1: 'MA CLOSE' }, ['utf-16']);
+  const uri = 'file:///n.fml';
+  await open(s, uri, '短期:=MA(CLOSE,5);\nX:短期+短期*2;\n{短期} Y:=X;\n');
+  const at = (line, character, more = {}) => ({ textDocument: { uri }, position: { line, character }, ...more });
+  const range = (line, a, b) => ({ start: { line, character: a }, end: { line, character: b } });
+  await t.test('capabilities', () => {
+    const c = s.result.capabilities;
+    assert.ok(c.definitionProvider && c.referencesProvider && c.documentHighlightProvider);
+    assert.deepStrictEqual(c.renameProvider, { prepareProvider: true });
+  });
+  await t.test('definition', async () => {
+    assert.deepStrictEqual(await s.connection.sendRequest('textDocument/definition', at(1, 6)), { uri, range: range(0, 0, 2) });
+    assert.deepStrictEqual(await s.connection.sendRequest('textDocument/definition', at(2, 9)), { uri, range: range(1, 0, 1) });
+    assert.strictEqual(await s.connection.sendRequest('textDocument/definition', at(0, 4)), null, 'MA is defined nowhere');
+  });
+  await t.test('references', async () => {
+    const with_ = await s.connection.sendRequest('textDocument/references', at(1, 3, { context: { includeDeclaration: true } }));
+    assert.deepStrictEqual(with_.map((l) => l.range), [range(0, 0, 2), range(1, 2, 4), range(1, 5, 7)]);
+    const without = await s.connection.sendRequest('textDocument/references', at(1, 3, { context: { includeDeclaration: false } }));
+    assert.deepStrictEqual(without.map((l) => l.range), [range(1, 2, 4), range(1, 5, 7)]);
+  });
+  await t.test('highlights', async () => {
+    const marks = await s.connection.sendRequest('textDocument/documentHighlight', at(1, 0));
+    assert.deepStrictEqual(marks, [{ range: range(1, 0, 1), kind: 3 }, { range: range(2, 8, 9), kind: 2 }]);
+  });
+  await t.test('rename', async () => {
+    assert.deepStrictEqual(await s.connection.sendRequest('textDocument/prepareRename', at(1, 3)),
+      { range: range(1, 2, 4), placeholder: '短期' });
+    const edit = await s.connection.sendRequest('textDocument/rename', at(1, 3, { newName: 'Avg' }));
+    assert.deepStrictEqual(edit, { changes: { [uri]: [range(0, 0, 2), range(1, 2, 4), range(1, 5, 7)]
+      .map((r) => ({ range: r, newText: 'Avg' })) } });
+    const refusals = [
+      [at(0, 4, { newName: 'B' }), /MA is a word of keyword list 1/],
+      [at(1, 3, { newName: '5DAYS' }), /"5DAYS" is not a name/],
+      [at(1, 3, { newName: 'x' }), /x is already a name/],
+      [at(2, 1, { newName: 'B' }), /no name at the cursor/],
+    ];
+    for (const [params, reason] of refusals) {
+      await assert.rejects(s.connection.sendRequest('textDocument/rename', params),
+        (e) => e.code === lsp.LSPErrorCodes.RequestFailed && reason.test(e.message));
+    }
+  });
+  await stop(s);
+});
