@@ -2,13 +2,8 @@
 ;; SPDX-License-Identifier: MIT
 
 ;; Emacs with eglot, as a user runs it, with the set-up of the docs
-;; (editors/emacs/formula-mode.el), in `emacs --batch'.  Batch Emacs reads
-;; no keys and shows nothing, so no command ends, no window changes and it
-;; is never idle: `drive' runs what a command's end, a redisplay and
-;; idleness would run (the post-command hook, which starts eglot, the
-;; window configuration hook, which starts flymake in a buffer newly shown,
-;; and the idle timers, which send the changes and start flymake's checks)
-;; while it waits for the server's output.
+;; (editors/emacs/formula-mode.el), in `emacs --batch' (batch_driver.el
+;; runs what an interactive Emacs would run while the user waits).
 ;;
 ;; Environment: SETUP (the set-up file), FORMULALEX_LSP, FORMULALEX_TOOL,
 ;; EXAMPLES, FIXTURES (this directory), WORK (a scratch directory of the
@@ -36,6 +31,7 @@
 (defconst status-file (expand-file-name "server-status" work))
 
 (load (env "SETUP") nil t)
+(load (expand-file-name "batch_driver.el" (file-name-directory load-file-name)) nil t)
 ;; The server by its full path (the docs' second way): a script that runs
 ;; it in a session of its own and records its exit status.  After
 ;; `shutdown' and `exit', eglot's `jsonrpc-shutdown' kills the process it
@@ -50,26 +46,6 @@
   (set-file-modes script #o755)
   (setq formula-lsp-program script))
 (setq eglot-send-changes-idle-time 0)
-
-(defun drive-idle-timers ()
-  "Run the idle timers, as an idle Emacs would."
-  (dolist (timer (copy-sequence timer-idle-list))
-    (when (memq timer timer-idle-list)
-      (timer-event-handler timer))))
-
-(defun drive ()
-  "What a command's end, a redisplay and idleness run; the server's output."
-  (run-hooks 'post-command-hook)
-  (run-window-configuration-change-hook)
-  (drive-idle-timers)
-  (accept-process-output nil 0.05))
-
-(defun wait-for (predicate &optional seconds)
-  "Drive Emacs until PREDICATE gives non-nil, for SECONDS (10) at most."
-  (let ((deadline (+ (float-time) (or seconds 10))) value)
-    (while (and (not (setq value (funcall predicate))) (< (float-time) deadline))
-      (drive))
-    value))
 
 (defun visit (file &optional coding)
   "Visit FILE (read as CODING) and wait until eglot manages it."
