@@ -163,10 +163,22 @@ void CheckAnswers(Client &client, const std::string &text, const Boundaries &b, 
 }
 
 TEST(CharacterBoundaries, EveryPositionOfRandomLinesIsABoundary) {
-    const char *const pieces[] = {"\xE7\x9F\xAD",      "\xC3\xA9", "\xF0\x9F\x98\x80", "\xF0\xA0\x80\x80",
-                                  "\xC2\xB7",          "A",        "x",                "1",
-                                  ":=",                ":",        ";",                "@",
-                                  "@",                 " ",        "(",                "+"};
+    const char *const pieces[] = {"\xE7\x9F\xAD",
+                                  "\xC3\xA9",
+                                  "\xF0\x9F\x98\x80",
+                                  "\xF0\xA0\x80\x80",
+                                  "\xC2\xB7",
+                                  "A",
+                                  "x",
+                                  "1",
+                                  ":=",
+                                  ":",
+                                  ";",
+                                  "@",
+                                  "@",
+                                  " ",
+                                  "(",
+                                  "+"};
     for (const ClientSetup &setup : kSetups) {
         SCOPED_TRACE(setup.name);
         std::mt19937 rng(19);
@@ -198,7 +210,8 @@ TEST(CharacterBoundaries, DiagnosticsOfTokensInsideCharacters) {
         {"\xE7\x9F\xAD\xF0\x9F\x98\x80:=1;\n", {{1, 3}}, {{3, 7}}},
         // é均: the last byte of 均 is an invalid token; then the '@'.
         {"\xC3\xA9\xE5\x9D\x87:@;", {{1, 2}, {3, 4}}, {{2, 5}, {6, 7}}},
-        {"\xC3\xA9\xE5\x9D\x87:@;\xC3\xA9\xE5\x9D\x87:@;", {{1, 2}, {3, 4}, {6, 7}, {8, 9}},
+        {"\xC3\xA9\xE5\x9D\x87:@;\xC3\xA9\xE5\x9D\x87:@;",
+         {{1, 2}, {3, 4}, {6, 7}, {8, 9}},
          {{2, 5}, {6, 7}, {10, 13}, {14, 15}}},
         {"A\xC2\xB7\xE7\x9F\xAD:=1@;", {{2, 3}, {6, 7}}, {{3, 6}, {9, 10}}},
     };
@@ -213,6 +226,28 @@ TEST(CharacterBoundaries, DiagnosticsOfTokensInsideCharacters) {
                 ranges.push_back({d["range"]["start"]["character"], d["range"]["end"]["character"]});
             EXPECT_EQ(ranges, utf16 ? c.utf16 : c.utf8);
         }
+    }
+}
+
+// Two tokens inside one character: the name 短 plus three bytes of the
+// emoji, then the emoji's last byte as an invalid token.  The name covers
+// both characters and the invalid byte, left with nothing of its own, sends
+// no semantic token; the tokens after it keep their columns.
+TEST(CharacterBoundaries, SemanticTokensThatShareACharacter) {
+    const struct {
+        bool utf16;
+        std::vector<std::size_t> data;
+    } cases[] = {
+        {true, {0, 0, 3, 0, 0, 0, 3, 2, 7, 0, 0, 2, 1, 6, 0, 0, 1, 1, 7, 0}},
+        {false, {0, 0, 7, 0, 0, 0, 7, 2, 7, 0, 0, 2, 1, 6, 0, 0, 1, 1, 7, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.utf16 ? "utf-16" : "utf-8");
+        Client client = Started({"", c.utf16, "utf-8"});
+        client.Open(kUri, "\xE7\x9F\xAD\xF0\x9F\x98\x80:=1;");
+        const json data =
+            client.Request("textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}}).at("data");
+        EXPECT_EQ(data.get<std::vector<std::size_t>>(), c.data);
     }
 }
 

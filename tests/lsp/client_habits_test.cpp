@@ -48,8 +48,8 @@ TEST(Hover, InTheFirstFormatTheClientListsThatTheServerGives) {
     // A defined name in plain text: no Markdown marks at all.
     Client client(lsp::DocumentSettings(), {{"textDocument", {{"hover", {{"contentFormat", {"plaintext"}}}}}}});
     client.Open(kUri, "A:=1;\nX:A,COLORRED;");
-    const json hover = client.Request("textDocument/hover",
-                                      {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 1}, {"character", 2}}}});
+    const json hover = client.Request(
+        "textDocument/hover", {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 1}, {"character", 2}}}});
     EXPECT_EQ(hover["contents"]["value"], "A: variable (:=) defined at line 1");
 }
 

@@ -31,8 +31,8 @@ json CompletionAt(const std::string &text, std::size_t line, std::size_t charact
     settings.scan.keywords[1] = "STICKLINE";
     Client client(settings, {{"general", {{"positionEncodings", {"utf-16"}}}}});
     client.Open(kUri, text);
-    return client.Request("textDocument/completion",
-                          {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", line}, {"character", character}}}});
+    return client.Request("textDocument/completion", {{"textDocument", {{"uri", kUri}}},
+                                                      {"position", {{"line", line}, {"character", character}}}});
 }
 
 std::vector<std::string> Labels(const json &answer) {
@@ -49,11 +49,17 @@ TEST(Completion, OffersWhatBeginsWithTheNameBeforeTheCursor) {
     } cases[] = {
         {"after :=, lower case", "A:=ma", 0, 5, {"MA", "MAX"}},
         {"after +", "A:=1+cl", 0, 7, {"CLOSE"}},
-        {"after >, fixed words", "A:=C>colorl", 0, 11, {"COLORLIGRAY", "COLORLIBLUE", "COLORLIGREEN", "COLORLICYAN",
-                                                          "COLORLIRED", "COLORLIMAGENTA"}},
+        {"after >, fixed words",
+         "A:=C>colorl",
+         0,
+         11,
+         {"COLORLIGRAY", "COLORLIBLUE", "COLORLIGREEN", "COLORLICYAN", "COLORLIRED", "COLORLIMAGENTA"}},
         {"after (", "X:STICKLINE(C>O,dr", 0, 18, {"DRAWTEXT"}},
         {"drawing styles", "X:C,VOL", 0, 7, {"VOLSTICK"}},
-        {"line thicknesses", "X:C,LINETH", 0, 10,
+        {"line thicknesses",
+         "X:C,LINETH",
+         0,
+         10,
          {"LINETHICK1", "LINETHICK2", "LINETHICK3", "LINETHICK4", "LINETHICK5", "LINETHICK6", "LINETHICK7",
           "LINETHICK8", "LINETHICK9"}},
         {"keyword list 2", "sti", 0, 3, {"STICKLINE", "STICK"}},
@@ -108,8 +114,10 @@ TEST(Completion, ItemsCarryKindDetailAndTheirEdit) {
         EXPECT_EQ(items[0]["detail"], c.detail);
         EXPECT_EQ(items[0]["textEdit"]["range"]["start"], json::parse(R"({"line":2,"character":3})"));
         EXPECT_EQ(items[0]["textEdit"]["newText"], c.label);
-        if (c.filter) EXPECT_EQ(items[0]["filterText"], c.filter);
-        else EXPECT_FALSE(items[0].contains("filterText"));
+        if (c.filter)
+            EXPECT_EQ(items[0]["filterText"], c.filter);
+        else
+            EXPECT_FALSE(items[0].contains("filterText"));
     }
 }
 
@@ -141,7 +149,8 @@ TEST(FixedWords, HoldEveryFixedWordOfTheRuleTable) {
         if (!std::regex_search(line, m, word)) continue;
         if (m[2].matched)
             for (char digit = '1'; digit <= '9'; ++digit) in_rules.insert({m[1].str() + digit, codes.at(m[3])});
-        else in_rules.insert({m[1], codes.at(m[3])});
+        else
+            in_rules.insert({m[1], codes.at(m[3])});
     }
     for (const lsp::FixedWord &w : lsp::FixedWords()) offered.insert({w.word, w.code});
     EXPECT_GT(in_rules.size(), 30u);

@@ -26,13 +26,16 @@ const char *const kText =
 
 // "line:start-end" of a range on one line.
 std::string Span(const json &range) {
-    return std::to_string(range["start"]["line"].get<int>()) + ":" + std::to_string(range["start"]["character"].get<int>()) +
-           "-" + std::to_string(range["end"]["character"].get<int>());
+    return std::to_string(range["start"]["line"].get<int>()) + ":" +
+           std::to_string(range["start"]["character"].get<int>()) + "-" +
+           std::to_string(range["end"]["character"].get<int>());
 }
 
 class Navigation : public testing::Test {
 protected:
-    Navigation() : client_(Settings(), {{"general", {{"positionEncodings", {"utf-16"}}}}}) { client_.Open(kUri, kText); }
+    Navigation() : client_(Settings(), {{"general", {{"positionEncodings", {"utf-16"}}}}}) {
+        client_.Open(kUri, kText);
+    }
     static lsp::DocumentSettings Settings() {
         lsp::DocumentSettings settings;
         settings.scan.keywords[0] = "MA CLOSE";
@@ -70,17 +73,17 @@ TEST_F(Navigation, DefinitionOfANameInAnyCase) {
         std::size_t line, character;
         const char *span;  // null: no definition
     } cases[] = {
-        {1, 3, "0:0-3"},  // ma5
-        {1, 5, "0:0-3"},  // right after ma5
-        {1, 7, "0:0-3"},  // MA5
-        {0, 1, "0:0-3"},  // the definition itself
-        {2, 22, "1:0-1"}, // X, an output line
-        {3, 10, "3:0-2"}, // 短期
-        {0, 6, nullptr},  // MA, a keyword defined nowhere
-        {2, 3, nullptr},  // in a comment
-        {2, 26, nullptr}, // in a string
-        {3, 12, nullptr}, // Q, defined nowhere
-        {1, 12, nullptr}, // COLORRED
+        {1, 3, "0:0-3"},   // ma5
+        {1, 5, "0:0-3"},   // right after ma5
+        {1, 7, "0:0-3"},   // MA5
+        {0, 1, "0:0-3"},   // the definition itself
+        {2, 22, "1:0-1"},  // X, an output line
+        {3, 10, "3:0-2"},  // 短期
+        {0, 6, nullptr},   // MA, a keyword defined nowhere
+        {2, 3, nullptr},   // in a comment
+        {2, 26, nullptr},  // in a string
+        {3, 12, nullptr},  // Q, defined nowhere
+        {1, 12, nullptr},  // COLORRED
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.line) + ":" + std::to_string(c.character));
@@ -102,21 +105,26 @@ TEST(NavigationRedefined, DefinitionInForceAtTheCursor) {
         const char *span;
     } cases[] = {{8, "0:0-1"}, {5, "0:5-6"}, {15, "0:5-6"}, {0, "0:0-1"}};
     for (const auto &c : cases) {
-        const json answer = client.Request("textDocument/definition",
-                                           {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 0}, {"character", c.character}}}});
+        const json answer = client.Request(
+            "textDocument/definition",
+            {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 0}, {"character", c.character}}}});
         EXPECT_EQ(Span(answer.at("range")), c.span) << c.character;
     }
 }
 
 TEST_F(Navigation, ReferencesWithAndWithoutTheDeclaration) {
-    EXPECT_EQ(Spans(client_.Request("textDocument/references", At(1, 3, {{"context", {{"includeDeclaration", true}}}}))),
-              (std::vector<std::string>{"0:0-3", "1:2-5", "1:6-9"}));
-    EXPECT_EQ(Spans(client_.Request("textDocument/references", At(0, 0, {{"context", {{"includeDeclaration", false}}}}))),
-              (std::vector<std::string>{"1:2-5", "1:6-9"}));
-    EXPECT_EQ(Spans(client_.Request("textDocument/references", At(3, 0, {{"context", {{"includeDeclaration", true}}}}))),
-              (std::vector<std::string>{"3:0-2", "3:9-11"}));
-    EXPECT_EQ(Spans(client_.Request("textDocument/references", At(2, 3, {{"context", {{"includeDeclaration", true}}}}))),
-              std::vector<std::string>{});
+    EXPECT_EQ(
+        Spans(client_.Request("textDocument/references", At(1, 3, {{"context", {{"includeDeclaration", true}}}}))),
+        (std::vector<std::string>{"0:0-3", "1:2-5", "1:6-9"}));
+    EXPECT_EQ(
+        Spans(client_.Request("textDocument/references", At(0, 0, {{"context", {{"includeDeclaration", false}}}}))),
+        (std::vector<std::string>{"1:2-5", "1:6-9"}));
+    EXPECT_EQ(
+        Spans(client_.Request("textDocument/references", At(3, 0, {{"context", {{"includeDeclaration", true}}}}))),
+        (std::vector<std::string>{"3:0-2", "3:9-11"}));
+    EXPECT_EQ(
+        Spans(client_.Request("textDocument/references", At(2, 3, {{"context", {{"includeDeclaration", true}}}}))),
+        std::vector<std::string>{});
 }
 
 TEST_F(Navigation, HighlightsMarkTheDefinitionWritten) {
@@ -167,8 +175,10 @@ TEST_F(Navigation, RenameGivesOneEditOfEveryPlace) {
     EXPECT_EQ(spans, (std::vector<std::string>{"0:0-3", "1:2-5", "1:6-9"}));
     // The same name respelled, and a Chinese name.
     EXPECT_EQ(client_.Request("textDocument/rename", At(1, 3, {{"newName", "MA5"}}))["changes"][kUri].size(), 3u);
-    EXPECT_EQ(client_.Request("textDocument/rename", At(3, 1, {{"newName", "\xE7\x9F\xAD\xE7\xBA\xBF"}}))["changes"][kUri].size(),
-              2u);
+    EXPECT_EQ(
+        client_.Request("textDocument/rename", At(3, 1, {{"newName", "\xE7\x9F\xAD\xE7\xBA\xBF"}}))["changes"][kUri]
+            .size(),
+        2u);
 }
 
 TEST_F(Navigation, RenameRefusesABadNewName) {
@@ -181,7 +191,9 @@ TEST_F(Navigation, RenameRefusesABadNewName) {
         {"A;", "\"A;\" is not one name"},
         {"close", "\"close\" is not a name: it reads as Name found in the first keyword list"},
         {"COLORRED", "\"COLORRED\" is not a name: it reads as Colour word such as COLORRED"},
-        {"DRAWTEXT", "\"DRAWTEXT\" is not a name: it reads as Name found only in the second keyword list, DRAWTEXT, and the marks $ # ##"},
+        {"DRAWTEXT",
+         "\"DRAWTEXT\" is not a name: it reads as Name found only in the second keyword list, DRAWTEXT, and the marks "
+         "$ # ##"},
         {"x", "x is already a name in this document"},
         {"q", "q is already a name in this document"},
     };

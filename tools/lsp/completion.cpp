@@ -69,8 +69,8 @@ json Completions(const Document &document, PositionEncoding encoding, std::size_
     const auto offer = [&](const std::string &name, int kind, const std::string &detail) {
         const std::string key = UpperCase(name);
         if (key.compare(0, prefix.size(), prefix) != 0 || !offered.insert(key).second) return;
-        json item = {{"label", name}, {"kind", kind}, {"detail", detail},
-                     {"textEdit", {{"range", range}, {"newText", name}}}};
+        json item = {
+            {"label", name}, {"kind", kind}, {"detail", detail}, {"textEdit", {{"range", range}, {"newText", name}}}};
         if (lower) item["filterText"] = LowerCase(name);
         items.push_back(std::move(item));
     };

@@ -24,8 +24,9 @@ json DefinitionAt(const Document &document, PositionEncoding encoding, const std
     }
     const Definition *chosen = in_force != nullptr ? in_force : first;
     if (chosen == nullptr) return nullptr;
-    return {{"uri", uri},
-            {"range", Positions(document, encoding).RangeOf(chosen->name_start, chosen->name_end - chosen->name_start)}};
+    return {
+        {"uri", uri},
+        {"range", Positions(document, encoding).RangeOf(chosen->name_start, chosen->name_end - chosen->name_start)}};
 }
 
 }  // namespace lsp

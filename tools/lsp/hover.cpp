@@ -53,7 +53,8 @@ json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at
             if (InList(document.Settings().scan.keywords[set], word))
                 value += (value.empty() ? code(word) + ": " : "; ") + "keyword list " + std::to_string(set + 1) +
                          " (formulalex.keywords" + std::to_string(set + 1) + ")";
-        if (value.empty() && t.code != TOKEN_NAME) value = code(text) + ": " + formulalex_token_info(t.code)->description;
+        if (value.empty() && t.code != TOKEN_NAME)
+            value = code(text) + ": " + formulalex_token_info(t.code)->description;
         if (value.empty()) value = code(text) + ": a name defined nowhere in this document and in no keyword list";
         break;
     }

@@ -35,13 +35,6 @@ Position Positions::AtText(std::size_t text) {
     return last_;
 }
 
-Position Positions::AfterText(std::size_t text) {
-    Position p = AtText(text);
-    if (last_text_ < std::min(text, document_.Text().size()))
-        p.character += UnitsOfChar(CharLength(document_.Text(), last_text_), encoding_);
-    return p;
-}
-
 std::size_t Positions::TextEnd(std::size_t byte) {
     const std::size_t text = std::min(document_.TextEnd(byte, cursor_), document_.Text().size());
     const std::size_t start = Walk(text);

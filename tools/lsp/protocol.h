@@ -42,11 +42,11 @@ public:
     Position AfterByte(std::size_t byte) { return AtText(TextEnd(byte)); }
     // The range of `length` bytes from `byte` (an empty one: where it starts).
     json RangeOf(std::size_t byte, std::size_t length);
-    // Text offsets: the start of the character that holds `text`, and the
-    // end of a range of the text that ends at `text`.
+    // The start of the character that holds text[text].
     Position AtText(std::size_t text);
-    Position AfterText(std::size_t text);
-    // The text offsets of the same: character boundaries of the text.
+    // Text offsets, character boundaries of the text: the start of the
+    // character that holds byte `byte`, and the end of a range of bytes
+    // that ends at `byte`.
     std::size_t TextOffset(std::size_t byte) { return Walk(document_.TextOffset(byte, cursor_)); }
     std::size_t TextEnd(std::size_t byte);
     // The text offset of a protocol position (JSON {line, character}).

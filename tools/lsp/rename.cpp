@@ -25,10 +25,12 @@ std::optional<tool::Token> Renamable(const Document &document, std::size_t at, s
     const std::string key = t ? NameKey(document, *t) : std::string();
     const bool fixed = t && (t->code == TOKEN_COLOR || t->code == TOKEN_RGB_COLOR || t->code == TOKEN_LINE_THICK ||
                              t->code == TOKEN_DRAW_STYLE || (t->code == TOKEN_KEYWORD2 && IsFixedWord(key)));
-    if (fixed) refusal = text + " is a fixed word of the formula language";
+    if (fixed)
+        refusal = text + " is a fixed word of the formula language";
     else if (t && (t->code == TOKEN_KEYWORD1 || t->code == TOKEN_KEYWORD2) && IsNameToken(document, *t))
         refusal = text + " is a word of keyword list " + (t->code == TOKEN_KEYWORD1 ? "1" : "2");
-    else if (!t || t->code != TOKEN_NAME) refusal = "no name at the cursor";
+    else if (!t || t->code != TOKEN_NAME)
+        refusal = "no name at the cursor";
     if (!refusal.empty()) return std::nullopt;
     places = Occurrences(document, key);
     if (std::none_of(places.begin(), places.end(), [](const Occurrence &o) { return o.definition; })) {

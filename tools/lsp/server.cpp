@@ -217,7 +217,8 @@ void Server::DidClose(Params params) {
 }
 
 void Server::ShowMessage(int type, const std::string &message) {
-    SendJson({{"jsonrpc", "2.0"}, {"method", "window/showMessage"}, {"params", {{"type", type}, {"message", message}}}});
+    SendJson(
+        {{"jsonrpc", "2.0"}, {"method", "window/showMessage"}, {"params", {{"type", type}, {"message", message}}}});
 }
 
 void Server::Configure(const json &settings) {

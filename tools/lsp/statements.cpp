@@ -31,8 +31,8 @@ std::vector<Definition> FindDefinitions(const Document &document) {
         if (Blank(t.code)) continue;
         const std::string_view text = std::string_view(bytes).substr(t.offset, t.length);
         if (named && t.code == TOKEN_OPERATOR && (text == ":=" || text == ":")) {
-            found.push_back({document.TextOf(name.offset, name.length), text == ":", name.offset, name.offset + name.length,
-                             name.offset, t.offset + t.length});
+            found.push_back({document.TextOf(name.offset, name.length), text == ":", name.offset,
+                             name.offset + name.length, name.offset, t.offset + t.length});
             open = &found.back();
         }
         const bool name_like = t.code == TOKEN_NAME || t.code == TOKEN_KEYWORD1 ||

@@ -2,7 +2,8 @@
 -- Neovim's own LSP client against formulalex-lsp (run headless by CTest).
 -- Opens the examples in UTF-8 and in GBK, compares the diagnostics with the
 -- command-line tool's problems, asks for semantic tokens, folding ranges,
--- symbols and completion, goes to a definition and renames a name, and
+-- symbols and completion, goes to a definition, shows a name's highlights
+-- and references and renames it, and
 -- edits the buffers so that Neovim sends
 -- incremental changes; after every edit the semantic tokens must decode to
 -- exactly the library's tokens of the buffer's text, as the tool lists them.
@@ -219,9 +220,10 @@ for _, c in ipairs(cases) do
   tokens_match(c.client, buf, c.encoding, c.file .. ' after typing')
   vim.cmd('bwipeout!')
 end
--- Go to definition and rename, as a user does them: the cursor on a use of
--- a Chinese name (after a multi-byte character, so that columns are
--- converted), then the jump, then the name renamed everywhere.
+-- Go to definition, highlights, references and rename, as a user does
+-- them: the cursor on a use of a Chinese name (after a multi-byte
+-- character, so that columns are converted), then the jump, the name's
+-- places, and the name renamed everywhere.
 local path = work .. '/definition.fml'
 local f = assert(io.open(path, 'wb'))
 f:write('短期:=MA(C,5);\nX:1+短期*2+短期;\n')
@@ -232,6 +234,31 @@ vim.api.nvim_win_set_cursor(0, { 2, #'X:1+' + 3 })
 vim.lsp.buf.definition()
 check(vim.wait(5000, function() return vim.deep_equal(vim.api.nvim_win_get_cursor(0), { 1, 0 }) end, 20),
   'definition: the cursor at 1:0, not ' .. vim.inspect(vim.api.nvim_win_get_cursor(0)))
+-- The cursor is on the definition: its places highlighted, the definition
+-- as written; then the references in the quickfix list.
+vim.lsp.buf.document_highlight()
+local ns = vim.api.nvim_create_namespace('vim_lsp_references')
+local marks = {}
+check(vim.wait(5000, function()
+  marks = {}
+  for _, m in ipairs(vim.api.nvim_buf_get_extmarks(buf, ns, 0, -1, { details = true })) do
+    table.insert(marks, string.format('%d:%d:%s', m[2] + 1, m[3], m[4].hl_group))
+  end
+  return #marks == 3
+end, 20), 'document highlights: ' .. vim.inspect(marks))
+table.sort(marks)
+check(vim.deep_equal(marks, { '1:0:LspReferenceWrite', '2:13:LspReferenceRead', '2:4:LspReferenceRead' }),
+  'document highlights: ' .. vim.inspect(marks))
+vim.lsp.buf.clear_references()
+vim.lsp.buf.references({ includeDeclaration = true })
+local places = {}
+check(vim.wait(5000, function()
+  places = {}
+  for _, q in ipairs(vim.fn.getqflist()) do table.insert(places, q.lnum .. ':' .. q.col) end
+  return #places == 3
+end, 20), 'references: ' .. vim.inspect(places))
+check(vim.deep_equal(places, { '1:1', '2:5', '2:14' }), 'references: ' .. vim.inspect(places))
+vim.cmd('cclose')
 vim.lsp.buf.rename('长线')
 local renamed = { '长线:=MA(C,5);', 'X:1+长线*2+长线;' }
 check(vim.wait(5000, function() return vim.deep_equal(vim.api.nvim_buf_get_lines(buf, 0, -1, false), renamed) end, 20),
