@@ -97,30 +97,42 @@ at the start of what they mark (which follows the edits)."
     (check ok (format "diagnostics of %s" what))))
 
 (defun completions-at (text)
-  "Insert TEXT on a new line at the end and complete at its end, as
-`completion-at-point' would; the completed text and the candidates."
+  "Insert TEXT on a new line at the end and complete at its end: the text
+`completion-at-point' completes, its candidates, and the line after the
+command `completion-at-point'."
   (goto-char (point-max))
   (insert "\n" text "\n")
   (backward-char)
   (wait-for (lambda () (null eglot--recent-changes)) 5)
-  (let ((capf (eglot-completion-at-point)))
-    (if (not capf)
-        (list nil nil)
-      (list (buffer-substring-no-properties (nth 0 capf) (nth 1 capf))
-            (mapcar #'substring-no-properties
-                    (all-completions (buffer-substring-no-properties (nth 0 capf) (nth 1 capf))
-                                     (nth 2 capf)))))))
+  (let* ((capf (eglot-completion-at-point))
+         (completed (and capf (buffer-substring-no-properties (nth 0 capf) (nth 1 capf)))))
+    (list completed
+          (and capf (mapcar #'substring-no-properties (all-completions completed (nth 2 capf))))
+          (progn (completion-at-point)
+                 (buffer-substring-no-properties (line-beginning-position) (line-end-position))))))
 
 (defun check-completion ()
-  "Completion at a prefix, in lower case, and after an operator."
-  (dolist (case '(("CL" "CL" "CLOSE") ("cl" "cl" "CLOSE") ("X:=CL" "CL" "CLOSE")
-                  ("Y:=LONG" "LONG" "LONGMA") ("Z:=1+dr" "dr" "DRAWTEXT")))
-    (pcase-let ((`(,text ,prefix ,label) case)
-                (`(,completed ,labels) (completions-at (car case))))
+  "Completion at a prefix, in lower case, and after an operator, with
+formula-mode's `completion-ignore-case'."
+  (check completion-ignore-case "formula-mode sets completion-ignore-case")
+  (dolist (case '(("CL" "CL" "CLOSE" "CLOSE") ("cl" "cl" "CLOSE" "CLOSE")
+                  ("X:=CL" "CL" "CLOSE" "X:=CLOSE") ("Y:=longm" "longm" "LONGMA" "Y:=LONGMA")
+                  ("Z:=1+dr" "dr" "DRAWTEXT" "Z:=1+DRAW")))
+    (pcase-let ((`(,text ,prefix ,label ,line) case)
+                (`(,completed ,labels ,after) (completions-at (car case))))
       (check (equal completed prefix)
              (format "completion after %S completes %S, not %S" text prefix completed))
       (check (member label labels)
-             (format "completion after %S offers %s: %S" text label labels)))))
+             (format "completion after %S offers %s: %S" text label labels))
+      (check (equal after line)
+             (format "completion-at-point after %S leaves %S, not %S" text line after))))
+  ;; Without it, one name typed in lower case completes (the server gives
+  ;; the text as typed to filter with), but several fail in Emacs's
+  ;; completion styles, which compare the typed text in its case.
+  (let ((completion-ignore-case nil))
+    (check (equal (nth 2 (completions-at "cl")) "CLOSE") "one name in lower case")
+    (check (condition-case nil (progn (completions-at "dr") nil) (error t))
+           "several names in lower case need completion-ignore-case")))
 
 (defun check-hover ()
   "Hover over MA in `MA(CLOSE,20)' is asked and answered as plain text."
