@@ -18,8 +18,10 @@
 ;;
 ;; The server is looked for on `exec-path' (the directories of PATH) as
 ;; formulalex-lsp; set `formula-lsp-program' to its full path otherwise.
-;; Set `formula-lsp-encoding' to "gbk" for files stored in GBK and open
-;; them as GBK (see `formula-mode-gbk-files').
+;; Files stored in GBK: set `formula-lsp-encoding' to "gbk", so that the
+;; server scans the bytes the files hold, and have Emacs read them as GBK,
+;; with (modify-coding-system-alist 'file "\\.fml\\'" 'gbk) for all of
+;; them, or C-x RET r gbk (`revert-buffer-with-coding-system') for one.
 
 ;;; Code:
 
@@ -35,7 +37,7 @@
 (defcustom formula-lsp-encoding "utf-8"
   "How the formula files are stored: \"utf-8\" or \"gbk\".
 The server must know it to see the bytes the file holds; Emacs must
-read the files in the same coding system (`formula-mode-gbk-files')."
+read the files in the same coding system (`modify-coding-system-alist')."
   :type '(choice (const "utf-8") (const "gbk")))
 
 (defvar formula-mode-syntax-table
@@ -76,12 +78,6 @@ read the files in the same coding system (`formula-mode-gbk-files')."
 
 ;;;###autoload
 (add-to-list 'auto-mode-alist '("\\.fml\\'" . formula-mode))
-
-(defun formula-mode-gbk-files (regexp)
-  "Read and write the files whose names match REGEXP as GBK.
-For a single file, \\[universal-coding-system-argument] gbk before
-opening it, or \\[revert-buffer-with-coding-system] gbk after, does the same."
-  (add-to-list 'file-coding-system-alist (cons regexp 'gbk)))
 
 (add-hook 'formula-mode-hook #'eglot-ensure)
 

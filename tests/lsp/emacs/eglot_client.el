@@ -47,10 +47,9 @@
   (setq formula-lsp-program script))
 (setq eglot-send-changes-idle-time 0)
 
-(defun visit (file &optional coding)
-  "Visit FILE (read as CODING) and wait until eglot manages it."
-  (let ((coding-system-for-read coding))
-    (find-file file))
+(defun visit (file)
+  "Visit FILE and wait until eglot manages it."
+  (find-file file)
   (check (eq major-mode 'formula-mode) (format "%s opens in formula-mode" file))
   (check (wait-for (lambda () (bound-and-true-p eglot--managed-mode)))
          (format "eglot manages %s" file))
@@ -269,15 +268,18 @@ formula-mode's `completion-ignore-case'."
     (dolist (buffer (buffer-list))
       (when (buffer-file-name buffer)
         (with-current-buffer buffer (set-buffer-modified-p nil) (kill-buffer))))
-    ;; GBK: the file read as GBK by Emacs, and by a server told so.
+    ;; GBK: the file read as GBK by Emacs, and by a server told so, as the
+    ;; docs say.
     (setq formula-lsp-encoding "gbk")
+    (modify-coding-system-alist 'file "_gbk\\.fml\\'" 'gbk)
     (step "GBK"
-      (with-current-buffer (visit (copy-to-work (expand-file-name "names_gbk.fml" examples)) 'gbk)
+      (with-current-buffer (visit (copy-to-work (expand-file-name "names_gbk.fml" examples)))
         (check (eq (coding-system-base buffer-file-coding-system) 'chinese-gbk)
                (format "names_gbk.fml read as GBK: %s" buffer-file-coding-system))
         (diagnostics-match "names_gbk.fml")
         (goto-char (point-max))
-        (insert "均:=1@;\n")
+        ;; In GBK, 題 is EE 7D: its second byte ends the comment.
+        (insert "均:=1@;\nA:={說明:題}\n")
         (diagnostics-match "names_gbk.fml after an edit")
         (shutdown-and-check)))))
 
