@@ -145,19 +145,7 @@ formula-mode's `completion-ignore-case'."
     (check (equal (plist-get contents :kind) "plaintext")
            (format "hover answers in plain text: %S" contents))
     (check (and shown (string-match-p "MA" shown) (not (string-match-p "`" shown)))
-           (format "hover shows no markup: %S" shown)))
-  ;; After the last character of a text that ends without a line feed.
-  (save-excursion
-    (goto-char (point-max))
-    (insert "\nY:=LONGMA")
-    (eglot--signal-textDocument/didChange)
-    (check (condition-case err
-               (progn (jsonrpc-request (eglot--current-server-or-lose) :textDocument/hover
-                                       (eglot--TextDocumentPositionParams))
-                      t)
-             (jsonrpc-error (message "hover at the end: %S" err) nil))
-           "hover at the end of the text is answered")
-    (delete-region (- (point-max) (length "\nY:=LONGMA")) (point-max))))
+           (format "hover shows no markup: %S" shown))))
 
 (defun imenu-names ()
   (let (names)
@@ -264,6 +252,19 @@ formula-mode's `completion-ignore-case'."
     (step "edits" (in-file "mistakes.fml" (lambda () (edit-and-check "mistakes.fml"))))
     (step "edits" (in-file "errors.fml" (lambda () (edit-and-check "errors.fml"))))
     (step "completion" (in-file "mistakes.fml" #'check-completion))
+    (step "typing at the end"
+      ;; 64 tokens, a whole block of the server's token store, then a
+      ;; statement typed after them.
+      (let ((file (expand-file-name "end.fml" work)))
+        (with-temp-file file (dotimes (_ 32) (insert "A\n")))
+        (with-current-buffer (visit file)
+          (goto-char (point-max))
+          (insert "X:=1@;CL")
+          (diagnostics-match "end.fml after typing at the end")
+          (let ((hover (jsonrpc-request (eglot--current-server-or-lose) :textDocument/hover
+                                        (eglot--TextDocumentPositionParams))))
+            (check (string-prefix-p "CL:" (plist-get (plist-get hover :contents) :value))
+                   (format "hover after typing at the end: %S" hover))))))
     (step "shutdown" (in-file "mistakes.fml" #'shutdown-and-check))
     (dolist (buffer (buffer-list))
       (when (buffer-file-name buffer)
