@@ -31,7 +31,7 @@
   "Indicator formulas." :group 'languages)
 
 (defcustom formula-lsp-program "formulalex-lsp"
-  "The language server: a name looked for on `exec-path', or a full path."
+  "The language server: a name looked for on variable `exec-path', or a full path."
   :type 'string)
 
 (defcustom formula-lsp-encoding "utf-8"

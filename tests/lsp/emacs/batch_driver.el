@@ -17,7 +17,7 @@
 (defun drive ()
   "What a command's end, a redisplay and idleness run; the server's output."
   (run-hooks 'post-command-hook)
-  (run-window-configuration-change-hook)
+  (run-hooks 'window-configuration-change-hook)
   (drive-idle-timers)
   (accept-process-output nil 0.05))
 
