@@ -155,6 +155,26 @@ TEST(TokenStore, EditsAtBlockBoundaries) {
     }
 }
 
+// Tokens added at the end of a text whose tokens fill its blocks exactly:
+// the edit makes a block, which must get its base like any other.
+TEST(TokenStore, TokensAddedAtTheEndMakeANewBlock) {
+    const tool::ScanSettings settings = Keywords();
+    for (const std::size_t blocks : {std::size_t{1}, std::size_t{2}}) {
+        SCOPED_TRACE(blocks);
+        std::string bytes;
+        for (std::size_t i = 0; i < blocks * kBlock / 2; ++i) bytes += "A\n";  // two tokens a line
+        lsp::ScannedText store;
+        store.ScanAll(bytes, settings);
+        ASSERT_EQ(store.Count(), blocks * kBlock);
+        const std::size_t from = bytes.size();
+        const std::string added = "B:=1;\n";
+        bytes += added;
+        store.Update(bytes, from, 0, added.size(), settings);
+        ASSERT_NO_FATAL_FAILURE(ExpectHolds(store, ScanFromTop(bytes, settings), bytes.size()));
+        EXPECT_EQ(store.CursorAt(from).Offset(), from);
+    }
+}
+
 TEST(TokenStore, AnEmptyDocumentHoldsNoTokensAndTakesText) {
     const tool::ScanSettings settings = Keywords();
     lsp::ScannedText store;

@@ -67,8 +67,12 @@ void ScannedText::RebaseAfter(std::size_t block) {
     bases_.resize(blocks);
     if (blocks == 0) return;
     bases_[0] = 0;
-    std::size_t l = LongIndex(block * kBlock);
-    for (std::size_t b = block + 1; b < blocks; ++b) {
+    // The base of the block itself is counted again too: a block that the
+    // edit has just made (tokens added at the end) has none yet.  The
+    // tokens of the block before it are unchanged, so that one holds.
+    const std::size_t first_block = std::max<std::size_t>(block, 1);
+    std::size_t l = LongIndex((first_block - 1) * kBlock);
+    for (std::size_t b = first_block; b < blocks; ++b) {
         // The plain sum of the block's length bytes, then what the long
         // lengths add beyond the byte that stands for them.
         const std::size_t first = (b - 1) * kBlock, last = b * kBlock;
