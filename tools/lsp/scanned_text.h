@@ -94,8 +94,8 @@ private:
     }
     // The first long length at or after token i.
     std::size_t LongIndex(std::size_t i) const;
-    // The bases of the blocks from `block` on (all but the first have one),
-    // from the lengths.
+    // Counts again, from the lengths, the bases of the blocks from `block`
+    // (at least 1) on.
     void RebaseAfter(std::size_t block);
 
     // Scans from line `line` (its start) on; stops at a line start past
