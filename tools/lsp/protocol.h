@@ -9,22 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "document.h"
+#include "params.h"
 #include "positions.h"
 
 namespace lsp {
 
 using nlohmann::json;
-
-// Error codes of JSON-RPC and of the Language Server Protocol.
-enum ErrorCode {
-    kParseError = -32700,
-    kInvalidRequest = -32600,
-    kMethodNotFound = -32601,
-    kInvalidParams = -32602,
-    kInternalError = -32603,
-    kServerNotInitialized = -32002,
-    kRequestCancelled = -32800,
-};
 
 // Turns byte offsets of a document into positions; offsets asked in
 // increasing order are converted in one walk.
@@ -36,8 +26,10 @@ public:
     // the one before.
     Position AtText(std::size_t text);
     std::size_t TextOffset(std::size_t byte) { return document_.TextOffset(byte, cursor_); }
-    // The text offset of a protocol position (JSON {line, character}).
-    std::size_t TextOffsetOf(const json &position) const;
+    // The text offset of a protocol position ({line, character}, whole
+    // numbers in range, else a Failure naming the member).
+    std::size_t TextOffsetOf(const Param &position) const;
+    std::size_t TextOffsetOf(const json &position) const { return TextOffsetOf(Param(position, "position")); }
     PositionEncoding Encoding() const { return encoding_; }
 
 private:
