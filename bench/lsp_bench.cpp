@@ -44,7 +44,7 @@ void Keystroke(benchmark::State &state, tool::Encoding encoding, bool diagnostic
         if (typed) document.Replace(at, at + 1, "");
         else document.Replace(at, at, "X");
         typed = !typed;
-        if (diagnostics) benchmark::DoNotOptimize(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf16));
+        if (diagnostics) benchmark::DoNotOptimize(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf16, 1000));
         benchmark::DoNotOptimize(document.Tokens().LastScanned());
     }
 }

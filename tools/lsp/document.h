@@ -19,6 +19,7 @@ namespace lsp {
 struct DocumentSettings {
     tool::Encoding encoding = tool::Encoding::kUtf8;  // kUtf8 or kGbk
     tool::ScanSettings scan;                          // the keyword lists
+    std::size_t max_diagnostics = 1000;               // published for one document
 };
 
 // The byte that stands for a character GBK cannot hold: no GBK character

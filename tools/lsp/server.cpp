@@ -227,11 +227,12 @@ Server::Open &Server::Find(Params params) {
 }
 
 void Server::Publish(const std::string &uri, const Open &open) {
-    SendJson(
-        {{"jsonrpc", "2.0"},
-         {"method", "textDocument/publishDiagnostics"},
-         {"params",
-          {{"uri", uri}, {"version", open.document.version}, {"diagnostics", Diagnostics(open.document, encoding_)}}}});
+    JsonText message;
+    message.AddText("{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"uri\":" +
+                    Dump(uri) + ",\"version\":" + std::to_string(open.document.version) + ",\"diagnostics\":")
+        .Add(Diagnostics(open.document, encoding_, settings_.max_diagnostics))
+        .AddText("}}");
+    send_(message);
 }
 
 void Server::DidOpen(json &params) {
@@ -341,7 +342,11 @@ JsonText Server::SemanticTokensRange(Params params) {
 }
 
 JsonText Server::Diagnostic(Params params) {
-    return JsonText(json{{"kind", "full"}, {"items", Diagnostics(Find(params).document, encoding_)}});
+    JsonText result;
+    result.AddText("{\"kind\":\"full\",\"items\":")
+        .Add(Diagnostics(Find(params).document, encoding_, settings_.max_diagnostics))
+        .AddText("}");
+    return result;
 }
 
 JsonText Server::FoldingRange(Params params) { return JsonText(FoldingRanges(Find(params).document, encoding_)); }

@@ -383,3 +383,33 @@ test('positions and versions are whole numbers in range, else InvalidParams', as
   }
   await stop(s);
 });
+
+test('formulalex.maxDiagnostics caps what is published, the last saying how many more', async () => {
+  const s = await initialized({ formulalex: { maxDiagnostics: 10 } });
+  const uri = 'file:///many.fml';
+  const pushed = await open(s, uri, 'A:=1;\n' + '}'.repeat(50));
+  assert.strictEqual(pushed.length, 10);
+  assert.strictEqual(pushed[8].message, pushed[0].message);
+  assert.strictEqual(pushed[9].message, '41 more problems not shown (formulalex.maxDiagnostics is 10)');
+  assert.deepStrictEqual(pushed[9].range.start, { line: 1, character: 9 });
+  const pulled = await s.connection.sendRequest('textDocument/diagnostic', { textDocument: { uri } });
+  assert.deepStrictEqual(pulled.items, pushed);
+  // The default is 1000; a bad value is refused, naming the setting.
+  s.connection.sendNotification('workspace/didChangeConfiguration', { settings: { formulalex: { maxDiagnostics: 3 } } });
+  s.connection.sendNotification('textDocument/didChange',
+    { textDocument: { uri, version: 2 }, contentChanges: [] });
+  assert.strictEqual((await s.published(uri, 2)).length, 3);
+  const bad = raw();
+  bad.write(message({ id: 1, method: 'initialize',
+    params: { capabilities: {}, initializationOptions: { formulalex: { maxDiagnostics: 0 } } } }));
+  await bad.until(1);
+  assert.strictEqual(bad.answer(1).error.message, 'formulalex.maxDiagnostics: expected a number from 1 to 1000000');
+  bad.write(INITIALIZE);
+  bad.write(message({ method: 'textDocument/didOpen', params: { textDocument: { uri, text: '}'.repeat(1500) } } }));
+  const got = await bad.until(3);
+  assert.strictEqual(got[2].params.diagnostics.length, 1000);
+  assert.strictEqual(got[2].params.diagnostics[999].message, '501 more problems not shown (formulalex.maxDiagnostics is 1000)');
+  bad.write(message({ id: 2, method: 'shutdown' }) + message({ method: 'exit' }));
+  assert.strictEqual(await bad.exited, 0);
+  await stop(s);
+});
