@@ -6,6 +6,7 @@
 #define FORMULALEX_LSP_DOCUMENT_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ private:
     DocumentSettings settings_;
     LineIndex lines_;
     ScannedText tokens_;
+    // The keyword lists loaded into a scanner once per change of settings,
+    // not for every scan.
+    std::optional<tool::Scanner> scanner_;
     // GBK: the offsets after each line feed, in the text and in the bytes.
     std::vector<std::size_t> text_lines_, byte_lines_;
 };
