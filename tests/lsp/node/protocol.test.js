@@ -251,7 +251,8 @@ function raw() {
   const got = [];
   const waiters = [];
   reader.listen((m) => { got.push(m); for (const w of waiters.splice(0)) w(); });
-  const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  // 'close' comes once its output has been read to the end, 'exit' maybe before.
+  const exited = new Promise((resolve) => child.on('close', (code) => resolve(code)));
   return {
     got, exited,
     write(bytes) { child.stdin.write(bytes); },
