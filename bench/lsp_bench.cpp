@@ -56,7 +56,8 @@ void Keystroke(benchmark::State &state, tool::Encoding encoding, bool diagnostic
 void KeystrokeLongLists(benchmark::State &state) {
     lsp::DocumentSettings settings;
     for (int set = 0; set < 2; ++set)
-        for (int i = 0; i < 100000; ++i) settings.scan.keywords[set] += "W" + std::to_string(set) + "X" + std::to_string(i) + " ";
+        for (int i = 0; i < 100000; ++i)
+            settings.scan.keywords[set] += "W" + std::to_string(set) + "X" + std::to_string(i) + " ";
     std::string text;
     while (text.size() < 200) text += "A:=MA(CLOSE,5);\n";
     lsp::Document document(text, settings);

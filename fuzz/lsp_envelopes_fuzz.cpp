@@ -97,7 +97,8 @@ public:
     json Deep() {
         json v = Pick(2) == 0 ? json(1) : json::object();
         const unsigned levels = Pick(2) == 0 ? 300 : 2000;
-        for (unsigned i = 0; i < levels; ++i) v = Pick(8) == 0 ? json{{"a", std::move(v)}} : json::array({std::move(v)});
+        for (unsigned i = 0; i < levels; ++i)
+            v = Pick(8) == 0 ? json{{"a", std::move(v)}} : json::array({std::move(v)});
         return v;
     }
 
@@ -146,8 +147,10 @@ public:
         if (method == "initialize") {
             json capabilities = json::object();
             if (Pick(2) == 0) capabilities["general"] = {{"positionEncodings", Pick(2) == 0 ? json{"utf-8"} : Any(1)}};
-            if (Pick(2) == 0)
-                capabilities["textDocument"] = {{"semanticTokens", {{"requests", {{"full", {{"delta", Pick(2) == 0}}}}}}}};
+            if (Pick(2) == 0) {
+                const json full = {{"delta", Pick(2) == 0}};
+                capabilities["textDocument"] = {{"semanticTokens", {{"requests", {{"full", full}}}}}};
+            }
             Member(p, "capabilities", capabilities);
             if (Pick(2) == 0) Member(p, "initializationOptions", Settings());
         } else if (method == "textDocument/didOpen") {
@@ -230,8 +233,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     };
     for (int step = 0; step < 24 && input.size() > 0 && !server.Exited(); ++step) {
         const bool request = build.Pick(2) == 0;
-        const std::string method =
-            request ? kRequests[build.Pick(std::size(kRequests))] : kNotifications[build.Pick(std::size(kNotifications))];
+        const std::string method = request ? kRequests[build.Pick(std::size(kRequests))]
+                                           : kNotifications[build.Pick(std::size(kNotifications))];
         json message = json::object();
         message["jsonrpc"] = build.Pick(16) == 0 ? build.Any(1) : json("2.0");
         if (request) {

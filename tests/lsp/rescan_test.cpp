@@ -149,7 +149,8 @@ TEST(Rescan, OneScannerServesManyTexts) {
     };
     for (int round = 0; round < 200; ++round) {
         const std::string text = RandomText(random, 1 + random() % 40);
-        settings.start = round % 3 == 0 ? FORMULALEX_IN_COMMENT : round % 3 == 1 ? FORMULALEX_IN_STRING : FORMULALEX_INITIAL;
+        const int starts[] = {FORMULALEX_IN_COMMENT, FORMULALEX_IN_STRING, FORMULALEX_INITIAL};
+        settings.start = starts[round % 3];
         Tokens reused, fresh;
         std::string failure;
         if (round % 10 == 5) {

@@ -188,8 +188,8 @@ TEST(ServerMessages, ABodyOfTooManyValuesIsRefused) {
     EXPECT_EQ(s.Sent()[0]["error"]["code"], lsp::kParseError);
     EXPECT_EQ(s.Sent()[0]["error"]["message"], "more than 200000 values");
     // A document's text is one value, however long.
-    s.Send(kInitialize).Send(Notify("textDocument/didOpen",
-                                    {{"textDocument", {{"uri", "file:///big.fml"}, {"text", std::string(4 << 20, 'A')}}}}));
+    const json big = {{"uri", "file:///big.fml"}, {"text", std::string(4 << 20, 'A')}};
+    s.Send(kInitialize).Send(Notify("textDocument/didOpen", {{"textDocument", big}}));
     s.Send(Request(5, "textDocument/documentSymbol", {{"textDocument", {{"uri", "file:///big.fml"}}}}));
     EXPECT_TRUE(s.Answer(5).contains("result")) << s.Answer(5).dump().substr(0, 200);
 }
@@ -254,13 +254,14 @@ TEST(ServerMessages, NumbersAreWholeNumbersInRange) {
     for (const auto &n : numbers) {
         SCOPED_TRACE(n.value.dump());
         Session s;
-        s.Send(kInitialize).Send(Notify("textDocument/didOpen", {{"textDocument", {{"uri", "file:///n.fml"}, {"text", "A:=1;\n"}}}}));
-        s.Send(Request(2, "textDocument/semanticTokens/range",
-                       {{"textDocument", uri},
-                        {"range", {{"start", {{"line", n.value}, {"character", 0}}}, {"end", {{"line", 1}, {"character", 0}}}}}}));
+        const json opened = {{"uri", "file:///n.fml"}, {"text", "A:=1;\n"}};
+        s.Send(kInitialize).Send(Notify("textDocument/didOpen", {{"textDocument", opened}}));
+        const json range = {{"start", {{"line", n.value}, {"character", 0}}}, {"end", {{"line", 1}, {"character", 0}}}};
+        s.Send(Request(2, "textDocument/semanticTokens/range", {{"textDocument", uri}, {"range", range}}));
         EXPECT_EQ(s.ErrorCode(2), lsp::kInvalidParams);
         EXPECT_EQ(s.ErrorMessage(2), std::string("params.range.start.line: ") + n.why);
-        s.Send(Request(3, "textDocument/hover", {{"textDocument", uri}, {"position", {{"line", 0}, {"character", n.value}}}}));
+        const json position = {{"line", 0}, {"character", n.value}};
+        s.Send(Request(3, "textDocument/hover", {{"textDocument", uri}, {"position", position}}));
         EXPECT_EQ(s.ErrorCode(3), lsp::kInvalidParams);
         // A version out of range: the change is refused and logged, the
         // document stays as it was.

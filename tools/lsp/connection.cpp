@@ -32,12 +32,14 @@ void Connection::Take(MessageReader::Message &&m) {
         std::string key;
         if (value.is_object()) {
             const auto id = value.find("id"), method = value.find("method");
-            const bool request = id != value.end() && method != value.end() && (id->is_string() || id->is_number_integer());
+            const bool request =
+                id != value.end() && method != value.end() && (id->is_string() || id->is_number_integer());
             if (method != value.end() && *method == "$/cancelRequest") {
                 const auto params = value.find("params");
                 if (params != value.end() && params->is_object()) {
                     const auto cancelled = params->find("id");
-                    if (cancelled != params->end() && pending_.count(Dump(*cancelled)) > 0) server_.NoteCancel(*cancelled);
+                    if (cancelled != params->end() && pending_.count(Dump(*cancelled)) > 0)
+                        server_.NoteCancel(*cancelled);
                 }
                 // As a notification it is done with; sent as a request, it
                 // is answered in turn.

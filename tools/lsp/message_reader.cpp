@@ -139,6 +139,14 @@ void MessageReader::EndHeaders(const std::string &block, const Take &take) {
         skip_ = length;
         return take({false, "message of " + std::to_string(length) + " bytes is too large"});
     }
+    // Room for the whole body at once: growing by doubling would need one
+    // and a half times its size while the last copy is made.
+    try {
+        body_.reserve(length);
+    } catch (const std::bad_alloc &) {
+        skip_ = length;
+        return take({false, "message of " + std::to_string(length) + " bytes: out of memory"});
+    }
     need_ = length;
     if (length == 0) take({true, std::string()});
 }

@@ -195,9 +195,8 @@ JsonText Server::Initialize(Params params) {
             if (e == "utf-8") encoding = PositionEncoding::kUtf8;
     DocumentSettings settings = settings_;
     std::string error;
-    if (!ApplySettings(p["initializationOptions"].Absent() ? json() : p["initializationOptions"].Value(), settings,
-                       error))
-        throw Failure(kInvalidParams, error);
+    const Param options = p["initializationOptions"];
+    if (!options.Absent() && !ApplySettings(options.Value(), settings, error)) throw Failure(kInvalidParams, error);
     encoding_ = encoding;
     settings_ = std::move(settings);
     multiline_tokens_ = Capability(capabilities, {"textDocument", "semanticTokens", "multilineTokenSupport"}) == true;
@@ -253,7 +252,8 @@ void Server::DidChange(Params params) {
     Open &open = Find(params);
     Document &document = open.document;
     const Param p = InParams(params);
-    const int version = static_cast<int>(p["textDocument"]["version"].Integer(document.version, kLeastInteger, kMostInteger));
+    const Param version_of = p["textDocument"]["version"];
+    const int version = static_cast<int>(version_of.Integer(document.version, kLeastInteger, kMostInteger));
     const std::size_t count = p["contentChanges"].Array().size();
     for (std::size_t i = 0; i < count; ++i) {
         const Param change = p["contentChanges"].At(i);

@@ -42,8 +42,9 @@ bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std:
         else return error = "formulalex.encoding: utf-8 or gbk", false;
     }
     try {
-        next.max_diagnostics = static_cast<std::size_t>(
-            Param(v, "formulalex")["maxDiagnostics"].Integer(static_cast<std::int64_t>(next.max_diagnostics), 1, kMostDiagnostics));
+        const auto now = static_cast<std::int64_t>(next.max_diagnostics);
+        next.max_diagnostics =
+            static_cast<std::size_t>(Param(v, "formulalex")["maxDiagnostics"].Integer(now, 1, kMostDiagnostics));
     } catch (const Failure &e) {
         return error = e.what(), false;
     }
