@@ -282,7 +282,7 @@ TEST(ServerMessages, NumbersAreWholeNumbersInRange) {
 #ifndef FORMULALEX_NO_ADDRESS_SPACE_LIMIT
 // Memory that runs out while a message is read or handled is answered, and
 // the server answers the next message.
-TEST(ServerMessages, MemoryThatRunsOutIsAnsweredAndTheServerGoesOn) {
+TEST(ServerMessagesDeathTest, MemoryThatRunsOutIsAnsweredAndTheServerGoesOn) {
     const std::size_t size = std::size_t(96) << 20;
     const std::string big = Notify("textDocument/didOpen",
                                    {{"textDocument", {{"uri", "file:///m.fml"}, {"text", std::string(size, '}')}}}});
