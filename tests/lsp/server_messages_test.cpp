@@ -263,6 +263,7 @@ TEST(ServerMessages, NumbersAreWholeNumbersInRange) {
         const json position = {{"line", 0}, {"character", n.value}};
         s.Send(Request(3, "textDocument/hover", {{"textDocument", uri}, {"position", position}}));
         EXPECT_EQ(s.ErrorCode(3), lsp::kInvalidParams);
+        EXPECT_EQ(s.ErrorMessage(3), std::string("params.position.character: ") + n.why);
         // A version out of range: the change is refused and logged, the
         // document stays as it was.
         s.Send(Notify("textDocument/didChange",

@@ -29,7 +29,10 @@ public:
     // The text offset of a protocol position ({line, character}, whole
     // numbers in range, else a Failure naming the member).
     std::size_t TextOffsetOf(const Param &position) const;
-    std::size_t TextOffsetOf(const json &position) const { return TextOffsetOf(Param(position, "position")); }
+    // The same for the params' member "position".
+    std::size_t TextOffsetOf(const json &position) const {
+        return TextOffsetOf(Param(position, "params.position"));
+    }
     PositionEncoding Encoding() const { return encoding_; }
 
 private:
