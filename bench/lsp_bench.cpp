@@ -2,7 +2,8 @@
 // Benchmarks of the language server's documents: one keystroke in a 1 MB
 // document (the scan again from the edited line), with and without the
 // diagnostics sent after it, the semantic tokens of 1 MB, and the whole
-// answer to a semanticTokens/full request for them, as the server frames it.
+// answer to a semanticTokens/full request for them, as the server frames it;
+// and a keystroke in a short document with long keyword lists.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -44,7 +45,27 @@ void Keystroke(benchmark::State &state, tool::Encoding encoding, bool diagnostic
         if (typed) document.Replace(at, at + 1, "");
         else document.Replace(at, at, "X");
         typed = !typed;
-        if (diagnostics) benchmark::DoNotOptimize(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf16));
+        if (diagnostics) benchmark::DoNotOptimize(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf16, 1000));
+        benchmark::DoNotOptimize(document.Tokens().LastScanned());
+    }
+}
+
+// One keystroke in a short document (200 bytes) whose settings hold
+// keyword lists of 100,000 words each: the lists must not be loaded again
+// for the scan that follows the edit.
+void KeystrokeLongLists(benchmark::State &state) {
+    lsp::DocumentSettings settings;
+    for (int set = 0; set < 2; ++set)
+        for (int i = 0; i < 100000; ++i)
+            settings.scan.keywords[set] += "W" + std::to_string(set) + "X" + std::to_string(i) + " ";
+    std::string text;
+    while (text.size() < 200) text += "A:=MA(CLOSE,5);\n";
+    lsp::Document document(text, settings);
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed) document.Replace(50, 51, "");
+        else document.Replace(50, 50, "X");
+        typed = !typed;
         benchmark::DoNotOptimize(document.Tokens().LastScanned());
     }
 }
@@ -110,6 +131,7 @@ BENCHMARK_CAPTURE(Keystroke, gbk, tool::Encoding::kGbk, false)->Unit(benchmark::
 BENCHMARK_CAPTURE(Keystroke, utf8_with_diagnostics, tool::Encoding::kUtf8, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(SemanticTokens, utf8, tool::Encoding::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SemanticTokens, gbk, tool::Encoding::kGbk)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeystrokeLongLists)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullAnswer)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Open, utf8, tool::Encoding::kUtf8)->Unit(benchmark::kMillisecond);
 

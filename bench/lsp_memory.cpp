@@ -3,10 +3,13 @@
 // realistic document opened through a connection, its semantic tokens in
 // full, one keystroke, the tokens again as an edit, and the tokens of the
 // whole document as a range, for a client that asks for deltas; then the
-// same but the delta for a client that does not.  What the server sends is
-// counted and thrown away.  Prints a Markdown section.
+// same but the delta for a client that does not; then a document of only
+// `}` (every byte a problem), opened and edited, with the time each step
+// took.  What the server sends is counted and thrown away.  Prints a
+// Markdown section.
 //
 //   lsp_memory [MEGABYTES]    the document's size, default 1
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -87,6 +90,50 @@ std::vector<std::size_t> Measure(const std::string &hello, const std::vector<Ste
                     c.peak_bytes - held_before, c.bytes_in_use);
     }
     return step_sent;
+}
+
+// A document of `size` bytes of `}`: each is a problem, so what is
+// published grows with the document unless it is capped.
+void BracesOnly(std::size_t size) {
+    const std::string hello = Framed(Request(1, "initialize", {{"capabilities", json::object()}}));
+    const json uri = "file:///braces.fml";
+    const json at = {{"line", 0}, {"character", size / 2}};
+    const std::vector<Step> steps = {
+        {"open (`didOpen`)",
+         Framed(Notification("textDocument/didOpen",
+                             {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", std::string(size, '}')}}}}))},
+        {"one keystroke (`didChange`)",
+         Framed(Notification("textDocument/didChange",
+                             {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                              {"contentChanges", {{{"range", {{"start", at}, {"end", at}}}, {"text", "}"}}}}}))},
+    };
+    counting::Reset();
+    std::size_t sent = 0;
+    lsp::Server server(
+        [&sent](const lsp::JsonText &message) {
+            lsp::WriteMessage(message, [&sent](const char *, std::size_t length) { sent += length; });
+        },
+        lsp::DocumentSettings());
+    lsp::Connection connection(
+        server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
+    connection.Feed(hello.data(), hello.size());
+    connection.HandleQueued();
+    std::printf("\nA document of %zu bytes of `}`, every one a problem (default settings):\n\n"
+                "| step | bytes sent | time | peak heap | the step's own | held after |\n"
+                "|---|---:|---:|---:|---:|---:|\n",
+                size);
+    for (const Step &step : steps) {
+        sent = 0;
+        const long long held_before = counting::Now().bytes_in_use;
+        counting::RestartPeak();
+        const auto start = std::chrono::steady_clock::now();
+        connection.Feed(step.message.data(), step.message.size());
+        connection.HandleQueued();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        const counting::Counts c = counting::Now();
+        std::printf("| %s | %zu | %.1f ms | %lld | %lld | %lld |\n", step.what, sent, took.count(), c.peak_bytes,
+                    c.peak_bytes - held_before, c.bytes_in_use);
+    }
 }
 
 }  // namespace
@@ -172,6 +219,7 @@ int main(int argc, char **argv) {
                     c.bytes_in_use - held_before);
         if (parsed.is_discarded()) return 1;
     }
+    BracesOnly(static_cast<std::size_t>(megabytes) << 20);
     // The delta must have been answered with an edit, not with all the tokens.
     if (step_sent[3] * 100 > step_sent[1]) {
         std::fprintf(stderr, "lsp_memory: the delta took %zu bytes, the full answer %zu\n", step_sent[3],

@@ -29,6 +29,28 @@ struct ScanSettings {
     int start = FORMULALEX_INITIAL;
 };
 
+// A scanner with its keyword lists loaded once, for any number of texts:
+// loading a long list costs far more than scanning a short text.
+class Scanner {
+public:
+    // Throws std::bad_alloc when no scanner can be had.  Lists that cannot
+    // be loaded make every scan fail with the library's message.
+    explicit Scanner(const ScanSettings &settings);
+    ~Scanner();
+    Scanner(Scanner &&other) noexcept;
+    Scanner &operator=(Scanner &&other) noexcept;
+    Scanner(const Scanner &) = delete;
+    Scanner &operator=(const Scanner &) = delete;
+
+    // As tool::Scan below, from the start condition `start`.
+    bool Scan(std::string_view text, int start, const std::function<void(const Token &)> &take,
+              std::string &failure);
+
+private:
+    formulalex_scanner *scanner_;
+    std::string load_failure_;
+};
+
 // Hands each token of `text` to `take`, in order, and returns true when the
 // whole text was scanned.  When the library could not finish (memory that
 // cannot be had), the tokens before the failure have been handed on and

@@ -11,6 +11,13 @@
 
 namespace {
 
+// The JSON text as a client parses it.
+lsp::json Parsed(const lsp::JsonText &text) {
+    std::string pending, all;
+    text.Write(pending, [&](const char *bytes, std::size_t length) { all.append(bytes, length); });
+    return lsp::json::parse(all + pending);
+}
+
 struct Case {
     const char *text;  // as the client holds it (UTF-8)
     tool::Encoding encoding;
@@ -37,9 +44,41 @@ TEST(Diagnostics, QuoteTheTextTheyNameAsTheToolDoes) {
         settings.encoding = c.encoding;
         const lsp::Document document(c.text, settings);
         std::vector<std::string> messages;
-        for (const lsp::json &d : lsp::Diagnostics(document, lsp::PositionEncoding::kUtf8))
+        for (const lsp::json &d : Parsed(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf8, 1000)))
             messages.push_back(d.at("message").get<std::string>());
         EXPECT_EQ(messages, c.messages);
+    }
+}
+
+// At most `most` diagnostics: past that, the last says how many problems
+// were left out, at the first of them.
+TEST(Diagnostics, AreCappedTheLastSayingHowManyMore) {
+    const std::string text = "A:=1;\n" + std::string(5000, '}');
+    const lsp::Document document(text, lsp::DocumentSettings());
+    const struct {
+        std::size_t most, count;
+        std::string last;
+    } cases[] = {
+        {1000, 1000, "4001 more problems not shown (formulalex.maxDiagnostics is 1000)"},
+        {1, 1, "5000 more problems not shown (formulalex.maxDiagnostics is 1)"},
+        {5000, 5000, ""},
+        {6000, 5000, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.most);
+        const lsp::json d = Parsed(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf16, c.most));
+        ASSERT_EQ(d.size(), c.count);
+        const lsp::json &last = d.back();
+        EXPECT_EQ(last["range"]["start"], (lsp::json{{"line", 1}, {"character", c.count - 1}}));
+        if (c.last.empty()) {
+            EXPECT_EQ(last["message"], d.front()["message"]);
+            EXPECT_EQ(last["range"]["end"], (lsp::json{{"line", 1}, {"character", c.count}}));
+        } else {
+            EXPECT_EQ(last["message"], c.last);
+            EXPECT_EQ(last["severity"], 1);
+        }
+        for (std::size_t i = 0; i + 1 < d.size(); ++i)
+            EXPECT_EQ(d[i]["range"]["start"], (lsp::json{{"line", 1}, {"character", i}})) << i;
     }
 }
 

@@ -57,6 +57,54 @@ TEST(MessageReader, ReadsBodiesAndReportsHeadersInPiecesOfAnySize) {
     }
 }
 
+// A client sends its body after a header, however bad the header: reading
+// starts again at the next header, so the good message after it is read.
+TEST(MessageReader, FindsTheNextMessageAfterABadHeaderAndTheBodySentWithIt) {
+    const std::string body = "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"shutdown\"}";
+    const std::string good = "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"shutdown\"}";
+    const std::string n = std::to_string(body.size());
+    struct Bad {
+        const char *what;
+        std::string header;
+        Read before;  // what is read of the bad message itself
+    };
+    const Bad cases[] = {
+        {"a length not a number", "Content-Length: forty\r\n\r\n", {{false, "Content-Length is not a number"}}},
+        {"a negative length", "Content-Length: -" + n + "\r\n\r\n", {{false, "Content-Length is not a number"}}},
+        {"a hex length", "Content-Length: 0x2f\r\n\r\n", {{false, "Content-Length is not a number"}}},
+        {"a length with a sign", "Content-Length: +" + n + "\r\n\r\n", {{false, "Content-Length is not a number"}}},
+        {"no Content-Length", "Content-Type: application/json\r\n\r\n", {{false, "no Content-Length header"}}},
+        {"a line without a colon", "Content-Length " + n + "\r\n\r\n", {{false, "header line without a colon"}}},
+        {"a header block too long", "X-Padding: " + std::string(9000, 'x') + "\r\n\r\n",
+         {{false, "header block longer than 8192 bytes"}}},
+        {"a length a few bytes short", "Content-Length: " + std::to_string(body.size() - 3) + "\r\n\r\n",
+         {{true, body.substr(0, body.size() - 3)}, {false, "no Content-Length header"}}},
+        // Line ends of LF alone are read as CRLF.
+        {"LF line ends", "Content-Length: " + n + "\n\n", {{true, body}}},
+    };
+    for (const Bad &c : cases) {
+        for (const std::size_t piece : {std::size_t(1), std::size_t(5), std::size_t(100000)}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+            lsp::MessageReader reader;
+            Read want = c.before;
+            want.emplace_back(true, good);
+            want.emplace_back(true, good);
+            EXPECT_EQ(Feed(reader, c.header + body + Frame(good) + Frame(good), piece), want);
+            EXPECT_FALSE(reader.InMessage());
+        }
+    }
+}
+
+// A length a few bytes long takes the start of the next header: that
+// message is lost, and reading goes on at the one after it.
+TEST(MessageReader, ALengthTooLongLosesOnlyTheNextMessage) {
+    const std::string body = "{\"id\":1}", good = "{\"id\":2}";
+    lsp::MessageReader reader;
+    const Read got = Feed(reader, "Content-Length: " + std::to_string(body.size() + 4) + "\r\n\r\n" + body +
+                                      Frame(good) + Frame(good), 3);
+    EXPECT_EQ(got, (Read{{true, body + "Cont"}, {false, "no Content-Length header"}, {true, good}}));
+}
+
 TEST(MessageReader, IsInAMessageUntilItsLastByte) {
     const std::string stream = Frame("{}");
     for (std::size_t cut = 1; cut < stream.size(); ++cut) {

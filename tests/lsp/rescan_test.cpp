@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,17 +40,18 @@ std::string RandomText(std::mt19937 &random, std::size_t pieces) {
 TEST(Rescan, RandomEditsGiveTheTokensOfAScanFromTheTop) {
     std::mt19937 random(7);
     const tool::ScanSettings settings = Keywords();
+    tool::Scanner scanner(settings);
     for (int round = 0; round < 200; ++round) {
         std::string bytes = RandomText(random, 60);
         lsp::ScannedText scanned;
-        scanned.ScanAll(bytes, settings);
+        scanned.ScanAll(bytes, scanner);
         for (int edit = 0; edit < 20; ++edit) {
             std::uniform_int_distribution<std::size_t> at(0, bytes.size());
             std::size_t from = at(random), to = at(random);
             if (from > to) std::swap(from, to);
             const std::string added = RandomText(random, std::uniform_int_distribution<std::size_t>(0, 4)(random));
             bytes.replace(from, to - from, added);
-            scanned.Update(bytes, from, to - from, added.size(), settings);
+            scanned.Update(bytes, from, to - from, added.size(), scanner);
             ASSERT_EQ(PiecesOf(scanned), ScanFromTop(bytes, settings)) << "round " << round << " edit " << edit;
         }
     }
@@ -57,10 +59,11 @@ TEST(Rescan, RandomEditsGiveTheTokensOfAScanFromTheTop) {
 
 TEST(Rescan, AnEditScansItsLineOnlyUnlessItOpensAComment) {
     const tool::ScanSettings settings = Keywords();
+    tool::Scanner scanner(settings);
     std::string bytes;
     for (int i = 0; i < 20000; ++i) bytes += "MA5:=MA(CLOSE,5); 'text'\n";  // 25 bytes a line
     lsp::ScannedText scanned;
-    scanned.ScanAll(bytes, settings);
+    scanned.ScanAll(bytes, scanner);
     struct Edit {
         std::size_t at;
         const char *added;
@@ -77,7 +80,7 @@ TEST(Rescan, AnEditScansItsLineOnlyUnlessItOpensAComment) {
     for (const Edit &e : edits) {
         const std::string added = e.added;
         bytes.insert(e.at, added);
-        scanned.Update(bytes, e.at, 0, added.size(), settings);
+        scanned.Update(bytes, e.at, 0, added.size(), scanner);
         if (e.local) {
             EXPECT_LT(scanned.LastScanned(), 200u) << e.at;
         } else {
@@ -131,6 +134,42 @@ TEST(Rescan, RandomEditsOfAGbkDocumentMatchAFreshOne) {
             ASSERT_EQ(PiecesOf(document.Tokens()), PiecesOf(fresh.Tokens()));
         }
     }
+}
+
+// The document's scanner keeps its keyword lists from one scan to the
+// next: texts one after another, in any start condition, and after a scan
+// whose consumer threw, give what a scanner made for each gives.
+TEST(Rescan, OneScannerServesManyTexts) {
+    std::mt19937 random(7);
+    tool::ScanSettings settings = Keywords();
+    tool::Scanner scanner(settings);
+    using Tokens = std::vector<std::vector<std::size_t>>;
+    const auto collect = [](Tokens &out) {
+        return [&out](const tool::Token &t) { out.push_back({t.offset, t.length, static_cast<std::size_t>(t.code)}); };
+    };
+    for (int round = 0; round < 200; ++round) {
+        const std::string text = RandomText(random, 1 + random() % 40);
+        const int starts[] = {FORMULALEX_IN_COMMENT, FORMULALEX_IN_STRING, FORMULALEX_INITIAL};
+        settings.start = starts[round % 3];
+        Tokens reused, fresh;
+        std::string failure;
+        if (round % 10 == 5) {
+            EXPECT_THROW(scanner.Scan(text, settings.start, [](const tool::Token &) { throw std::runtime_error("x"); },
+                                      failure),
+                         std::runtime_error);
+        }
+        ASSERT_TRUE(scanner.Scan(text, settings.start, collect(reused), failure)) << failure;
+        ASSERT_TRUE(tool::Scan(text, settings, collect(fresh), failure)) << failure;
+        ASSERT_EQ(reused, fresh) << "round " << round;
+    }
+    // The lists are the ones it was made with.
+    Tokens tokens;
+    std::string failure;
+    ASSERT_TRUE(scanner.Scan("ma drawtext x", FORMULALEX_INITIAL, collect(tokens), failure));
+    ASSERT_EQ(tokens.size(), 5u);
+    EXPECT_EQ(tokens[0][2], static_cast<std::size_t>(TOKEN_KEYWORD1));
+    EXPECT_EQ(tokens[2][2], static_cast<std::size_t>(TOKEN_KEYWORD2));
+    EXPECT_EQ(tokens[4][2], static_cast<std::size_t>(TOKEN_NAME));
 }
 
 }  // namespace

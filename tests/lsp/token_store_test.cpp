@@ -91,12 +91,13 @@ std::string RandomText(std::mt19937 &random, const std::vector<std::string> &fra
 TEST(TokenStore, RandomDocumentsAndEditsReadAsThePlainRows) {
     std::mt19937 random(5);
     const tool::ScanSettings settings = Keywords();
+    tool::Scanner scanner(settings);
     const std::vector<std::string> fragments = Fragments();
     std::set<std::size_t> lengths;  // of the tokens checked, to see the long ones were among them
     for (int round = 0; round < 40; ++round) {
         std::string bytes = RandomText(random, fragments, 300);
         lsp::ScannedText store;
-        store.ScanAll(bytes, settings);
+        store.ScanAll(bytes, scanner);
         Pieces expected = ScanFromTop(bytes, settings);
         ASSERT_NO_FATAL_FAILURE(ExpectHolds(store, expected, bytes.size())) << "round " << round;
         for (int edit = 0; edit < 12; ++edit) {
@@ -110,7 +111,7 @@ TEST(TokenStore, RandomDocumentsAndEditsReadAsThePlainRows) {
             const std::size_t to = std::min(bytes.size(), from + random() % 3 * (random() % 300));
             const std::string added = RandomText(random, fragments, random() % 4);
             bytes.replace(from, to - from, added);
-            store.Update(bytes, from, to - from, added.size(), settings);
+            store.Update(bytes, from, to - from, added.size(), scanner);
             expected = ScanFromTop(bytes, settings);
             for (const auto &row : expected) lengths.insert(row[1]);
             ASSERT_NO_FATAL_FAILURE(ExpectHolds(store, expected, bytes.size()))
@@ -125,6 +126,7 @@ TEST(TokenStore, RandomDocumentsAndEditsReadAsThePlainRows) {
 // next to it: each moves the tokens after it between blocks.
 TEST(TokenStore, EditsAtBlockBoundaries) {
     const tool::ScanSettings settings = Keywords();
+    tool::Scanner scanner(settings);
     std::string line;
     for (int i = 0; i < 40; ++i) line += "x;";  // 80 tokens a line, with the line feed 81
     line += "\n";
@@ -147,10 +149,10 @@ TEST(TokenStore, EditsAtBlockBoundaries) {
         std::string bytes;
         for (int i = 0; i < 10; ++i) bytes += line;
         lsp::ScannedText store;
-        store.ScanAll(bytes, settings);
+        store.ScanAll(bytes, scanner);
         const std::size_t from = ScanFromTop(bytes, settings).at(e.token)[0];
         bytes.replace(from, e.removed, e.added);
-        store.Update(bytes, from, e.removed, e.added.size(), settings);
+        store.Update(bytes, from, e.removed, e.added.size(), scanner);
         ASSERT_NO_FATAL_FAILURE(ExpectHolds(store, ScanFromTop(bytes, settings), bytes.size()));
     }
 }
@@ -159,17 +161,18 @@ TEST(TokenStore, EditsAtBlockBoundaries) {
 // the edit makes a block, which must get its base like any other.
 TEST(TokenStore, TokensAddedAtTheEndMakeANewBlock) {
     const tool::ScanSettings settings = Keywords();
+    tool::Scanner scanner(settings);
     for (const std::size_t blocks : {std::size_t{1}, std::size_t{2}}) {
         SCOPED_TRACE(blocks);
         std::string bytes;
         for (std::size_t i = 0; i < blocks * kBlock / 2; ++i) bytes += "A\n";  // two tokens a line
         lsp::ScannedText store;
-        store.ScanAll(bytes, settings);
+        store.ScanAll(bytes, scanner);
         ASSERT_EQ(store.Count(), blocks * kBlock);
         const std::size_t from = bytes.size();
         const std::string added = "B:=1;\n";
         bytes += added;
-        store.Update(bytes, from, 0, added.size(), settings);
+        store.Update(bytes, from, 0, added.size(), scanner);
         ASSERT_NO_FATAL_FAILURE(ExpectHolds(store, ScanFromTop(bytes, settings), bytes.size()));
         EXPECT_EQ(store.CursorAt(from).Offset(), from);
     }
@@ -177,14 +180,15 @@ TEST(TokenStore, TokensAddedAtTheEndMakeANewBlock) {
 
 TEST(TokenStore, AnEmptyDocumentHoldsNoTokensAndTakesText) {
     const tool::ScanSettings settings = Keywords();
+    tool::Scanner scanner(settings);
     lsp::ScannedText store;
-    store.ScanAll("", settings);
+    store.ScanAll("", scanner);
     ASSERT_NO_FATAL_FAILURE(ExpectHolds(store, {}, 0));
     EXPECT_TRUE(store.begin() == store.end());
     const std::string text = "MA5:=MA(CLOSE,5);\n{" + std::string(400, 'c') + "\n}";
-    store.Update(text, 0, 0, text.size(), settings);
+    store.Update(text, 0, 0, text.size(), scanner);
     ASSERT_NO_FATAL_FAILURE(ExpectHolds(store, ScanFromTop(text, settings), text.size()));
-    store.Update("", 0, text.size(), 0, settings);
+    store.Update("", 0, text.size(), 0, scanner);
     ASSERT_NO_FATAL_FAILURE(ExpectHolds(store, {}, 0));
 }
 

@@ -1,8 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # A short run of every fuzz target (fuzz/README.md), all at once, with
-# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, in
-# build-fuzz/.  Each starts from the committed corpus and the examples;
+# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, under a
+# memory limit, in build-fuzz/.  Each starts from the committed corpus and the examples;
 # FORMULALEX_FUZZ_SECONDS sets the time per target (default 60).  A crash or
 # a failed check fails the stage; the input is left in build-fuzz/artifacts/.
 set -e
@@ -21,6 +21,7 @@ for target in $(cat build-fuzz/fuzz/targets.txt); do
     [ -d "fuzz/corpus/$target" ] && seeds="fuzz/corpus/$target $seeds"
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+        -rss_limit_mb=2048 -malloc_limit_mb=512 \
         -dict=fuzz/formula.dict -print_final_stats=1 \
         -artifact_prefix="build-fuzz/artifacts/$target-" "$work" $seeds \
         > "build-fuzz/fuzz-$target.log" 2>&1 &

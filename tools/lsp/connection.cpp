@@ -2,6 +2,10 @@
 // Reading, queueing and handing on the messages of one connection.
 #include "connection.h"
 
+#include <new>
+
+#include "message_parser.h"
+
 namespace lsp {
 
 namespace {
@@ -15,15 +19,39 @@ Connection::Connection(Server &server, std::function<std::size_t(char *, std::si
 }
 
 void Connection::Feed(const char *bytes, std::size_t length) {
-    reader_.Feed(bytes, length, [this](MessageReader::Message &&m) {
-        if (!m.framed) return queue_.push_back({false, json(), "unreadable headers: " + m.text});
-        json value = json::parse(m.text, nullptr, false);
-        if (value.is_discarded()) return queue_.push_back({false, json(), "not JSON"});
-        if (value.is_object() && value.value("method", json()) == "$/cancelRequest" && value.contains("params") &&
-            value["params"].is_object())
-            return server_.NoteCancel(value["params"].value("id", json()));
-        queue_.push_back({true, std::move(value), std::string()});
-    });
+    reader_.Feed(bytes, length, [this](MessageReader::Message &&m) { Take(std::move(m)); });
+}
+
+void Connection::Take(MessageReader::Message &&m) {
+    try {
+        if (!m.framed) return queue_.push_back({false, json(), "unreadable headers: " + m.text, std::string()});
+        std::string why;
+        json value = ParseMessage(m.text, why);
+        m.text = std::string();
+        if (!why.empty()) return queue_.push_back({false, json(), why, std::string()});
+        std::string key;
+        if (value.is_object()) {
+            const auto id = value.find("id"), method = value.find("method");
+            const bool request =
+                id != value.end() && method != value.end() && (id->is_string() || id->is_number_integer());
+            if (method != value.end() && *method == "$/cancelRequest") {
+                const auto params = value.find("params");
+                if (params != value.end() && params->is_object()) {
+                    const auto cancelled = params->find("id");
+                    if (cancelled != params->end() && pending_.count(Dump(*cancelled)) > 0)
+                        server_.NoteCancel(*cancelled);
+                }
+                // As a notification it is done with; sent as a request, it
+                // is answered in turn.
+                if (!request) return;
+            }
+            if (request) ++pending_[key = Dump(*id)];
+        }
+        queue_.push_back({true, std::move(value), std::string(), std::move(key)});
+    } catch (const std::bad_alloc &) {
+        // Answered at once, ahead of the messages queued before it.
+        server_.Reject(kInternalError, "out of memory reading a message");
+    }
 }
 
 void Connection::ReadWaiting() {
@@ -41,6 +69,10 @@ void Connection::HandleQueued() {
         queue_.pop_front();
         if (next.parsed) server_.Handle(std::move(next.value));
         else server_.Reject(kParseError, next.why);
+        if (!next.key.empty()) {
+            const auto it = pending_.find(next.key);
+            if (it != pending_.end() && --it->second == 0) pending_.erase(it);
+        }
     }
 }
 

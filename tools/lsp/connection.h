@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The server on a byte stream: reads framed messages, parses them, notes
-// cancellations as soon as they are read, and hands the rest to the server
-// in order.  What the server sends goes to its own send function.
+// cancellations as soon as they are read (of requests still pending only:
+// one read, not yet answered), and hands the rest to the server in order.
+// What the server sends goes to its own send function.
 #ifndef FORMULALEX_LSP_CONNECTION_H
 #define FORMULALEX_LSP_CONNECTION_H
 
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "message_reader.h"
@@ -34,7 +36,9 @@ private:
         bool parsed;
         json value;        // when parsed
         std::string why;   // when not
+        std::string key;   // a request's id as JSON text, else empty
     };
+    void Take(MessageReader::Message &&message);
     void ReadWaiting();
 
     Server &server_;
@@ -42,6 +46,7 @@ private:
     std::function<bool()> waiting_;
     MessageReader reader_;
     std::deque<Incoming> queue_;
+    std::map<std::string, std::size_t> pending_;  // requests read and not yet answered, by id
     bool ended_ = false;
 };
 

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Diagnostics of a document: the problems tools/problems.* finds, worded
-// as the command-line tool words them.
+// as the command-line tool words them, written straight as JSON text (no
+// JSON value is built for them), at most `most` of them: when there are
+// more problems, the last diagnostic says how many were left out.
 #ifndef FORMULALEX_LSP_DIAGNOSTICS_H
 #define FORMULALEX_LSP_DIAGNOSTICS_H
 
+#include <cstddef>
+
+#include "message_writer.h"
 #include "protocol.h"
 
 namespace lsp {
 
 // The protocol's Diagnostic[] of the document.
-json Diagnostics(const Document &document, PositionEncoding encoding);
+JsonText Diagnostics(const Document &document, PositionEncoding encoding, std::size_t most);
 
 }  // namespace lsp
 

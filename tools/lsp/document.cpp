@@ -12,12 +12,14 @@ Document::Document(std::string text, const DocumentSettings &settings) : text_(s
 
 void Document::Reset(const DocumentSettings &settings) {
     settings_ = settings;
+    scanner_.reset();
+    scanner_.emplace(settings_.scan);
     bytes_.clear();
     if (gbk()) Encode(0, text_.size(), bytes_);
     bytes_.shrink_to_fit();
     IndexLineFeeds();
     lines_.Build(text_);
-    tokens_.ScanAll(Bytes(), settings_.scan);
+    tokens_.ScanAll(Bytes(), *scanner_);
 }
 
 void Document::Encode(std::size_t from, std::size_t to, std::string &out) const {
@@ -104,7 +106,7 @@ void Document::Replace(std::size_t from, std::size_t to, const std::string &with
     if (!gbk()) {
         text_.replace(from, to - from, with);
         lines_.Update(text_, from, to - from, with.size());
-        tokens_.Update(text_, from, to - from, with.size(), settings_.scan);
+        tokens_.Update(text_, from, to - from, with.size(), *scanner_);
         return;
     }
     // GBK: the lines the edit touches are encoded again.
@@ -120,7 +122,7 @@ void Document::Replace(std::size_t from, std::size_t to, const std::string &with
     bytes_.replace(byte_start, byte_end - byte_start, encoded);
     IndexLineFeeds();
     lines_.Update(text_, from, to - from, with.size());
-    tokens_.Update(bytes_, byte_start, byte_end - byte_start, encoded.size(), settings_.scan);
+    tokens_.Update(bytes_, byte_start, byte_end - byte_start, encoded.size(), *scanner_);
 }
 
 }  // namespace lsp

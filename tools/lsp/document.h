@@ -6,6 +6,7 @@
 #define FORMULALEX_LSP_DOCUMENT_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace lsp {
 struct DocumentSettings {
     tool::Encoding encoding = tool::Encoding::kUtf8;  // kUtf8 or kGbk
     tool::ScanSettings scan;                          // the keyword lists
+    std::size_t max_diagnostics = 1000;               // published for one document
 };
 
 // The byte that stands for a character GBK cannot hold: no GBK character
@@ -76,6 +78,9 @@ private:
     DocumentSettings settings_;
     LineIndex lines_;
     ScannedText tokens_;
+    // The keyword lists loaded into a scanner once per change of settings,
+    // not for every scan.
+    std::optional<tool::Scanner> scanner_;
     // GBK: the offsets after each line feed, in the text and in the bytes.
     std::vector<std::size_t> text_lines_, byte_lines_;
 };

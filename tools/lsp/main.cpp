@@ -20,6 +20,8 @@ const char kHelp[] =
     "  encoding   utf-8 (default) or gbk: how the files are stored\n"
     "  keywords1  the first keyword list, words separated by blanks\n"
     "  keywords2  the second keyword list\n"
+    "  maxDiagnostics  the most diagnostics published for one document\n"
+    "             (1 to 1000000, default 1000)\n"
     "The default lists are the shipped keywords1.txt and keywords2.txt.\n"
     "\n"
     "  -h, --help     show this help\n"

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The framing of the base protocol: "Content-Length: N" headers, a blank
 // line, then N bytes of JSON.  Bytes come in pieces of any size; each whole
-// message body is handed on as it is complete, and a header block that
-// cannot be read is reported, skipped, and reading goes on after it.
+// message body is handed on as it is complete.  A header block that cannot
+// be read is reported, and reading starts again at the next
+// "Content-Length" header, in that block or after it, so that the body the
+// client sent after a bad header is skipped.  Lines may end in LF alone.
 #ifndef FORMULALEX_LSP_MESSAGE_READER_H
 #define FORMULALEX_LSP_MESSAGE_READER_H
 
@@ -29,12 +31,16 @@ public:
     bool InMessage() const { return !header_.empty() || body_.size() < need_ || skip_ > 0; }
 
 private:
-    void EndHeaders(const Take &take);
+    void HeaderByte(char c, const Take &take);
+    void EndHeaders(const std::string &block, const Take &take);
+    // The Content-Length of a header block, or false and what is wrong.
+    static bool ReadLength(const std::string &block, std::size_t &length, std::string &error);
 
     static constexpr std::size_t kMostHeader = 8192;
     std::size_t most_;
     std::string header_;  // the header block read so far
-    bool overlong_ = false;
+    bool resync_ = false;    // skipping to the next "Content-Length"
+    std::size_t matched_ = 0;  // of its letters, while skipping
     std::string body_;
     std::size_t need_ = 0;  // bytes of the body being read (0: none is)
     std::size_t skip_ = 0;  // bytes of a body too large, still to skip

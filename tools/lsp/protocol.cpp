@@ -6,10 +6,10 @@
 
 namespace lsp {
 
-std::size_t Positions::TextOffsetOf(const json &position) const {
+std::size_t Positions::TextOffsetOf(const Param &position) const {
     Position p;
-    p.line = position.at("line").get<std::size_t>();
-    p.character = position.at("character").get<std::size_t>();
+    p.line = position["line"].Unsigned();
+    p.character = position["character"].Unsigned();
     return OffsetOf(document_.Text(), document_.Lines(), p, encoding_);
 }
 

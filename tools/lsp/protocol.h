@@ -9,23 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "document.h"
+#include "params.h"
 #include "positions.h"
 
 namespace lsp {
 
 using nlohmann::json;
-
-// Error codes of JSON-RPC and of the Language Server Protocol.
-enum ErrorCode {
-    kParseError = -32700,
-    kInvalidRequest = -32600,
-    kMethodNotFound = -32601,
-    kInvalidParams = -32602,
-    kInternalError = -32603,
-    kServerNotInitialized = -32002,
-    kRequestCancelled = -32800,
-    kRequestFailed = -32803,
-};
 
 // Turns byte offsets of a document into positions; offsets asked in
 // increasing order are converted in one walk.  Every position it gives is a
@@ -49,8 +38,13 @@ public:
     // that ends at `byte`.
     std::size_t TextOffset(std::size_t byte) { return Walk(document_.TextOffset(byte, cursor_)); }
     std::size_t TextEnd(std::size_t byte);
-    // The text offset of a protocol position (JSON {line, character}).
-    std::size_t TextOffsetOf(const json &position) const;
+    // The text offset of a protocol position ({line, character}, whole
+    // numbers in range, else a Failure naming the member).
+    std::size_t TextOffsetOf(const Param &position) const;
+    // The same for the params' member "position".
+    std::size_t TextOffsetOf(const json &position) const {
+        return TextOffsetOf(Param(position, "params.position"));
+    }
     PositionEncoding Encoding() const { return encoding_; }
 
 private:

@@ -35,7 +35,7 @@ void ScannedText::Run::Add(std::size_t length, int code) {
     }
 }
 
-void ScannedText::ScanAll(const std::string &bytes, const tool::ScanSettings &settings) {
+void ScannedText::ScanAll(const std::string &bytes, tool::Scanner &scanner) {
     if (bytes.size() > UINT32_MAX) throw std::length_error("document too large");
     line_starts_.assign(1, 0), states_.assign(1, FORMULALEX_INITIAL);
     for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -45,7 +45,7 @@ void ScannedText::ScanAll(const std::string &bytes, const tool::ScanSettings &se
     states_.shrink_to_fit();
     size_ = bytes.size();
     Run run;
-    ScanFrom(bytes, 0, bytes.size(), settings, run);
+    ScanFrom(bytes, 0, bytes.size(), scanner, run);
     // The run grew by doubling: the store keeps only what it holds.
     codes_ = std::move(run.codes), lengths_ = std::move(run.lengths), long_lengths_ = std::move(run.long_lengths);
     codes_.shrink_to_fit(), lengths_.shrink_to_fit(), long_lengths_.shrink_to_fit();
@@ -101,17 +101,15 @@ ScannedText::Cursor ScannedText::CursorAt(std::size_t offset) const {
 }
 
 std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, std::size_t settled,
-                                  const tool::ScanSettings &settings, Run &run) {
+                                  tool::Scanner &scanner, Run &run) {
     std::size_t start = line_starts_[line], chunk = kFirstChunk;
-    tool::ScanSettings from = settings;
     std::string failure;
     while (start < bytes.size()) {
         const std::size_t end = ChunkEnd(bytes, start, chunk);
-        from.start = states_[line];
         bool stopped = false;
         std::size_t stop = bytes.size();
-        const bool done = tool::Scan(
-            std::string_view(bytes).substr(start, end - start), from,
+        const bool done = scanner.Scan(
+            std::string_view(bytes).substr(start, end - start), states_[line],
             [&](const tool::Token &t) {
                 if (stopped) return;
                 const std::size_t begin = start + t.offset, finish = begin + t.length;
@@ -144,7 +142,7 @@ std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, st
 }
 
 void ScannedText::Update(const std::string &bytes, std::size_t from, std::size_t removed, std::size_t added,
-                         const tool::ScanSettings &settings) {
+                         tool::Scanner &scanner) {
     if (bytes.size() > UINT32_MAX) throw std::length_error("document too large");
     const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(added) - static_cast<std::ptrdiff_t>(removed);
     // The line starts: those after a removed line feed go, those after an
@@ -165,7 +163,7 @@ void ScannedText::Update(const std::string &bytes, std::size_t from, std::size_t
     // replace those that were there.
     const std::size_t start = line_starts_[line];
     Run run;
-    const std::size_t stop = ScanFrom(bytes, line, from + added, settings, run);
+    const std::size_t stop = ScanFrom(bytes, line, from + added, scanner, run);
     const std::size_t old_stop = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(stop) - delta);
     // The first token at or after an offset of the text before the edit.
     const auto first_from = [this](std::size_t offset) {

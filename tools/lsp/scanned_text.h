@@ -59,12 +59,12 @@ public:
     };
 
     // Scans all of `bytes`.
-    void ScanAll(const std::string &bytes, const tool::ScanSettings &settings);
+    void ScanAll(const std::string &bytes, tool::Scanner &scanner);
 
     // `bytes` is the text after bytes[from, from + removed) of the text
     // scanned last was replaced by `added` bytes.
     void Update(const std::string &bytes, std::size_t from, std::size_t removed, std::size_t added,
-                const tool::ScanSettings &settings);
+                tool::Scanner &scanner);
 
     std::size_t Count() const { return codes_.size(); }
     tool::Token At(std::size_t i) const { return *From(i); }
@@ -103,7 +103,7 @@ private:
     // offset (the text's size when the scan ran to the end).  New tokens
     // go to `run`, the states of the lines passed to states_.
     std::size_t ScanFrom(const std::string &bytes, std::size_t line, std::size_t settled,
-                         const tool::ScanSettings &settings, Run &run);
+                         tool::Scanner &scanner, Run &run);
 
     std::vector<std::uint8_t> codes_, lengths_;  // per token
     std::vector<LongLength> long_lengths_;       // of the tokens whose length byte is kEscaped, in order

@@ -2,6 +2,8 @@
 // Dispatching the messages of the Language Server Protocol.
 #include "server.h"
 
+#include <initializer_list>
+#include <new>
 #include <stdexcept>
 
 #include "completion.h"
@@ -20,13 +22,21 @@ namespace lsp {
 
 namespace {
 
-// A failure that is answered with its own error code.
-struct Failure : std::runtime_error {
-    Failure(int code, const std::string &what) : std::runtime_error(what), code(code) {}
-    int code;
-};
-
 bool ValidId(const json &id) { return id.is_number_integer() || id.is_string(); }
+
+// A client's capability, read leniently: a member missing on the way, or of
+// another kind, is null.
+const json &Capability(const json &capabilities, std::initializer_list<const char *> path) {
+    static const json kNone;
+    const json *at = &capabilities;
+    for (const char *name : path) {
+        if (!at->is_object()) return kNone;
+        const auto it = at->find(name);
+        if (it == at->end()) return kNone;
+        at = &*it;
+    }
+    return *at;
+}
 
 }  // namespace
 
@@ -36,33 +46,75 @@ void Server::SendError(const json &id, int code, const std::string &message) {
     SendJson({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
 }
 
-void Server::Reject(int code, const std::string &why) { SendError(nullptr, code, why); }
+void Server::Reject(int code, const std::string &why) noexcept {
+    try {
+        SendError(nullptr, code, why);
+    } catch (...) {
+        // Not even the error could be sent: the message is dropped.
+    }
+}
 
 void Server::NoteCancel(const json &id) {
-    if (ValidId(id)) cancelled_.insert(id.dump());
+    if (ValidId(id)) cancelled_.insert(Dump(id));
 }
 
 void Server::Handle(json &&message) {
-    if (!message.is_object()) return Reject(kInvalidRequest, "a message is a JSON object");
-    const bool has_id = message.contains("id");
-    const json id = has_id ? message["id"] : json();
-    if (has_id && !ValidId(id)) return Reject(kInvalidRequest, "an id is a number or a string");
-    if (!message.contains("method")) {
-        if (has_id && (message.contains("result") || message.contains("error"))) return;  // a response
-        return SendError(id, kInvalidRequest, "no method");
+    // Everything a message sets off runs in here: whatever fails, memory
+    // that cannot be had included, is answered (a request) or logged (a
+    // notification), and the server goes on.
+    const json *id = nullptr;
+    try {
+        if (!message.is_object()) return Reject(kInvalidRequest, "a message is a JSON object");
+        const auto has_id = message.find("id");
+        if (has_id != message.end()) {
+            if (!ValidId(*has_id)) return Reject(kInvalidRequest, "an id is a number or a string");
+            id = &*has_id;
+        }
+        const auto method = message.find("method");
+        if (method == message.end()) {
+            if (id && (message.contains("result") || message.contains("error"))) return;  // a response
+            return SendError(id ? *id : json(), kInvalidRequest, "no method");
+        }
+        // Params that are null are no params: some clients send null for
+        // requests that take none.
+        json none;
+        const auto params = message.find("params");
+        json &p = params == message.end() ? none : *params;
+        const auto version = message.find("jsonrpc");
+        if (!method->is_string() || version == message.end() || *version != "2.0" ||
+            !(p.is_null() || p.is_object() || p.is_array()))
+            return SendError(id ? *id : json(), kInvalidRequest, "not a JSON-RPC 2.0 request or notification");
+        if (id) Request(*id, method->get_ref<const std::string &>(), p);
+        else Notification(method->get_ref<const std::string &>(), p);
+    } catch (const std::bad_alloc &) {
+        Unexpected(id, "out of memory");
+    } catch (const std::exception &e) {
+        Unexpected(id, e.what());
     }
-    const json &method = message["method"];
-    json no_params = json::object();
-    json &params = message.contains("params") ? message["params"] : no_params;
-    if (!method.is_string() || message.value("jsonrpc", json()) != "2.0" ||
-        !(params.is_object() || params.is_array()))
-        return SendError(id, kInvalidRequest, "not a JSON-RPC 2.0 request or notification");
-    if (has_id) Request(id, method.get<std::string>(), params);
-    else Notification(method.get<std::string>(), params);
+}
+
+void Server::Unexpected(const json *id, const std::string &why) noexcept {
+    try {
+        if (id) SendError(*id, kInternalError, why);
+        else Log(why);
+    } catch (...) {
+        // Not even the error could be sent: the message is dropped.
+    }
+}
+
+void Server::Log(const std::string &message) {
+    SendJson({{"jsonrpc", "2.0"}, {"method", "window/logMessage"}, {"params", {{"type", 1}, {"message", message}}}});
 }
 
 void Server::Request(const json &id, const std::string &method, Params params) {
-    const auto cancelled = [&] { return cancelled_.erase(id.dump()) > 0; };
+    // A cancellation is kept only while its request is pending: it goes
+    // when the request is answered, however that happens.
+    struct Forget {
+        std::set<std::string> &cancelled;
+        const std::string key;
+        ~Forget() { cancelled.erase(key); }
+    } forget{cancelled_, Dump(id)};
+    const auto cancelled = [&] { return cancelled_.count(forget.key) > 0; };
     if (cancelled()) return SendError(id, kRequestCancelled, "cancelled");
     if (!initialized_ && method != "initialize") return SendError(id, kServerNotInitialized, "not initialized");
     if (shut_down_) return SendError(id, kInvalidRequest, "the server is shut down");
@@ -88,6 +140,10 @@ void Server::Request(const json &id, const std::string &method, Params params) {
         if (method == "shutdown") {
             shut_down_ = true;
             result = JsonText(nullptr);
+        } else if (method == "$/cancelRequest") {
+            // A notification sent as a request: the cancellation was noted
+            // as it was read, and the request is answered.
+            result = JsonText(nullptr);
         } else {
             const auto it = handlers.find(method);
             if (it == handlers.end()) return SendError(id, kMethodNotFound, "no such method: " + method);
@@ -95,8 +151,10 @@ void Server::Request(const json &id, const std::string &method, Params params) {
         }
     } catch (const Failure &e) {
         return SendError(id, e.code, e.what());
-    } catch (const json::exception &e) {
-        return SendError(id, kInvalidParams, e.what());
+    } catch (const json::exception &) {
+        return SendError(id, kInvalidParams, "params: a member is missing or of the wrong kind");
+    } catch (const std::bad_alloc &) {
+        return SendError(id, kInternalError, "out of memory");
     } catch (const std::exception &e) {
         return SendError(id, kInternalError, e.what());
     }
@@ -114,37 +172,48 @@ void Server::Notification(const std::string &method, json &params) {
         exited_ = true;
         return;
     }
-    if (method == "$/cancelRequest") return NoteCancel(params.value("id", json()));
+    // $/cancelRequest is taken as it is read (Connection), while its request
+    // is still pending; handled in turn, its request is answered already.
     if (!initialized_ || shut_down_) return;
     try {
         if (method == "textDocument/didOpen") DidOpen(params);
         else if (method == "textDocument/didChange") DidChange(params);
         else if (method == "textDocument/didClose") DidClose(params);
-        else if (method == "workspace/didChangeConfiguration") Configure(params.value("settings", json()));
+        else if (method == "workspace/didChangeConfiguration") Configure(InParams(params)["settings"]);
+    } catch (const json::exception &) {
+        Log(method + ": params: a member is missing or of the wrong kind");
+    } catch (const std::bad_alloc &) {
+        Log(method + ": out of memory");
     } catch (const std::exception &e) {
-        SendJson({{"jsonrpc", "2.0"},
-                  {"method", "window/logMessage"},
-                  {"params", {{"type", 1}, {"message", method + ": " + e.what()}}}});
+        Log(method + ": " + e.what());
     }
 }
 
 JsonText Server::Initialize(Params params) {
     if (initialized_) throw Failure(kInvalidRequest, "initialize came twice");
-    const json capabilities = params.value("capabilities", json::object());
-    const json encodings = capabilities.value("/general/positionEncodings"_json_pointer, json::array());
-    for (const json &e : encodings)
-        if (e == "utf-8") encoding_ = PositionEncoding::kUtf8;
-    multiline_tokens_ =
-        capabilities.value("/textDocument/semanticTokens/multilineTokenSupport"_json_pointer, false);
-    refresh_tokens_ = capabilities.value("/workspace/semanticTokens/refreshSupport"_json_pointer, false);
+    const Param p = InParams(params);
+    const Param offered = p["capabilities"];
+    static const json kNone = json::object();
+    const json &capabilities = offered.Absent() ? kNone : offered.Object();
+    // Nothing changes until the whole request is read: a failed initialize
+    // leaves the server as it was for the next one.
+    PositionEncoding encoding = PositionEncoding::kUtf16;
+    const json &encodings = Capability(capabilities, {"general", "positionEncodings"});
+    if (encodings.is_array())
+        for (const json &e : encodings)
+            if (e == "utf-8") encoding = PositionEncoding::kUtf8;
+    DocumentSettings settings = settings_;
+    std::string error;
+    const Param options = p["initializationOptions"];
+    if (!options.Absent() && !ApplySettings(options.Value(), settings, error)) throw Failure(kInvalidParams, error);
+    encoding_ = encoding;
+    settings_ = std::move(settings);
+    multiline_tokens_ = Capability(capabilities, {"textDocument", "semanticTokens", "multilineTokenSupport"}) == true;
+    refresh_tokens_ = Capability(capabilities, {"workspace", "semanticTokens", "refreshSupport"}) == true;
     // Only `full: {delta: true}` says the client sends deltas; without
     // them the tokens sent are not kept.
-    token_deltas_ =
-        capabilities.value("/textDocument/semanticTokens/requests/full/delta"_json_pointer, json()) == json(true);
-    hover_format_ = HoverFormat(capabilities.value("/textDocument/hover/contentFormat"_json_pointer, json()));
-    std::string error;
-    if (!ApplySettings(params.value("initializationOptions", json()), settings_, error))
-        throw Failure(kInvalidParams, error);
+    token_deltas_ = Capability(capabilities, {"textDocument", "semanticTokens", "requests", "full", "delta"}) == true;
+    hover_format_ = HoverFormat(Capability(capabilities, {"textDocument", "hover", "contentFormat"}));
     initialized_ = true;
     return JsonText(json{
         {"capabilities",
@@ -164,52 +233,61 @@ JsonText Server::Initialize(Params params) {
 }
 
 Server::Open &Server::Find(Params params) {
-    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const std::string uri = InParams(params)["textDocument"]["uri"].String();
     const auto it = documents_.find(uri);
     if (it == documents_.end()) throw Failure(kInvalidParams, "unknown document: " + uri);
     return it->second;
 }
 
 void Server::Publish(const std::string &uri, const Open &open) {
-    SendJson(
-        {{"jsonrpc", "2.0"},
-         {"method", "textDocument/publishDiagnostics"},
-         {"params",
-          {{"uri", uri}, {"version", open.document.version}, {"diagnostics", Diagnostics(open.document, encoding_)}}}});
+    JsonText message;
+    message.AddText("{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"uri\":" +
+                    Dump(uri) + ",\"version\":" + std::to_string(open.document.version) + ",\"diagnostics\":")
+        .Add(Diagnostics(open.document, encoding_, settings_.max_diagnostics))
+        .AddText("}}");
+    send_(message);
 }
 
 void Server::DidOpen(json &params) {
-    json &item = params.at("textDocument");
-    const std::string uri = item.at("uri").get<std::string>();
+    const Param item = InParams(params)["textDocument"];
+    const std::string uri = item["uri"].String();
+    const int version = static_cast<int>(item["version"].Integer(0, kLeastInteger, kMostInteger));
+    item["text"].String();  // fails unless it is one
     // The text is moved out of the message, which is not needed after this:
     // a large document is then not held twice while it is scanned.
-    std::string text = std::move(item.at("text").get_ref<std::string &>());
+    std::string text = std::move(params["textDocument"]["text"].get_ref<std::string &>());
     documents_.erase(uri);
     Open &open = documents_.emplace(uri, Open{Document(std::move(text), settings_), "", {}}).first->second;
-    open.document.version = item.value("version", 0);
+    open.document.version = version;
     Publish(uri, open);
 }
 
 void Server::DidChange(Params params) {
     Open &open = Find(params);
     Document &document = open.document;
-    for (const json &change : params.at("contentChanges")) {
-        const std::string text = change.at("text").get<std::string>();
-        if (!change.contains("range")) {
+    const Param p = InParams(params);
+    const Param version_of = p["textDocument"]["version"];
+    const int version = static_cast<int>(version_of.Integer(document.version, kLeastInteger, kMostInteger));
+    const std::size_t count = p["contentChanges"].Array().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Param change = p["contentChanges"].At(i);
+        const std::string text = change["text"].String();
+        const Param range = change["range"];
+        if (range.Absent()) {
             document.Replace(0, document.Text().size(), text);
             continue;
         }
         const Positions positions(document, encoding_);
-        const std::size_t from = positions.TextOffsetOf(change.at("range").at("start"));
-        const std::size_t to = positions.TextOffsetOf(change.at("range").at("end"));
+        const std::size_t from = positions.TextOffsetOf(range["start"]);
+        const std::size_t to = positions.TextOffsetOf(range["end"]);
         document.Replace(from, std::max(from, to), text);
     }
-    document.version = params.at("textDocument").value("version", document.version);
-    Publish(params.at("textDocument").at("uri").get<std::string>(), open);
+    document.version = version;
+    Publish(p["textDocument"]["uri"].String(), open);
 }
 
 void Server::DidClose(Params params) {
-    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const std::string uri = InParams(params)["textDocument"]["uri"].String();
     if (documents_.erase(uri) == 0) return;
     SendJson({{"jsonrpc", "2.0"},
               {"method", "textDocument/publishDiagnostics"},
@@ -221,9 +299,9 @@ void Server::ShowMessage(int type, const std::string &message) {
         {{"jsonrpc", "2.0"}, {"method", "window/showMessage"}, {"params", {{"type", type}, {"message", message}}}});
 }
 
-void Server::Configure(const json &settings) {
+void Server::Configure(const Param &settings) {
     std::string error;
-    if (!ApplySettings(settings, settings_, error)) {
+    if (!settings.Absent() && !ApplySettings(settings.Value(), settings_, error)) {
         // Shown to the user once, however often the client sends it again.
         if (error != shown_error_) ShowMessage(1, "formulalex-lsp: " + error + "; the settings are left as they were");
         shown_error_ = error;
@@ -259,7 +337,7 @@ JsonText Server::SemanticTokensDelta(Params params) {
     Open &open = Find(params);
     // Without the tokens of the result named (another result's id, or none
     // kept for a client that said it sends no deltas): the tokens in full.
-    if (!open.data || params.value("previousResultId", std::string()) != open.result_id)
+    if (!open.data || InParams(params)["previousResultId"].String(std::string()) != open.result_id)
         return SemanticTokensFull(params);
     const auto data = std::make_shared<const std::string>(
         SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size()));
@@ -279,17 +357,21 @@ JsonText Server::SemanticTokensDelta(Params params) {
 JsonText Server::SemanticTokensRange(Params params) {
     const Open &open = Find(params);
     const Positions positions(open.document, encoding_);
-    const json &range = params.at("range");
+    const Param range = InParams(params)["range"];
     auto data = std::make_shared<const std::string>(SemanticData(open.document, encoding_, multiline_tokens_,
-                                                                 positions.TextOffsetOf(range.at("start")),
-                                                                 positions.TextOffsetOf(range.at("end"))));
+                                                                 positions.TextOffsetOf(range["start"]),
+                                                                 positions.TextOffsetOf(range["end"])));
     JsonText result;
     result.AddText("{\"data\":[").AddNumbers(data, 0, data->size()).AddText("]}");
     return result;
 }
 
 JsonText Server::Diagnostic(Params params) {
-    return JsonText(json{{"kind", "full"}, {"items", Diagnostics(Find(params).document, encoding_)}});
+    JsonText result;
+    result.AddText("{\"kind\":\"full\",\"items\":")
+        .Add(Diagnostics(Find(params).document, encoding_, settings_.max_diagnostics))
+        .AddText("}");
+    return result;
 }
 
 JsonText Server::FoldingRange(Params params) { return JsonText(FoldingRanges(Find(params).document, encoding_)); }

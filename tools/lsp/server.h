@@ -29,8 +29,9 @@ public:
     // server may take values out of it (the text of an opened document).
     void Handle(json &&message);
     // A message that could not be read: an error response with a null id.
-    void Reject(int code, const std::string &why);
-    // A $/cancelRequest read ahead of the request it names.
+    void Reject(int code, const std::string &why) noexcept;
+    // A $/cancelRequest read ahead of the request it names, which is still
+    // pending: the cancellation is kept until that request is answered.
     void NoteCancel(const json &id);
     // Called before each response is sent, so that cancellations that came
     // meanwhile are seen.
@@ -55,9 +56,13 @@ private:
     void SendError(const json &id, int code, const std::string &message);
     void Publish(const std::string &uri, const Open &open);
     Open &Find(Params params);
-    void Configure(const json &settings);
+    void Configure(const Param &settings);
     // window/showMessage: a message the user sees.
     void ShowMessage(int type, const std::string &message);
+    // What failed outside a handler: an error response to a request, a log
+    // message for a notification.
+    void Unexpected(const json *id, const std::string &why) noexcept;
+    void Log(const std::string &message);
     // A new result id for `data`, the tokens now sent, kept for the next
     // delta when the client asks for deltas.
     const std::string &Keep(Open &open, std::shared_ptr<const std::string> data);

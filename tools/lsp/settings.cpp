@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "default_keywords.h"
+#include "params.h"
 #include "read_file.h"
 #include "statements.h"
 
@@ -46,6 +47,13 @@ bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std:
         if (name == "UTF-8" || name == "UTF8") next.encoding = tool::Encoding::kUtf8;
         else if (name == "GBK" || name == "CP936") next.encoding = tool::Encoding::kGbk;
         else return error = "formulalex.encoding: " + Quoted(e) + " is neither \"utf-8\" nor \"gbk\"", false;
+    }
+    try {
+        const auto now = static_cast<std::int64_t>(next.max_diagnostics);
+        next.max_diagnostics =
+            static_cast<std::size_t>(Param(v, "formulalex")["maxDiagnostics"].Integer(now, 1, kMostDiagnostics));
+    } catch (const Failure &e) {
+        return error = e.what(), false;
     }
     for (int set = 0; set < 2; ++set) {
         const std::string key = "keywords" + std::to_string(set + 1);

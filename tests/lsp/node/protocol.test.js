@@ -97,9 +97,11 @@ test('malformed input is answered with the protocol error codes', async () => {
   const want = 6;
   const done = new Promise((resolve) => reader.listen((m) => { got.push(m); if (got.length === want) resolve(); }));
   const frame = (body) => `Content-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`;
+  // After a bad header the reader skips to the next Content-Length, the
+  // body sent with that header included.
   child.stdin.write('Content-Length: twelve\r\n\r\n');
-  child.stdin.write('Content-Type: text\r\n\r\n');
   child.stdin.write(frame('{"jsonrpc":"2.0","id":1,'));
+  child.stdin.write('Content-Type: text\r\n\r\n');
   child.stdin.write(frame('[1,2]'));
   child.stdin.write(frame('{"jsonrpc":"2.0","id":2}'));
   child.stdin.write(frame('{"jsonrpc":"2.0","id":3,"method":"initialize","params":{"capabilities":{}}}'));
@@ -237,6 +239,179 @@ test('a cancelled request is answered RequestCancelled', async () => {
   await assert.rejects(pending, (e) => e.code === lsp.LSPErrorCodes.RequestCancelled);
   const symbols = await s.connection.sendRequest('textDocument/documentSymbol', { textDocument: { uri } });
   assert.strictEqual(symbols.length, 150000, 'the server goes on');
+  await stop(s);
+});
+
+// A server driven with raw bytes, as a careless or hostile client writes
+// them; `until(n)` waits for the first n messages it sends.
+function raw() {
+  const child = spawn(SERVER, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+  children.push(child);
+  const reader = new rpc.StreamMessageReader(child.stdout);
+  const got = [];
+  const waiters = [];
+  reader.listen((m) => { got.push(m); for (const w of waiters.splice(0)) w(); });
+  // 'close' comes once its output has been read to the end, 'exit' maybe before.
+  const exited = new Promise((resolve) => child.on('close', (code) => resolve(code)));
+  return {
+    got, exited,
+    write(bytes) { child.stdin.write(bytes); },
+    async until(n) {
+      while (got.length < n) await new Promise((resolve) => waiters.push(resolve));
+      return got;
+    },
+    answer(id) { return got.find((m) => m.id === id && !m.method); },
+  };
+}
+const frame = (body) => `Content-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`;
+const message = (m) => frame(JSON.stringify({ jsonrpc: '2.0', ...m }));
+const INITIALIZE = message({ id: 0, method: 'initialize', params: { capabilities: {} } });
+
+test('params null are no params: shutdown and exit with null end the server with status 0', async () => {
+  const s = raw();
+  s.write(message({ id: 1, method: 'initialize', params: null }));
+  s.write(message({ id: 2, method: 'shutdown', params: null }));
+  s.write(message({ method: 'exit', params: null }));
+  assert.strictEqual(await s.exited, 0);
+  assert.ok(s.answer(1).result, JSON.stringify(s.got));
+  assert.deepStrictEqual(s.answer(2), { jsonrpc: '2.0', id: 2, result: null });
+});
+
+test('params that are not an object never end the server, before initialize or after', async () => {
+  const s = raw();
+  s.write(message({ method: '$/cancelRequest', params: [] }));
+  s.write(message({ method: 'textDocument/didOpen', params: 5 }));
+  s.write(INITIALIZE);
+  for (const params of [[], 'x', 7, [1, 2], { textDocument: [] }]) {
+    s.write(message({ method: '$/cancelRequest', params }));
+    s.write(message({ method: 'textDocument/didChange', params }));
+    s.write(message({ method: 'workspace/didChangeConfiguration', params }));
+  }
+  s.write(message({ id: 1, method: 'textDocument/hover', params: [] }));
+  s.write(message({ id: 2, method: 'textDocument/hover', params: { textDocument: { uri: 'file:///x' }, position: [] } }));
+  s.write(message({ id: 3, method: 'shutdown' }));
+  s.write(message({ method: 'exit' }));
+  assert.strictEqual(await s.exited, 0);
+  assert.deepStrictEqual(s.answer(1).error, { code: -32602, message: 'params: expected an object, not an array' });
+  assert.strictEqual(s.answer(2).error.code, -32602);
+  assert.ok(!JSON.stringify(s.got).includes('json.exception'), JSON.stringify(s.got));
+});
+
+test('nesting past 256 levels is a parse error, and the server goes on', async () => {
+  const deep = '['.repeat(90000) + ']'.repeat(90000);
+  const s = raw();
+  s.write(frame(`{"jsonrpc":"2.0","id":${deep},"method":"initialize","params":{}}`));
+  s.write(frame(`{"jsonrpc":"2.0","method":"$/cancelRequest","params":{"id":${deep}}}`));
+  s.write(frame(`{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"initializationOptions":${deep}}}`));
+  s.write(INITIALIZE);
+  await s.until(4);
+  assert.deepStrictEqual(s.got.slice(0, 3).map((m) => [m.error.code, m.error.message]),
+    Array(3).fill([-32700, 'nested more than 256 deep']));
+  assert.strictEqual(s.got[3].result.capabilities.positionEncoding, 'utf-16');
+  s.write(message({ id: 3, method: 'shutdown' }) + message({ method: 'exit' }));
+  assert.strictEqual(await s.exited, 0);
+});
+
+test('after a malformed header the server reads on at the next message', async (t) => {
+  const body = JSON.stringify({ jsonrpc: '2.0', id: 1, method: 'textDocument/hover', params: {} });
+  const n = Buffer.byteLength(body);
+  const bad = {
+    'a length not a number': 'Content-Length: twelve\r\n\r\n',
+    'a negative length': `Content-Length: -${n}\r\n\r\n`,
+    'a hex length': `Content-Length: 0x${n.toString(16)}\r\n\r\n`,
+    'a length with a plus sign': `Content-Length: +${n}\r\n\r\n`,
+    'no Content-Length': 'Content-Type: application/vscode-jsonrpc; charset=utf-8\r\n\r\n',
+    'a line without a colon': `Content-Length ${n}\r\n\r\n`,
+    'a header block of more than 8 KiB': `X-Padding: ${'x'.repeat(9000)}\r\n\r\n`,
+    'a length a few bytes short': `Content-Length: ${n - 3}\r\n\r\n`,
+    'LF line ends': `Content-Length: ${n}\n\n`,
+  };
+  for (const [name, header] of Object.entries(bad)) {
+    await t.test(name, async () => {
+      const s = raw();
+      s.write(header + body);
+      s.write(INITIALIZE);
+      s.write(message({ id: 2, method: 'shutdown' }));
+      s.write(message({ method: 'exit' }));
+      assert.strictEqual(await s.exited, 0, JSON.stringify(s.got));
+      assert.ok(s.answer(0).result, JSON.stringify(s.got));
+      assert.deepStrictEqual(s.answer(2), { jsonrpc: '2.0', id: 2, result: null });
+    });
+  }
+});
+
+test('cancels: a cancel sent as a request is answered, and only pending requests are cancelled', async () => {
+  const s = await initialized();
+  const uri = 'file:///c.fml';
+  await open(s, uri, 'A:=1;\n');
+  assert.strictEqual(await s.connection.sendRequest('$/cancelRequest', { id: 12345 }), null);
+  // A cancel that comes after its answer is not kept for a later request
+  // with the same id: the client here reuses ids, as the protocol allows.
+  const w = raw();
+  w.write(INITIALIZE);
+  w.write(message({ method: 'textDocument/didOpen', params: { textDocument: { uri, text: 'A:=1;' } } }));
+  w.write(message({ id: 'r', method: 'textDocument/foldingRange', params: { textDocument: { uri } } }));
+  await w.until(3);
+  w.write(message({ method: '$/cancelRequest', params: { id: 'r' } }));
+  w.write(message({ id: 'r', method: 'textDocument/foldingRange', params: { textDocument: { uri } } }));
+  const got = await w.until(4);
+  assert.ok(Array.isArray(got[3].result), JSON.stringify(got[3]));
+  w.write(message({ id: 2, method: 'shutdown' }) + message({ method: 'exit' }));
+  assert.strictEqual(await w.exited, 0);
+  await stop(s);
+});
+
+test('a failed initialize changes nothing for the next one', async () => {
+  const s = raw();
+  s.write(message({ id: 1, method: 'initialize',
+    params: { capabilities: { general: { positionEncodings: ['utf-8'] } }, initializationOptions: { encoding: 5 } } }));
+  s.write(message({ id: 2, method: 'initialize', params: { capabilities: {} } }));
+  await s.until(2);
+  assert.deepStrictEqual(s.answer(1).error, { code: -32602, message: 'formulalex.encoding: 5 is neither "utf-8" nor "gbk"' });
+  assert.strictEqual(s.answer(2).result.capabilities.positionEncoding, 'utf-16');
+  s.write(message({ id: 3, method: 'shutdown' }) + message({ method: 'exit' }));
+  assert.strictEqual(await s.exited, 0);
+});
+
+test('positions and versions are whole numbers in range, else InvalidParams', async () => {
+  const s = await initialized();
+  const uri = 'file:///n.fml';
+  await open(s, uri, 'A:=1;\n');
+  for (const line of [1e300, -1.5, -1, 2 ** 31, '0']) {
+    await assert.rejects(s.connection.sendRequest('textDocument/semanticTokens/range',
+      { textDocument: { uri }, range: { start: { line, character: 0 }, end: { line: 1, character: 0 } } }),
+    (e) => e.code === -32602 && e.message.startsWith('params.range.start.line: expected '), String(line));
+  }
+  await stop(s);
+});
+
+test('formulalex.maxDiagnostics caps what is published, the last saying how many more', async () => {
+  const s = await initialized({ formulalex: { maxDiagnostics: 10 } });
+  const uri = 'file:///many.fml';
+  const pushed = await open(s, uri, 'A:=1;\n' + '}'.repeat(50));
+  assert.strictEqual(pushed.length, 10);
+  assert.strictEqual(pushed[8].message, pushed[0].message);
+  assert.strictEqual(pushed[9].message, '41 more problems not shown (formulalex.maxDiagnostics is 10)');
+  assert.deepStrictEqual(pushed[9].range.start, { line: 1, character: 9 });
+  const pulled = await s.connection.sendRequest('textDocument/diagnostic', { textDocument: { uri } });
+  assert.deepStrictEqual(pulled.items, pushed);
+  // The default is 1000; a bad value is refused, naming the setting.
+  s.connection.sendNotification('workspace/didChangeConfiguration', { settings: { formulalex: { maxDiagnostics: 3 } } });
+  s.connection.sendNotification('textDocument/didChange',
+    { textDocument: { uri, version: 2 }, contentChanges: [] });
+  assert.strictEqual((await s.published(uri, 2)).length, 3);
+  const bad = raw();
+  bad.write(message({ id: 1, method: 'initialize',
+    params: { capabilities: {}, initializationOptions: { formulalex: { maxDiagnostics: 0 } } } }));
+  await bad.until(1);
+  assert.strictEqual(bad.answer(1).error.message, 'formulalex.maxDiagnostics: expected a number from 1 to 1000000');
+  bad.write(INITIALIZE);
+  bad.write(message({ method: 'textDocument/didOpen', params: { textDocument: { uri, text: '}'.repeat(1500) } } }));
+  const got = await bad.until(3);
+  assert.strictEqual(got[2].params.diagnostics.length, 1000);
+  assert.strictEqual(got[2].params.diagnostics[999].message, '501 more problems not shown (formulalex.maxDiagnostics is 1000)');
+  bad.write(message({ id: 2, method: 'shutdown' }) + message({ method: 'exit' }));
+  assert.strictEqual(await bad.exited, 0);
   await stop(s);
 });
 
