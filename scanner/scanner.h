@@ -9,10 +9,12 @@
 #define FORMULALEX_SCANNER_SCANNER_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "token_table.h"
 #include "../keywords/keyword_set.h"
+#include "failure.h"
 #include "input_buffer.h"
 
 namespace formulalex {
@@ -45,6 +47,11 @@ public:
     virtual ~CMyLexerBase() = default;
 };
 
+// The scanner.  Hosts build against it: the entry points hand its address
+// out as their handle, and the editors' Lex drives it directly.  So its name,
+// its base class and its public members (the hooks, the text, YYLex with
+// yytext and yyleng, the start conditions, SetKeywords and IsKeyword) are
+// fixed by that contract; only the private engine below may change freely.
 class CMyLexer : public CMyLexerBase {
 public:
     CMyLexer() = default;
@@ -54,16 +61,9 @@ public:
 
     // ---- Hooks: what a subclass may change ----
 
-    // Writes the current token to standard output (flex's ECHO); only the
-    // default action, which a total rule table never reaches, calls it.
-    virtual void Echo();
-
     // Copies up to `max` bytes of the text into `dest` and stores the count
     // in *count_out (flex's YY_INPUT); 0 at the end, negative on a failure.
     virtual int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max);
-
-    // Called once the input is used up (flex's yywrap); the scan then ends.
-    virtual void Wrap();
 
     // Reports a fatal error of the engine (flex's YY_FATAL_ERROR: a buffer
     // that cannot be had, a failed read, an inconsistency of the tables).
@@ -99,16 +99,19 @@ public:
     char *yytext = nullptr;
     std::int32_t yyleng = 0;
 
-    // The message of the fatal error that ended the scan, or null while the
-    // scan is sound.  Once it is set, the input buffer and the text are
-    // released, YYLex answers TOKEN_END on every call with yytext an empty
-    // text and yyleng 0, and SetLexString has no effect on the tokens.
-    const char *Failure() const { return failure; }
+    // The failure that ended the scan, or none while the scan is sound.
+    // Once there is one, the input buffer and the text are released, YYLex
+    // answers TOKEN_END on every call with yytext an empty text and yyleng
+    // 0, and SetLexString has no effect on the tokens.
+    std::optional<ScanFailure> FailedBy() const { return failure; }
+
+    // Its message (failure.h), or null while the scan is sound.
+    const char *Failure() const { return failure ? MessageOf(*failure) : nullptr; }
 
     // Ends the scan as a fatal error does, without calling FatalError: for a
-    // failure outside the engine, such as a text that cannot be copied.
-    // `message` must live as long as the program (a literal).
-    void EndScan(const char *message);
+    // failure outside the engine, such as a text that cannot be copied.  The
+    // first failure is the one kept.
+    void EndScan(ScanFailure failure);
 
     // ---- Start conditions ----
 
@@ -149,7 +152,7 @@ private:
     RefillResult RefillBuffer();                                // yy_get_next_buffer
     int RescanToken();                                          // yy_get_previous_state
     bool SetUp();                         // the first YYLex: buffer, start state
-    void Fail(const char *message);       // FatalError, then the end of the scan
+    void Fail(ScanFailure failure);       // FatalError, then the end of the scan
     void MakeCurrent(char *bp, char *cp); // the token from bp to cp (YY_DO_BEFORE_ACTION)
     int RunRule(int act);                 // a rule's action: its token code
     int Resume(int act, char *bp, char *cp);  // every path but a plain rule match
@@ -159,16 +162,31 @@ private:
     int NameCode() const;
     bool GrowBuffer();
 
-    // Engine state.
+    // Engine state, named as table-driven scanner generators name it.
+    // Where the next match starts: just past the current token, whose end
+    // the NUL written there marks.
     char *yy_scan_pos = nullptr;
+    // The byte that NUL displaced, put back before the next match.
     char yy_hold_char = 0;
+    // Bytes held in the buffer, position 0 included (input_buffer.h).
     std::int32_t yy_n_chars = 0;
+    // 1 until the first YYLex has set the engine up (and again once a
+    // failure has ended the scan), then 0.
     std::int32_t yy_init = 1;
+    // The start state of the condition in force: 2k + 1 for condition k
+    // (YYStartOf), 0 while none has been chosen.
     std::int32_t yy_start = 0;
-    std::int32_t start_state = 0;  // the automaton's state for yy_start, kept with it
+    // The automaton's state for yy_start, kept with it so that a match
+    // starts without a table lookup.
+    std::int32_t start_state = 0;
+    // The one input buffer, owned; created by the first YYLex.
     InputBuffer *yy_current_buffer = nullptr;
+    // The last accepting state the match under way has passed, and the
+    // position just past the text it accepts: where the match backs up to
+    // when the automaton jams.  Meaningful only inside one YYLex.
     std::int32_t yy_last_accepting_state = 0;
     char *yy_last_accepting_pos = nullptr;
+    // How far the partial token was rescanned after the last refill.
     RescanRecord rescan;
 
     // The text and how far it has been handed out.
@@ -177,8 +195,8 @@ private:
 
     KeywordSet keywords[2];
 
-    // Set once a fatal error has ended the scan (Failure).
-    const char *failure = nullptr;
+    // Set once a failure has ended the scan (FailedBy).
+    std::optional<ScanFailure> failure;
     char failed_text[1] = {'\0'};  // what yytext shows after a failure
 };
 
