@@ -36,10 +36,10 @@ inline constexpr std::int32_t kMaxBufferSize = INT32_MAX - 2;
 // read added (offsets from yytext; len 0 means nothing is known).  Cleared
 // whenever a new match attempt starts.
 struct RescanRecord {
-    std::int32_t len = 0;
-    std::int32_t state = 0;
-    std::int32_t accepting_state = 0;
-    std::int32_t accepting_len = -1;
+    std::int32_t len = 0;              // bytes of the partial token already walked
+    std::int32_t state = 0;            // the automaton's state after them
+    std::int32_t accepting_state = 0;  // the last accepting state among them
+    std::int32_t accepting_len = -1;   // the text it accepts; -1: none met
 };
 
 class CMyLexerBase {
@@ -148,6 +148,8 @@ private:
     void InitBuffer(InputBuffer *buffer);                       // yy_init_buffer
     void LoadBufferState();                                     // yy_load_buffer_state
     void DeleteBuffer(InputBuffer *buffer);                     // yy_delete_buffer
+    // What a refill found: new bytes; no more, nothing held; no more, a
+    // partial token held; a failure.
     enum RefillResult { REFILL_CONTINUE, REFILL_END_OF_FILE, REFILL_LAST_MATCH, REFILL_FAILED };
     RefillResult RefillBuffer();                                // yy_get_next_buffer
     int RescanToken();                                          // yy_get_previous_state
@@ -159,41 +161,26 @@ private:
     int Start();                          // the first YYLex
     int WalkOn(std::ptrdiff_t s, char *cp, std::ptrdiff_t ls, char *lp);  // a match in an accelerated state
     int Finish(std::ptrdiff_t last_state, char *last_pos);  // the match's rule (yy_find_action)
-    int NameCode() const;
-    bool GrowBuffer();
+    int NameCode() const;                 // a name's code from the keyword sets
+    bool GrowBuffer();                    // doubles the buffer for a partial token that fills it
 
-    // Engine state, named as table-driven scanner generators name it.
-    // Where the next match starts: just past the current token, whose end
-    // the NUL written there marks.
-    char *yy_scan_pos = nullptr;
-    // The byte that NUL displaced, put back before the next match.
-    char yy_hold_char = 0;
-    // Bytes held in the buffer, position 0 included (input_buffer.h).
-    std::int32_t yy_n_chars = 0;
-    // 1 until the first YYLex has set the engine up (and again once a
-    // failure has ended the scan), then 0.
-    std::int32_t yy_init = 1;
-    // The start state of the condition in force: 2k + 1 for condition k
-    // (YYStartOf), 0 while none has been chosen.
-    std::int32_t yy_start = 0;
-    // The automaton's state for yy_start, kept with it so that a match
-    // starts without a table lookup.
-    std::int32_t start_state = 0;
-    // The one input buffer, owned; created by the first YYLex.
-    InputBuffer *yy_current_buffer = nullptr;
-    // The last accepting state the match under way has passed, and the
-    // position just past the text it accepts: where the match backs up to
-    // when the automaton jams.  Meaningful only inside one YYLex.
-    std::int32_t yy_last_accepting_state = 0;
-    char *yy_last_accepting_pos = nullptr;
-    // How far the partial token was rescanned after the last refill.
-    RescanRecord rescan;
+    // Engine state, named as table-driven scanner generators name it (yy_).
+    char *yy_scan_pos = nullptr;       // where the next match starts: just past the current token
+    char yy_hold_char = 0;             // the byte the NUL ending yytext displaced; put back first
+    std::int32_t yy_n_chars = 0;       // bytes held in the buffer, position 0 included
+    std::int32_t yy_init = 1;          // 1 until the first YYLex sets up, and after a failure
+    std::int32_t yy_start = 0;         // start state of the condition in force (YYStartOf); 0: none
+    std::int32_t start_state = 0;      // the automaton's state for yy_start, kept with it
+    InputBuffer *yy_current_buffer = nullptr;  // the input buffer, owned; made by the first YYLex
+    std::int32_t yy_last_accepting_state = 0;  // last accepting state of the match under way
+    char *yy_last_accepting_pos = nullptr;     // just past the text that state accepts: the back-up
+    RescanRecord rescan;               // how far the partial token was rescanned after a refill
 
     // The text and how far it has been handed out.
     std::string lex_string;
     std::size_t read_pos = 0;  // size_t: texts over 2 GiB on 64-bit hosts
 
-    KeywordSet keywords[2];
+    KeywordSet keywords[2];  // sets 0 and 1: names styled TOKEN_KEYWORD1 and TOKEN_KEYWORD2
 
     // Set once a failure has ended the scan (FailedBy).
     std::optional<ScanFailure> failure;

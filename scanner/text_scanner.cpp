@@ -93,7 +93,8 @@ TokenSpan TextScanner::Next() {
                 position_ += token.length;
                 return token;
             }
-            if (const std::optional<ScanFailure> failure = stretch_->FailedBy()) return Fail(*failure);
+            if (const std::optional<ScanFailure> failure = stretch_->FailedBy())
+                return Fail(*failure);
             EndStretch();
             position_ = stretch_end_;
         }

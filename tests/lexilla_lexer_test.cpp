@@ -393,8 +393,9 @@ TEST(LexillaLexerOutOfMemoryDeathTest, BufferThatCannotGrowIsReportedAsBadAlloc)
     LexerPtr lexer = NewLexer();
     testing_support::InChildUnderCap(std::size_t{320} << 20, [&] {
         lexer->Lex(0, static_cast<Sci_Position>(size), 0, &document);
-        const bool ok = document.error_status == SC_STATUS_BADALLOC && document.styles[0] == TOKEN_COMMENT &&
-                        document.styles[1] == 0 && document.styles[size - 1] == 0;
+        const bool ok = document.error_status == SC_STATUS_BADALLOC &&
+                        document.styles[0] == TOKEN_COMMENT && document.styles[1] == 0 &&
+                        document.styles[size - 1] == 0;
         if (!ok)
             std::fprintf(stderr, "status %d, first style %d, second %d\n", document.error_status,
                          document.styles[0], document.styles[1]);

@@ -118,7 +118,8 @@ TEST(HostedScannerFailure, EndScanFromOutsideTheEngine) {
     lexer.EndScan(ScanFailure::kLexStringMemory);
     ExpectEndedBy(lexer, FailureKind::kOutOfMemory, "out of dynamic memory in SetLexString()");
     lexer.EndScan(ScanFailure::kTextMemory);
-    EXPECT_STREQ(lexer.Failure(), "out of dynamic memory in SetLexString()") << "the first failure stays";
+    EXPECT_STREQ(lexer.Failure(), "out of dynamic memory in SetLexString()")
+        << "the first failure stays";
     lexer.SetLexString("C D");
     EXPECT_EQ(lexer.YYLex(), TOKEN_END) << "a new text does not restart a failed scan";
 }
