@@ -99,8 +99,9 @@ inline void Walk(RescanRecord &rescan, State s, char *cp, char first, const char
 // accepting state, and the rule's action gives the token code.  Everything
 // else (the first call, an accelerated state, the end of the buffer, backing
 // up after the input ran dry, a keyword lookup) leaves by a tail call to a
-// function out of line.  Nothing is then live across a call, so the walk runs in the registers that a call may clobber and the
-// fast path saves and restores none of the others.
+// function out of line.  Nothing is then live across a call, so the walk
+// runs in the registers that a call may clobber and the fast path saves and
+// restores none of the others.
 int CMyLexer::YYLex() {
     if (__builtin_expect(yy_init != 0, 0)) return Start();
     char *cp = yy_scan_pos;
