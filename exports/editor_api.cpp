@@ -3,6 +3,7 @@
 // a range of the editor's document token by token.
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "../scanner/scanner.h"
@@ -79,9 +80,10 @@ FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int, unsigned int startPos, 
             send(window, editor::SCI_SETSTYLING, static_cast<std::uintptr_t>(lexer.yyleng), code);
             position += static_cast<std::uintptr_t>(lexer.yyleng);
         }
-        if (lexer.Failure() != nullptr) editor::RecordLexFailure(lexer.Failure());
+        if (const std::optional<ScanFailure> failure = lexer.FailedBy())
+            editor::RecordLexFailure(*failure);
     } catch (const std::bad_alloc &) {
-        editor::RecordLexFailure("out of dynamic memory in Lex()");
+        editor::RecordLexFailure(ScanFailure::kLexMemory);
     }
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The per-thread cache of Lex's keyword sets.  Each thread has its own, so
 // Lex calls of several editors on several threads share nothing and take no
-// lock; a thread that styles for two editors with different lists reloads on
-// each change, as every call did before.
+// lock; a thread that styles for two editors with different lists reloads
+// the sets each time the lists it is given change.
 #include "keyword_cache.h"
 
 #include <cstring>

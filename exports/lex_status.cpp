@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The status text of the old editor protocol.  It is process-wide, since the
 // protocol's GetLexerStatusText names no document.  Only the address of a
-// message with static storage is kept, in an atomic, so Lex calls of several
+// message with static storage (failure.h) is kept, in an atomic, so Lex calls of several
 // editors may fail at once and a reader always sees one whole message.
 #include "lex_status.h"
 
@@ -14,9 +14,7 @@ namespace {
 std::atomic<const char *> status_text{""};
 }  // namespace
 
-void RecordLexFailure(const char *message) {
-    if (message != nullptr) status_text.store(message);
-}
+void RecordLexFailure(ScanFailure failure) { status_text.store(MessageOf(failure)); }
 
 void CopyLexStatus(char *text, int length) {
     if (text == nullptr || length < 1) return;

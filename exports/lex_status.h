@@ -4,11 +4,13 @@
 #ifndef FORMULALEX_EXPORTS_LEX_STATUS_H
 #define FORMULALEX_EXPORTS_LEX_STATUS_H
 
+#include "../scanner/failure.h"
+
 namespace formulalex::editor {
 
-// Keeps `message`, a text that lives as long as the program (the scanner's
-// messages are literals), as the status text, replacing any earlier one.
-void RecordLexFailure(const char *message);
+// Keeps the message of `failure` as the status text, replacing any earlier
+// one.
+void RecordLexFailure(ScanFailure failure);
 
 // Copies the status text into `text`, cut to fit and always NUL-terminated
 // within `length` bytes; the empty text when no Lex call has failed.  No

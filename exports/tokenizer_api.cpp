@@ -31,7 +31,7 @@ FORMULALEX_API void FORMULALEX_CDECL SetLexString(void *handle, const char *text
     try {
         Scanner(handle)->SetLexString(text);
     } catch (const std::bad_alloc &) {
-        Scanner(handle)->EndScan("out of dynamic memory in SetLexString()");
+        Scanner(handle)->EndScan(formulalex::ScanFailure::kLexStringMemory);
     }
 }
 

@@ -16,7 +16,7 @@ InputBuffer *CMyLexer::YY_CMyLexer_CREATE_BUFFER(std::int32_t size) {
     if (b == nullptr || bytes == nullptr) {
         std::free(b);
         std::free(bytes);
-        Fail("out of dynamic memory in YY_CMyLexer_CREATE_BUFFER()");
+        Fail(ScanFailure::kBufferMemory);
         return nullptr;
     }
     b->buf_size = size;
@@ -56,14 +56,14 @@ void CMyLexer::DeleteBuffer(InputBuffer *b) {
 bool CMyLexer::GrowBuffer() {
     InputBuffer *b = yy_current_buffer;
     if (b->buf_size >= kMaxBufferSize) {
-        Fail("fatal error - scanner input buffer overflow");
+        Fail(ScanFailure::kBufferOverflow);
         return false;
     }
     const std::int32_t size =
         b->buf_size > kMaxBufferSize / 2 ? kMaxBufferSize : b->buf_size * 2;
     char *grown = static_cast<char *>(std::realloc(b->ch_buf, static_cast<std::size_t>(size) + 2));
     if (grown == nullptr) {
-        Fail("out of dynamic memory in RefillBuffer()");
+        Fail(ScanFailure::kGrowMemory);
         return false;
     }
     b->ch_buf = grown;
@@ -76,7 +76,7 @@ CMyLexer::RefillResult CMyLexer::RefillBuffer() {
     InputBuffer *b = yy_current_buffer;
     char *buf = b->ch_buf;
     if (yy_scan_pos > buf + yy_n_chars + 1) {
-        Fail("fatal flex scanner internal error--end of buffer missed");
+        Fail(ScanFailure::kEndOfBufferMissed);
         return REFILL_FAILED;
     }
 
@@ -96,7 +96,7 @@ CMyLexer::RefillResult CMyLexer::RefillBuffer() {
         if (want > kMaxRead) want = kMaxRead;
         if (ReadInput(buf + moved, &yy_n_chars, want) < 0 || yy_n_chars < 0 ||
             yy_n_chars > want) {
-            Fail("YY_INPUT() in flex scanner failed");
+            Fail(ScanFailure::kReadFailed);
             return REFILL_FAILED;
         }
         count = yy_n_chars;

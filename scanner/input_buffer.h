@@ -17,6 +17,7 @@
 
 namespace formulalex {
 
+// How far the reads have come: whether the end of the input has been met.
 enum EofStatus : std::int32_t {
     EOF_NOT_SEEN = 0,  // no read has come back empty
     EOF_PENDING = 1,   // a read came back empty while a partial token was held
@@ -28,7 +29,7 @@ struct InputBuffer {
     char *buf_pos;         // where scanning of this buffer starts
     std::int32_t buf_size; // capacity; grows only for tokens that do not fit
     std::int32_t n_chars;  // bytes held, position 0 included
-    std::int32_t eof_status;
+    EofStatus eof_status;  // whether a read has come back empty
 };
 
 }  // namespace formulalex

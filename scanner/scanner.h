@@ -9,10 +9,12 @@
 #define FORMULALEX_SCANNER_SCANNER_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "token_table.h"
 #include "../keywords/keyword_set.h"
+#include "failure.h"
 #include "input_buffer.h"
 
 namespace formulalex {
@@ -34,10 +36,10 @@ inline constexpr std::int32_t kMaxBufferSize = INT32_MAX - 2;
 // read added (offsets from yytext; len 0 means nothing is known).  Cleared
 // whenever a new match attempt starts.
 struct RescanRecord {
-    std::int32_t len = 0;
-    std::int32_t state = 0;
-    std::int32_t accepting_state = 0;
-    std::int32_t accepting_len = -1;
+    std::int32_t len = 0;              // bytes of the partial token already walked
+    std::int32_t state = 0;            // the automaton's state after them
+    std::int32_t accepting_state = 0;  // the last accepting state among them
+    std::int32_t accepting_len = -1;   // the text it accepts; -1: none met
 };
 
 class CMyLexerBase {
@@ -45,6 +47,11 @@ public:
     virtual ~CMyLexerBase() = default;
 };
 
+// The scanner.  Hosts build against it: the entry points hand its address
+// out as their handle, and the editors' Lex drives it directly.  So its name,
+// its base class and its public members (the hooks, the text, YYLex with
+// yytext and yyleng, the start conditions, SetKeywords and IsKeyword) are
+// fixed by that contract; only the private engine below may change freely.
 class CMyLexer : public CMyLexerBase {
 public:
     CMyLexer() = default;
@@ -54,16 +61,9 @@ public:
 
     // ---- Hooks: what a subclass may change ----
 
-    // Writes the current token to standard output (flex's ECHO); only the
-    // default action, which a total rule table never reaches, calls it.
-    virtual void Echo();
-
     // Copies up to `max` bytes of the text into `dest` and stores the count
     // in *count_out (flex's YY_INPUT); 0 at the end, negative on a failure.
     virtual int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max);
-
-    // Called once the input is used up (flex's yywrap); the scan then ends.
-    virtual void Wrap();
 
     // Reports a fatal error of the engine (flex's YY_FATAL_ERROR: a buffer
     // that cannot be had, a failed read, an inconsistency of the tables).
@@ -99,16 +99,19 @@ public:
     char *yytext = nullptr;
     std::int32_t yyleng = 0;
 
-    // The message of the fatal error that ended the scan, or null while the
-    // scan is sound.  Once it is set, the input buffer and the text are
-    // released, YYLex answers TOKEN_END on every call with yytext an empty
-    // text and yyleng 0, and SetLexString has no effect on the tokens.
-    const char *Failure() const { return failure; }
+    // The failure that ended the scan, or none while the scan is sound.
+    // Once there is one, the input buffer and the text are released, YYLex
+    // answers TOKEN_END on every call with yytext an empty text and yyleng
+    // 0, and SetLexString has no effect on the tokens.
+    std::optional<ScanFailure> FailedBy() const { return failure; }
+
+    // Its message (failure.h), or null while the scan is sound.
+    const char *Failure() const { return failure ? MessageOf(*failure) : nullptr; }
 
     // Ends the scan as a fatal error does, without calling FatalError: for a
-    // failure outside the engine, such as a text that cannot be copied.
-    // `message` must live as long as the program (a literal).
-    void EndScan(const char *message);
+    // failure outside the engine, such as a text that cannot be copied.  The
+    // first failure is the one kept.
+    void EndScan(ScanFailure failure);
 
     // ---- Start conditions ----
 
@@ -145,40 +148,42 @@ private:
     void InitBuffer(InputBuffer *buffer);                       // yy_init_buffer
     void LoadBufferState();                                     // yy_load_buffer_state
     void DeleteBuffer(InputBuffer *buffer);                     // yy_delete_buffer
+    // What a refill found: new bytes; no more, nothing held; no more, a
+    // partial token held; a failure.
     enum RefillResult { REFILL_CONTINUE, REFILL_END_OF_FILE, REFILL_LAST_MATCH, REFILL_FAILED };
     RefillResult RefillBuffer();                                // yy_get_next_buffer
     int RescanToken();                                          // yy_get_previous_state
     bool SetUp();                         // the first YYLex: buffer, start state
-    void Fail(const char *message);       // FatalError, then the end of the scan
+    void Fail(ScanFailure failure);       // FatalError, then the end of the scan
     void MakeCurrent(char *bp, char *cp); // the token from bp to cp (YY_DO_BEFORE_ACTION)
     int RunRule(int act);                 // a rule's action: its token code
     int Resume(int act, char *bp, char *cp);  // every path but a plain rule match
     int Start();                          // the first YYLex
     int WalkOn(std::ptrdiff_t s, char *cp, std::ptrdiff_t ls, char *lp);  // a match in an accelerated state
     int Finish(std::ptrdiff_t last_state, char *last_pos);  // the match's rule (yy_find_action)
-    int NameCode() const;
-    bool GrowBuffer();
+    int NameCode() const;                 // a name's code from the keyword sets
+    bool GrowBuffer();                    // doubles the buffer for a partial token that fills it
 
-    // Engine state.
-    char *yy_scan_pos = nullptr;
-    char yy_hold_char = 0;
-    std::int32_t yy_n_chars = 0;
-    std::int32_t yy_init = 1;
-    std::int32_t yy_start = 0;
-    std::int32_t start_state = 0;  // the automaton's state for yy_start, kept with it
-    InputBuffer *yy_current_buffer = nullptr;
-    std::int32_t yy_last_accepting_state = 0;
-    char *yy_last_accepting_pos = nullptr;
-    RescanRecord rescan;
+    // Engine state, named as table-driven scanner generators name it (yy_).
+    char *yy_scan_pos = nullptr;       // where the next match starts: just past the current token
+    char yy_hold_char = 0;             // the byte the NUL ending yytext displaced; put back first
+    std::int32_t yy_n_chars = 0;       // bytes held in the buffer, position 0 included
+    std::int32_t yy_init = 1;          // 1 until the first YYLex sets up, and after a failure
+    std::int32_t yy_start = 0;         // start state of the condition in force (YYStartOf); 0: none
+    std::int32_t start_state = 0;      // the automaton's state for yy_start, kept with it
+    InputBuffer *yy_current_buffer = nullptr;  // the input buffer, owned; made by the first YYLex
+    std::int32_t yy_last_accepting_state = 0;  // last accepting state of the match under way
+    char *yy_last_accepting_pos = nullptr;     // just past the text that state accepts: the back-up
+    RescanRecord rescan;               // how far the partial token was rescanned after a refill
 
     // The text and how far it has been handed out.
     std::string lex_string;
     std::size_t read_pos = 0;  // size_t: texts over 2 GiB on 64-bit hosts
 
-    KeywordSet keywords[2];
+    KeywordSet keywords[2];  // sets 0 and 1: names styled TOKEN_KEYWORD1 and TOKEN_KEYWORD2
 
-    // Set once a fatal error has ended the scan (Failure).
-    const char *failure = nullptr;
+    // Set once a failure has ended the scan (FailedBy).
+    std::optional<ScanFailure> failure;
     char failed_text[1] = {'\0'};  // what yytext shows after a failure
 };
 

@@ -23,7 +23,7 @@ bool TextScanner::SetText(const char *text, std::size_t length) {
     try {
         if (text != nullptr) text_.assign(text, length);
     } catch (const std::bad_alloc &) {
-        Fail("out of dynamic memory in SetText()");
+        Fail(ScanFailure::kTextMemory);
         return false;
     }
     return true;
@@ -45,7 +45,7 @@ bool TextScanner::SetKeywords(int set, const char *list, WordListRule rule) {
         if (stretch_) stretch_->SwapKeywordSets(keywords_);
     } catch (const std::bad_alloc &) {
         if (stretch_) stretch_->SwapKeywordSets(keywords_);
-        Fail("out of dynamic memory in SetKeywords()");
+        Fail(ScanFailure::kKeywordMemory);
         return false;
     }
     return true;
@@ -65,7 +65,7 @@ void TextScanner::Reset() {
     std::string().swap(text_);
     position_ = stretch_end_ = 0;
     condition_ = INITIAL;
-    failure_ = nullptr;
+    failure_.reset();
 }
 
 void TextScanner::EndStretch() {
@@ -75,16 +75,16 @@ void TextScanner::EndStretch() {
     stretch_.reset();
 }
 
-TokenSpan TextScanner::Fail(const char *message) {
+TokenSpan TextScanner::Fail(ScanFailure failure) {
     EndStretch();
-    if (failure_ == nullptr) failure_ = message;
+    if (!failure_) failure_ = failure;
     std::string().swap(text_);
     position_ = stretch_end_ = 0;
     return TokenSpan{TOKEN_END, 0, 0};
 }
 
 TokenSpan TextScanner::Next() {
-    if (failure_ != nullptr) return TokenSpan{TOKEN_END, 0, 0};
+    if (failure_) return TokenSpan{TOKEN_END, 0, 0};
     for (;;) {
         if (stretch_) {
             const int code = stretch_->YYLex();
@@ -93,7 +93,8 @@ TokenSpan TextScanner::Next() {
                 position_ += token.length;
                 return token;
             }
-            if (stretch_->Failure() != nullptr) return Fail(stretch_->Failure());
+            if (const std::optional<ScanFailure> failure = stretch_->FailedBy())
+                return Fail(*failure);
             EndStretch();
             position_ = stretch_end_;
         }

@@ -7,7 +7,7 @@
 //
 // Failures end the scan, never the process: a fatal error of the engine or
 // memory that cannot be had makes Next answer TOKEN_END from then on, and
-// Failure gives the message.
+// FailedBy and Failure tell which failure it was.
 #ifndef FORMULALEX_SCANNER_TEXT_SCANNER_H
 #define FORMULALEX_SCANNER_TEXT_SCANNER_H
 
@@ -55,7 +55,8 @@ public:
     TokenSpan Next();
 
     StartCondition Condition() const;
-    const char *Failure() const { return failure_; }
+    std::optional<ScanFailure> FailedBy() const { return failure_; }
+    const char *Failure() const { return failure_ ? MessageOf(*failure_) : nullptr; }
 
 private:
     // Scans one NUL-free stretch of the text in place, without a copy.
@@ -70,7 +71,7 @@ private:
     };
 
     void EndStretch();
-    TokenSpan Fail(const char *message);
+    TokenSpan Fail(ScanFailure failure);
 
     std::string text_;
     std::size_t position_ = 0;       // where the next token starts
@@ -78,7 +79,7 @@ private:
     std::optional<StretchScanner> stretch_;
     StartCondition condition_ = INITIAL;  // while no stretch is being scanned
     KeywordSet keywords_[2];
-    const char *failure_ = nullptr;
+    std::optional<ScanFailure> failure_;
 };
 
 }  // namespace formulalex

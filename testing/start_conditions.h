@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The scanner's start conditions as the tests and the peers number them,
-// and their link with the initial style with which Lex resumes.
+// The scanner's start conditions under the tests' short names (the public
+// header's, which the engine's equal), and their link with the initial
+// style with which Lex resumes.
 #ifndef FORMULALEX_TESTING_START_CONDITIONS_H
 #define FORMULALEX_TESTING_START_CONDITIONS_H
 
@@ -8,7 +9,10 @@
 
 namespace cases {
 
-enum Start { kInitial = 0, kString = 1, kComment = 2 };
+using Start = formulalex_condition;
+inline constexpr Start kInitial = FORMULALEX_INITIAL;
+inline constexpr Start kString = FORMULALEX_IN_STRING;
+inline constexpr Start kComment = FORMULALEX_IN_COMMENT;
 
 // The initial style with which Lex resumes in a start condition, and the
 // start condition an initial style gives (any style but those two: INITIAL).

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "address_space_limit.h"
 #include "case_tables.h"
 #include "editors/lexilla/formula_lexer.h"
 #include "include/formulalex.h"
@@ -380,6 +381,28 @@ TEST(LexillaLexer, LinesThatDisagreeWithPositionsNeitherHangNorStrayOutside) {
         }
     }
 }
+
+#if !defined(FORMULALEX_NO_ADDRESS_SPACE_LIMIT)
+// In a child process under an address-space cap: a 100 MB brace comment
+// whose range copies fit but whose scan cannot grow its buffer to hold the
+// comment.  The opening brace is styled, the rest of the range never, and
+// the editor is told that memory ran out (not of some other failure).
+TEST(LexillaLexerOutOfMemoryDeathTest, BufferThatCannotGrowIsReportedAsBadAlloc) {
+    const std::size_t size = std::size_t{100} << 20;
+    TestDocument document("{" + std::string(size - 1, 'x'));
+    LexerPtr lexer = NewLexer();
+    testing_support::InChildUnderCap(std::size_t{320} << 20, [&] {
+        lexer->Lex(0, static_cast<Sci_Position>(size), 0, &document);
+        const bool ok = document.error_status == SC_STATUS_BADALLOC &&
+                        document.styles[0] == TOKEN_COMMENT && document.styles[1] == 0 &&
+                        document.styles[size - 1] == 0;
+        if (!ok)
+            std::fprintf(stderr, "status %d, first style %d, second %d\n", document.error_status,
+                         document.styles[0], document.styles[1]);
+        return ok ? 0 : 1;
+    });
+}
+#endif
 
 TEST(LexillaLexer, NothingToDoIsHarmless) {
     LexerPtr lexer = NewLexer();

@@ -18,7 +18,9 @@
 
 using formulalex::CMyLexer;
 using formulalex::EngineAccess;
+using formulalex::FailureKind;
 using formulalex::HostedScanner;
+using formulalex::ScanFailure;
 
 namespace {
 
@@ -32,8 +34,14 @@ public:
         : first_(first), fill_(fill), size_(size), fault_(fault) {}
 
     int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max) override {
-        if (fault_ == FAIL) return *count_out = 0, -1;
-        if (fault_ == CLAIM_TOO_MUCH) return *count_out = max + 1;
+        if (fault_ == FAIL) {
+            *count_out = 0;
+            return -1;
+        }
+        if (fault_ == CLAIM_TOO_MUCH) {
+            *count_out = max + 1;
+            return *count_out;
+        }
         const std::int64_t left = size_ - given_;
         const std::int32_t count = left < max ? static_cast<std::int32_t>(left) : max;
         std::memset(dest, fill_, static_cast<std::size_t>(count));
@@ -49,10 +57,12 @@ private:
 };
 
 // After a failure: the end, on every call, with an empty text, and the
-// message of the failure.
-void ExpectEndedBy(CMyLexer &lexer, const char *message) {
+// failure's kind and message.
+void ExpectEndedBy(CMyLexer &lexer, FailureKind kind, const char *message) {
     ASSERT_NE(lexer.Failure(), nullptr);
     EXPECT_STREQ(lexer.Failure(), message);
+    ASSERT_TRUE(lexer.FailedBy().has_value());
+    EXPECT_EQ(formulalex::KindOf(*lexer.FailedBy()), kind);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(lexer.YYLex(), TOKEN_END);
         ASSERT_NE(lexer.yytext, nullptr);
@@ -66,7 +76,7 @@ void ExpectEndedBy(CMyLexer &lexer, const char *message) {
 TEST(HostedScannerFailure, FailedReadEndsTheScan) {
     GeneratingScanner lexer('A', 'A', 10, GeneratingScanner::FAIL);
     EXPECT_EQ(lexer.YYLex(), TOKEN_END);
-    ExpectEndedBy(lexer, "YY_INPUT() in flex scanner failed");
+    ExpectEndedBy(lexer, FailureKind::kFailedRead, "YY_INPUT() in flex scanner failed");
 }
 
 TEST(HostedScannerFailure, ReadClaimingMoreThanAskedEndsTheScan) {
@@ -74,19 +84,21 @@ TEST(HostedScannerFailure, ReadClaimingMoreThanAskedEndsTheScan) {
     // failed read, never a licence to scan past the bytes held.
     GeneratingScanner lexer('A', 'A', 10, GeneratingScanner::CLAIM_TOO_MUCH);
     EXPECT_EQ(lexer.YYLex(), TOKEN_END);
-    ExpectEndedBy(lexer, "YY_INPUT() in flex scanner failed");
+    ExpectEndedBy(lexer, FailureKind::kFailedRead, "YY_INPUT() in flex scanner failed");
 }
 
 TEST(HostedScannerFailure, RefillInAStateNoScanReachesEndsTheScan) {
     struct Case {
         const char *text;
         void (*make_state)(CMyLexer &);  // after the first name
+        FailureKind kind;
         const char *message;
     };
     const Case cases[] = {
-        {"A B", EngineAccess::MissEndOfBuffer,
+        {"A B", EngineAccess::MissEndOfBuffer, FailureKind::kInternal,
          "fatal flex scanner internal error--end of buffer missed"},
-        {"ABCD", EngineAccess::FillLargestBuffer, "fatal error - scanner input buffer overflow"},
+        {"ABCD", EngineAccess::FillLargestBuffer, FailureKind::kTokenTooLong,
+         "fatal error - scanner input buffer overflow"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -95,7 +107,7 @@ TEST(HostedScannerFailure, RefillInAStateNoScanReachesEndsTheScan) {
         ASSERT_EQ(lexer.YYLex(), TOKEN_NAME);
         c.make_state(lexer);
         EXPECT_EQ(EngineAccess::Refill(lexer), EngineAccess::REFILL_FAILED);
-        ExpectEndedBy(lexer, c.message);
+        ExpectEndedBy(lexer, c.kind, c.message);
     }
 }
 
@@ -103,8 +115,11 @@ TEST(HostedScannerFailure, EndScanFromOutsideTheEngine) {
     HostedScanner lexer;
     lexer.SetLexString("A B");
     ASSERT_EQ(lexer.YYLex(), TOKEN_NAME);
-    lexer.EndScan("out of dynamic memory in SetLexString()");
-    ExpectEndedBy(lexer, "out of dynamic memory in SetLexString()");
+    lexer.EndScan(ScanFailure::kLexStringMemory);
+    ExpectEndedBy(lexer, FailureKind::kOutOfMemory, "out of dynamic memory in SetLexString()");
+    lexer.EndScan(ScanFailure::kTextMemory);
+    EXPECT_STREQ(lexer.Failure(), "out of dynamic memory in SetLexString()")
+        << "the first failure stays";
     lexer.SetLexString("C D");
     EXPECT_EQ(lexer.YYLex(), TOKEN_END) << "a new text does not restart a failed scan";
 }

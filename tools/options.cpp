@@ -146,9 +146,14 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
         if (arg.compare(0, 2, "--") == 0) {
             const std::size_t equals = arg.find('=');
             inline_value = equals != std::string::npos;
-            if (inline_value) name = arg.substr(0, equals), value = arg.substr(equals + 1);
+            if (inline_value) {
+                name = arg.substr(0, equals);
+                value = arg.substr(equals + 1);
+            }
         } else if (arg.compare(0, 2, "-o") == 0 && arg.size() > 2) {
-            name = "-o", value = arg.substr(2), inline_value = true;
+            name = "-o";
+            value = arg.substr(2);
+            inline_value = true;
         }
         const std::string typed = name;
         if (name == "-o") name = "--output";

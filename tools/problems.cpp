@@ -17,9 +17,9 @@ std::string ProblemMessage(const Problem &problem, const std::string &text, Enco
 }
 
 ProblemFinder::ProblemFinder(int start, Encoding notes_for)
-    : state_(start == FORMULALEX_IN_STRING    ? kString
-             : start == FORMULALEX_IN_COMMENT ? kComment
-                                              : kOutside),
+    : state_(start == FORMULALEX_IN_STRING || start == FORMULALEX_IN_COMMENT
+                 ? static_cast<formulalex_condition>(start)
+                 : FORMULALEX_INITIAL),
       gbk_notes_(notes_for == Encoding::kGbk) {}
 
 void ProblemFinder::NoteSplitBrace(const std::string &text, std::size_t offset, const Report &report) const {
@@ -41,25 +41,29 @@ void ProblemFinder::Take(const std::string &text, const Token &token, const Repo
     const char first = text[token.offset];
     if (token.code == TOKEN_INVALID) {
         report({token.offset, token.length, "invalid token", true});
-    } else if (state_ == kOutside && token.code == TOKEN_STRING) {
-        state_ = kString, opened_ = token.offset;
-    } else if (state_ == kOutside && token.code == TOKEN_COMMENT && first == '{') {
-        state_ = kComment, opened_ = token.offset;
-    } else if (state_ == kString && token.code == TOKEN_STRING_EOL) {
+    } else if (state_ == FORMULALEX_INITIAL && token.code == TOKEN_STRING) {
+        state_ = FORMULALEX_IN_STRING;
+        opened_ = token.offset;
+    } else if (state_ == FORMULALEX_INITIAL && token.code == TOKEN_COMMENT && first == '{') {
+        state_ = FORMULALEX_IN_COMMENT;
+        opened_ = token.offset;
+    } else if (state_ == FORMULALEX_IN_STRING && token.code == TOKEN_STRING_EOL) {
         report({opened_, 0, "unterminated string: the line feed ends it", false});
-        state_ = kOutside;
+        state_ = FORMULALEX_INITIAL;
     } else if (token.code == TOKEN_STRING_END || token.code == TOKEN_COMMENT_END) {
-        if (token.code == TOKEN_COMMENT_END && state_ == kComment && gbk_notes_)
+        if (token.code == TOKEN_COMMENT_END && state_ == FORMULALEX_IN_COMMENT && gbk_notes_)
             NoteSplitBrace(text, token.offset, report);
-        state_ = kOutside;
+        state_ = FORMULALEX_INITIAL;
     }
 }
 
 void ProblemFinder::Finish(std::size_t size, const Report &report) {
-    if (size == 0) state_ = kOutside;  // nothing was opened
-    if (state_ == kString) report({opened_, 0, "unterminated string: runs to the end of the text", false});
-    if (state_ == kComment) report({opened_, 0, "unterminated comment: runs to the end of the text", false});
-    state_ = kOutside;
+    if (size == 0) state_ = FORMULALEX_INITIAL;  // nothing was opened
+    if (state_ == FORMULALEX_IN_STRING)
+        report({opened_, 0, "unterminated string: runs to the end of the text", false});
+    if (state_ == FORMULALEX_IN_COMMENT)
+        report({opened_, 0, "unterminated comment: runs to the end of the text", false});
+    state_ = FORMULALEX_INITIAL;
 }
 
 void LineColumns::At(std::size_t offset, std::size_t &line, std::size_t &column, std::size_t &char_column) {
@@ -70,8 +74,13 @@ void LineColumns::At(std::size_t offset, std::size_t &line, std::size_t &column,
         // CR, LF and CR LF end a line, as in editors: a CR before a LF is
         // the last character of its line, and the LF ends it.
         const bool crlf = cp == '\r' && scanned_ + 1 < text_->size() && text[scanned_ + 1] == '\n';
-        if (cp == '\n' || (cp == '\r' && !crlf)) ++line_, line_start_ = scanned_ + 1, chars_ = 0;
-        else ++chars_;
+        if (cp == '\n' || (cp == '\r' && !crlf)) {
+            ++line_;
+            line_start_ = scanned_ + 1;
+            chars_ = 0;
+        } else {
+            ++chars_;
+        }
         scanned_ += len;
     }
     line = line_;

@@ -53,7 +53,7 @@ private:
     // the trail byte of a GBK character.
     void NoteSplitBrace(const std::string &text, std::size_t offset, const Report &report) const;
 
-    enum { kOutside, kString, kComment } state_;
+    formulalex_condition state_;  // the start condition reached so far
     std::size_t opened_ = 0;
     bool gbk_notes_;
 };

@@ -26,10 +26,21 @@ std::size_t Utf8Char(const unsigned char *s, std::size_t i, std::size_t n, char3
     }
     std::size_t len;
     char32_t min;
-    if (b >= 0xC2 && b <= 0xDF) len = 2, min = 0x80, cp = b & 0x1F;
-    else if (b >= 0xE0 && b <= 0xEF) len = 3, min = 0x800, cp = b & 0x0F;
-    else if (b >= 0xF0 && b <= 0xF4) len = 4, min = 0x10000, cp = b & 0x07;
-    else return 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+        min = 0x80;
+        cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        min = 0x800;
+        cp = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        min = 0x10000;
+        cp = b & 0x07;
+    } else {
+        return 0;
+    }
     if (n - i < len) return 0;
     for (std::size_t k = 1; k < len; ++k) {
         if ((s[i + k] & 0xC0) != 0x80) return 0;
@@ -174,10 +185,18 @@ const char *EncodingName(Encoding encoding) {
 std::size_t DecodeChar(const char *bytes, std::size_t length, Encoding encoding, char32_t &cp) {
     const auto *s = reinterpret_cast<const unsigned char *>(bytes);
     std::size_t len = 0;
-    if (s[0] < 0x80) cp = s[0], len = 1;
-    else if (encoding == Encoding::kUtf8) len = Utf8Char(s, 0, length, cp);
-    else if (length > 1 && s[0] >= 0x81 && s[0] <= 0xFE && GbkPair(s[0], s[1], cp)) len = 2;
-    if (len == 0) cp = kReplacement, len = 1;  // a lone high byte, or a pair that is no character
+    if (s[0] < 0x80) {
+        cp = s[0];
+        len = 1;
+    } else if (encoding == Encoding::kUtf8) {
+        len = Utf8Char(s, 0, length, cp);
+    } else if (length > 1 && s[0] >= 0x81 && s[0] <= 0xFE && GbkPair(s[0], s[1], cp)) {
+        len = 2;
+    }
+    if (len == 0) {  // a lone high byte, or a pair that is no character
+        cp = kReplacement;
+        len = 1;
+    }
     return len;
 }
 

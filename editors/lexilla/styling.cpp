@@ -20,8 +20,9 @@
 // NUL bytes: each is styled TOKEN_INVALID, and scanning goes on after it in
 // the start condition reached before it (TextScanner).
 #include <algorithm>
-#include <new>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -106,11 +107,9 @@ void FormulaLexer::LexRange(Sci_Position start, Sci_Position end, int condition,
     }
     // A failure (memory for the scanner's buffer) styles what was scanned
     // before it and is reported to the document.
-    const char *failure = scanner_.Failure();
-    if (failure != nullptr)
-        document.SetErrorStatus(std::strncmp(failure, "out of dynamic memory", 21) == 0
-                                    ? SC_STATUS_BADALLOC
-                                    : SC_STATUS_FAILURE);
+    if (const std::optional<ScanFailure> failure = scanner_.FailedBy())
+        document.SetErrorStatus(KindOf(*failure) == FailureKind::kOutOfMemory ? SC_STATUS_BADALLOC
+                                                                             : SC_STATUS_FAILURE);
     else
         done = length;
     scanner_.Reset();  // gives the copy back

@@ -5,7 +5,7 @@
 # find_package, and through pkg-config as C and as C++.  These programs, and
 # the installed formulalex program with an empty environment, must run; the
 # examples print what they print in the build tree.
-#   -DBUILD_DIR -DSOURCE_DIR -DWORK -DLIBDIR -DCC -DCXX -DEXPECTED_DIR -DSHARED
+#   -DBUILD_DIR -DSOURCE_DIR -DWORK -DLIBDIR -DCC -DCXX -DEXPECTED_DIR -DSHARED -DVERSION
 cmake_minimum_required(VERSION 3.16)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 file(REMOVE_RECURSE "${WORK}")
