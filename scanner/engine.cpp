@@ -98,10 +98,10 @@ inline void Walk(RescanRecord &rescan, State s, char *cp, char first, const char
 // The common case is kept short: the match ends inside the buffer in a rule's
 // accepting state, and the rule's action gives the token code.  Everything
 // else (the first call, an accelerated state, the end of the buffer, backing
-// up after the input ran dry, a keyword lookup) leaves by a tail call to a
-// function out of line.  Nothing is then live across a call, so the walk
-// runs in the registers that a call may clobber and the fast path saves and
-// restores none of the others.
+// up after the input ran dry, the default action, a keyword lookup) leaves
+// by a tail call to a function out of line.  Nothing is then live across a
+// call, so the walk runs in the registers that a call may clobber and the
+// fast path saves and restores none of the others.
 int CMyLexer::YYLex() {
     if (__builtin_expect(yy_init != 0, 0)) return Start();
     char *cp = yy_scan_pos;
@@ -240,60 +240,71 @@ inline int CMyLexer::RunRule(int act) {
 int CMyLexer::Resume(int act, char *bp, char *cp) {
     State s;
     goto dispatch;
-
-walk:
-    Walk(rescan, s, cp, *cp, bp, yy_last_accepting_state, yy_last_accepting_pos);
-    // Back up to the last accepting state.
-    cp = yy_last_accepting_pos;
-    s = yy_last_accepting_state;
-
-find_action:
-    act = AcceptOf(s);
-    MakeCurrent(bp, cp);
-
-dispatch:
-    if (act >= 1 && act <= kLastRule) return RunRule(act);
-    if (act == 0) {
-        // Only after a refill that found the input dry: the held bytes end
-        // in a non-accepting state, so fall back to the last accepting one
-        // that RescanToken recorded.
+    for (;;) {  // one match attempt per turn; only the default action loops
+        cp = yy_scan_pos;
         *cp = yy_hold_char;
+        bp = cp;
+        s = start_state;
+        rescan.len = 0;
+        yy_last_accepting_pos = bp;
+
+    walk:
+        Walk(rescan, s, cp, *cp, bp, yy_last_accepting_state, yy_last_accepting_pos);
+        // Back up to the last accepting state.
         cp = yy_last_accepting_pos;
         s = yy_last_accepting_state;
-        goto find_action;
-    }
-    if (act == kEndOfBuffer) {
-        // flex's YY_END_OF_BUFFER case.  cp is just past the first end
-        // marker.
-        const std::int32_t matched = static_cast<std::int32_t>(cp - yytext) - 1;
-        *cp = yy_hold_char;
-        switch (RefillBuffer()) {
-        case REFILL_CONTINUE:
-            yy_scan_pos = yytext + matched;
-            s = RescanToken();
-            cp = yy_scan_pos;
-            bp = yytext;
-            goto walk;
-        case REFILL_LAST_MATCH:
-            yy_scan_pos = yy_current_buffer->ch_buf + yy_n_chars;
-            s = RescanToken();
-            cp = yy_scan_pos;
-            bp = yytext;
+
+    find_action:
+        act = AcceptOf(s);
+        MakeCurrent(bp, cp);
+
+    dispatch:
+        if (act >= 1 && act <= kLastRule) return RunRule(act);
+        if (act == 0) {
+            // Only after a refill that found the input dry: the held bytes
+            // end in a non-accepting state, so fall back to the last
+            // accepting one that RescanToken recorded.
+            *cp = yy_hold_char;
+            cp = yy_last_accepting_pos;
+            s = yy_last_accepting_state;
             goto find_action;
-        case REFILL_END_OF_FILE:
-            yy_scan_pos = yytext;
-            act = kEndOfBuffer + 1 + Condition();
-            goto dispatch;
-        case REFILL_FAILED:
-            return TOKEN_END;
         }
+        if (act == kEndOfBuffer) {
+            // flex's YY_END_OF_BUFFER case.  cp is just past the first end
+            // marker.
+            const std::int32_t matched = static_cast<std::int32_t>(cp - yytext) - 1;
+            *cp = yy_hold_char;
+            switch (RefillBuffer()) {
+            case REFILL_CONTINUE:
+                yy_scan_pos = yytext + matched;
+                s = RescanToken();
+                cp = yy_scan_pos;
+                bp = yytext;
+                goto walk;
+            case REFILL_LAST_MATCH:
+                yy_scan_pos = yy_current_buffer->ch_buf + yy_n_chars;
+                s = RescanToken();
+                cp = yy_scan_pos;
+                bp = yytext;
+                goto find_action;
+            case REFILL_END_OF_FILE:
+                Wrap();
+                yy_scan_pos = yytext;
+                act = kEndOfBuffer + 1 + Condition();
+                goto dispatch;
+            case REFILL_FAILED:
+                return TOKEN_END;
+            }
+        }
+        if (act > kEndOfBuffer && act <= kEndOfBuffer + kNumConditions) return TOKEN_END;
+        if (act == kDefaultAction) {
+            // No rule matched: unreachable with a total rule table.
+            Echo();
+            continue;
+        }
+        Fail(ScanFailure::kNoActionFound);
+        return TOKEN_END;
     }
-    if (act > kEndOfBuffer && act <= kEndOfBuffer + kNumConditions) return TOKEN_END;
-    // Nothing else: the rules match every byte in every start condition, so
-    // no state carries the default action (kDefaultAction), and no other
-    // number is an action at all.
-    Fail(ScanFailure::kNoActionFound);
-    return TOKEN_END;
 }
 
 // The state the automaton reaches over the partial token after a refill

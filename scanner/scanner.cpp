@@ -16,6 +16,8 @@ CMyLexer::~CMyLexer() {
     keywords[0].Clear();
 }
 
+void CMyLexer::Echo() { std::fwrite(yytext, 1, static_cast<std::size_t>(yyleng), stdout); }
+
 int CMyLexer::ReadInput(char *dest, std::int32_t *count_out, std::int32_t max) {
     std::int32_t count = 0;
     if (read_pos < lex_string.size()) {
@@ -34,6 +36,8 @@ void CMyLexer::FatalError(const char *message) {
     std::fflush(stderr);
     std::exit(1);
 }
+
+void CMyLexer::Wrap() {}
 
 void CMyLexer::SetLexString(const char *text) {
     lex_string.clear();  // keeps its storage

@@ -60,6 +60,12 @@ public:
     CMyLexer &operator=(const CMyLexer &) = delete;
 
     // ---- Hooks: what a subclass may change ----
+    // Their order is that of the virtual table hosts build against (after
+    // the destructor): Echo, ReadInput, FatalError, Wrap.
+
+    // Writes the current token to standard output (flex's ECHO); only the
+    // default action, which a total rule table never reaches, calls it.
+    virtual void Echo();
 
     // Copies up to `max` bytes of the text into `dest` and stores the count
     // in *count_out (flex's YY_INPUT); 0 at the end, negative on a failure.
@@ -72,6 +78,9 @@ public:
     // the scan ends where it stands: see Failure.  Scanners that live inside
     // a host's process (HostedScanner) do that.
     virtual void FatalError(const char *message);
+
+    // Called once the input is used up (flex's yywrap); the scan then ends.
+    virtual void Wrap();
 
     // ---- The text ----
 

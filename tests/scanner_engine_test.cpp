@@ -91,6 +91,23 @@ TEST(Reads, OneNameGoesThroughPendingToDone) {
     EXPECT_EQ(lexer.got.size(), 2u);
 }
 
+// The wrap hook is asked when the input is used up, whatever the condition
+// the text ends in, and not before: the scan then ends.
+TEST(Reads, WrapIsAskedAtTheEndOfTheInput) {
+    class WrapCounter : public CMyLexer {
+    public:
+        void Wrap() override { ++wraps; }
+        int wraps = 0;
+    };
+    for (const char *text : {"", "A", "A:='open", "{open", "MA(C,5);\n"}) {
+        SCOPED_TRACE(text);
+        WrapCounter lexer;
+        lexer.SetLexString(text);
+        while (lexer.YYLex() != TOKEN_END) EXPECT_EQ(lexer.wraps, 0);
+        EXPECT_EQ(lexer.wraps, 1);
+    }
+}
+
 TEST(Reads, LongTextIsReadInChunksAndScansAsIfWhole) {
     const std::string text = Formula(20000, 1);
     RecordingLexer lexer;
