@@ -3,16 +3,17 @@
 # A fresh Debian 12, as a new user meets it: a minimal bookworm made by
 # debootstrap --variant=minbase, from the package source that the host's apt
 # uses, in a temporary directory.  A clone of the checkout (its committed
-# files only) goes in; in a chroot, with /proc mounted, the README's first
-# command runs exactly as the README's first code block writes it, and then
+# files only) goes in; in a chroot, with /proc and /dev/pts mounted, the
+# README's first command runs exactly as the README's first code block
+# writes it, and then
 # the native CTest suite, which must pass: tests that need packages beyond
 # deps/base.txt skip there, naming them.
 #
 # The fresh base system is kept as a tarball, build/fresh-debian/base.tar,
 # to save the debootstrap on later runs (remove it to make a new one);
 # `setup.sh base` and the build run in a fresh copy of it every time.  The
-# chroot and /proc are removed and unmounted on the way out, whatever
-# happens.  Needs root (or sudo) and debootstrap (deps/fresh.txt).
+# chroot, /proc and /dev/pts are removed and unmounted on the way out,
+# whatever happens.  Needs root (or sudo) and debootstrap (deps/fresh.txt).
 set -eu
 cd "$(dirname "$0")/../.."
 checkout=$PWD
@@ -87,9 +88,11 @@ cleanup() {
             kill -9 "${proc#/proc/}" 2>/dev/null || true
         fi
     done
-    if mountpoint -q "$root/proc" 2>/dev/null; then
-        umount "$root/proc" || umount -l "$root/proc" || true
-    fi
+    for mounted in "$root/dev/pts" "$root/proc"; do
+        if mountpoint -q "$mounted" 2>/dev/null; then
+            umount "$mounted" || umount -l "$mounted" || true
+        fi
+    done
     # Never beyond the tree's own file system, should /proc still be there.
     rm -rf --one-file-system "$work"
     exit $status
@@ -117,6 +120,11 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 git -c safe.directory="$checkout" clone --quiet "$checkout" "$root/formulalex"
 git -C "$root/formulalex" checkout --quiet --detach "$(git -c safe.directory="$checkout" rev-parse HEAD)"
 mount -t proc proc "$root/proc"
+# Pseudo-terminals, as every booted machine has them (a test runs the tool
+# on one): a devpts instance of the chroot's own.
+mkdir -p "$root/dev/pts"
+mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
+[ -e "$root/dev/ptmx" ] || ln -s pts/ptmx "$root/dev/ptmx"
 
 # The README's first command, as the clone has it: the first line of its
 # first code block that is not a comment.
