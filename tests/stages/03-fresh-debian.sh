@@ -5,9 +5,8 @@
 # uses, in a temporary directory.  A clone of the checkout (its committed
 # files only) goes in; in a chroot, with /proc and /dev/pts mounted, the
 # README's first command runs exactly as the README's first code block
-# writes it, and then
-# the native CTest suite, which must pass: tests that need packages beyond
-# deps/base.txt skip there, naming them.
+# writes it, and then the native CTest suite, which must pass: tests that
+# need packages beyond deps/base.txt skip there, naming them.
 #
 # The fresh base system is kept as a tarball, build/fresh-debian/base.tar,
 # to save the debootstrap on later runs (remove it to make a new one);
