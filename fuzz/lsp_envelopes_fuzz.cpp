@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "connection.h"
 #include "fuzz_support.h"
@@ -21,22 +22,13 @@ namespace {
 
 using lsp::json;
 
-const char *const kRequests[] = {"initialize",
-                                 "shutdown",
-                                 "textDocument/semanticTokens/full",
-                                 "textDocument/semanticTokens/full/delta",
-                                 "textDocument/semanticTokens/range",
-                                 "textDocument/diagnostic",
-                                 "textDocument/foldingRange",
-                                 "textDocument/documentSymbol",
-                                 "textDocument/completion",
-                                 "textDocument/hover",
-                                 "$/cancelRequest",
-                                 "workspace/unknown"};
-const char *const kNotifications[] = {"textDocument/didOpen",  "textDocument/didChange",
-                                      "textDocument/didClose", "workspace/didChangeConfiguration",
-                                      "$/cancelRequest",       "initialized",
-                                      "exit",                  "$/setTrace"};
+// Every method the server knows, and one of each kind that it does not.
+std::vector<std::string> Methods(std::vector<std::string> known, const char *unknown) {
+    known.push_back(unknown);
+    return known;
+}
+const std::vector<std::string> kRequests = Methods(lsp::Server::RequestMethods(), "workspace/unknown");
+const std::vector<std::string> kNotifications = Methods(lsp::Server::NotificationMethods(), "$/setTrace");
 const char *const kKeys[] = {"textDocument", "uri",      "text",         "version",      "position",
                              "line",         "character", "range",       "start",        "end",
                              "contentChanges", "id",     "settings",     "formulalex",   "encoding",
@@ -233,8 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     };
     for (int step = 0; step < 24 && input.size() > 0 && !server.Exited(); ++step) {
         const bool request = build.Pick(2) == 0;
-        const std::string method = request ? kRequests[build.Pick(std::size(kRequests))]
-                                           : kNotifications[build.Pick(std::size(kNotifications))];
+        const std::string method = request ? kRequests[build.Pick(kRequests.size())]
+                                           : kNotifications[build.Pick(kNotifications.size())];
         json message = json::object();
         message["jsonrpc"] = build.Pick(16) == 0 ? build.Any(1) : json("2.0");
         if (request) {

@@ -94,21 +94,14 @@ TEST(ServerMessages, NullParamsAreNoParams) {
     EXPECT_EQ(s.ExitStatus(), 0);
 }
 
-const char *const kRequests[] = {"initialize",
-                                 "textDocument/semanticTokens/full",
-                                 "textDocument/semanticTokens/full/delta",
-                                 "textDocument/semanticTokens/range",
-                                 "textDocument/diagnostic",
-                                 "textDocument/foldingRange",
-                                 "textDocument/documentSymbol",
-                                 "textDocument/completion",
-                                 "textDocument/hover",
-                                 "$/cancelRequest",
-                                 "formulalex/none"};
-const char *const kNotifications[] = {"initialized",           "textDocument/didOpen",
-                                      "textDocument/didChange", "textDocument/didClose",
-                                      "workspace/didChangeConfiguration", "$/cancelRequest",
-                                      "$/setTrace",            "formulalex/none"};
+// Every method the server knows but those that end it, and one it does not.
+std::vector<std::string> MethodsBut(std::vector<std::string> known, const std::string &ender) {
+    known.erase(std::remove(known.begin(), known.end(), ender), known.end());
+    known.push_back("formulalex/none");
+    return known;
+}
+const std::vector<std::string> kRequests = MethodsBut(lsp::Server::RequestMethods(), "shutdown");
+const std::vector<std::string> kNotifications = MethodsBut(lsp::Server::NotificationMethods(), "exit");
 
 // Params that are not an object, and objects whose members are of every
 // wrong kind: before initialize and after it, each request is answered
@@ -133,9 +126,9 @@ TEST(ServerMessages, ParamsOfAnyKindNeverEndTheServer) {
                                            {{"textDocument", {{"uri", "file:///a.fml"}, {"text", "A:=1;"}}}}));
         int id = 100;
         for (const json &params : bad) {
-            for (const char *method : kNotifications) s.Send(Notify(method, params));
-            for (const char *method : kRequests) {
-                SCOPED_TRACE(std::string(method) + " " + params.dump());
+            for (const std::string &method : kNotifications) s.Send(Notify(method, params));
+            for (const std::string &method : kRequests) {
+                SCOPED_TRACE(method + " " + params.dump());
                 s.Send(Request(++id, method, params));
                 EXPECT_FALSE(s.Answer(id).is_null()) << "no answer";
             }

@@ -106,19 +106,7 @@ void Server::Log(const std::string &message) {
     SendJson({{"jsonrpc", "2.0"}, {"method", "window/logMessage"}, {"params", {{"type", 1}, {"message", message}}}});
 }
 
-void Server::Request(const json &id, const std::string &method, Params params) {
-    // A cancellation is kept only while its request is pending: it goes
-    // when the request is answered, however that happens.
-    struct Forget {
-        std::set<std::string> &cancelled;
-        const std::string key;
-        ~Forget() { cancelled.erase(key); }
-    } forget{cancelled_, Dump(id)};
-    const auto cancelled = [&] { return cancelled_.count(forget.key) > 0; };
-    if (cancelled()) return SendError(id, kRequestCancelled, "cancelled");
-    if (!initialized_ && method != "initialize") return SendError(id, kServerNotInitialized, "not initialized");
-    if (shut_down_) return SendError(id, kInvalidRequest, "the server is shut down");
-    using Handler = JsonText (Server::*)(Params);
+const std::map<std::string, Server::Handler> &Server::Handlers() {
     static const std::map<std::string, Handler> handlers = {
         {"initialize", &Server::Initialize},
         {"textDocument/semanticTokens/full", &Server::SemanticTokensFull},
@@ -135,6 +123,33 @@ void Server::Request(const json &id, const std::string &method, Params params) {
         {"textDocument/prepareRename", &Server::PrepareRename},
         {"textDocument/rename", &Server::Rename},
     };
+    return handlers;
+}
+
+std::vector<std::string> Server::RequestMethods() {
+    std::vector<std::string> methods = {"shutdown", "$/cancelRequest"};
+    for (const auto &entry : Handlers()) methods.push_back(entry.first);
+    return methods;
+}
+
+std::vector<std::string> Server::NotificationMethods() {
+    return {"initialized",         "exit", "$/cancelRequest", "textDocument/didOpen", "textDocument/didChange",
+            "textDocument/didClose", "workspace/didChangeConfiguration"};
+}
+
+void Server::Request(const json &id, const std::string &method, Params params) {
+    // A cancellation is kept only while its request is pending: it goes
+    // when the request is answered, however that happens.
+    struct Forget {
+        std::set<std::string> &cancelled;
+        const std::string key;
+        ~Forget() { cancelled.erase(key); }
+    } forget{cancelled_, Dump(id)};
+    const auto cancelled = [&] { return cancelled_.count(forget.key) > 0; };
+    if (cancelled()) return SendError(id, kRequestCancelled, "cancelled");
+    if (!initialized_ && method != "initialize") return SendError(id, kServerNotInitialized, "not initialized");
+    if (shut_down_) return SendError(id, kInvalidRequest, "the server is shut down");
+    const auto &handlers = Handlers();
     JsonText result;
     try {
         if (method == "shutdown") {

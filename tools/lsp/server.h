@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "hover.h"
 #include "message_writer.h"
@@ -37,6 +38,11 @@ public:
     // meanwhile are seen.
     void SetCheckInput(std::function<void()> check) { check_input_ = std::move(check); }
 
+    // The methods it answers, and the notifications it knows (the others
+    // are ignored): for the tests and the fuzz target that drive it.
+    static std::vector<std::string> RequestMethods();
+    static std::vector<std::string> NotificationMethods();
+
     bool Exited() const { return exited_; }
     int ExitStatus() const { return shut_down_ ? 0 : 1; }
 
@@ -49,6 +55,10 @@ private:
         std::shared_ptr<const std::string> data;
     };
     using Params = const json &;
+    using Handler = JsonText (Server::*)(Params);
+    // The requests answered by a handler of their own: all but shutdown
+    // and a $/cancelRequest sent as a request.
+    static const std::map<std::string, Handler> &Handlers();
 
     void Request(const json &id, const std::string &method, Params params);
     void Notification(const std::string &method, json &params);
