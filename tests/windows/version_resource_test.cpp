@@ -16,20 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "host_checks.h"
+
 namespace {
 
-int g_passed = 0;
-int g_failed = 0;
-
-bool Check(bool ok, const std::string &what) {
-    if (ok) {
-        ++g_passed;
-    } else {
-        ++g_failed;
-        std::printf("FAILED: %s\n", what.c_str());
-    }
-    return ok;
-}
+using host_checks::Check;
 
 std::string DllBesideThisProgram() {
     char path[MAX_PATH];
@@ -140,7 +131,5 @@ int main(int argc, char **argv) {
                 static_cast<int>(8 * sizeof(void *)), path.c_str(), version.c_str());
     CheckResource(path, version);
     CheckFunction(path, version);
-    std::printf("%d passed, %d failed\n", g_passed, g_failed);
-    std::fflush(stdout);
-    return g_failed == 0 ? 0 : 1;
+    return host_checks::Summary();
 }

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "host_checks.h"
+
 #include "call_probe.h"
 #include "case_tables.h"
 #include "exports/editor_binding.h"
@@ -38,18 +40,7 @@ static_assert(offsetof(TextRange, first) == 0 && offsetof(TextRange, last) == 4 
 
 namespace {
 
-int g_passed = 0;
-int g_failed = 0;
-
-bool Check(bool ok, const std::string &what) {
-    if (ok) {
-        ++g_passed;
-    } else {
-        ++g_failed;
-        std::printf("FAILED: %s\n", what.c_str());
-    }
-    return ok;
-}
+using host_checks::Check;
 
 // The entry points as a host declares them, independently of the library's
 // header: cdecl for the tokenizer, stdcall for the editor.
@@ -477,7 +468,5 @@ int main(int argc, char **argv) {
         CheckLexCases(dll, window);
         CheckTokenizerCases(dll);
     }
-    std::printf("%d passed, %d failed\n", g_passed, g_failed);
-    std::fflush(stdout);
-    return g_failed == 0 ? 0 : 1;
+    return host_checks::Summary();
 }
