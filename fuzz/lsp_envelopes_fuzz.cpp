@@ -42,7 +42,7 @@ class Builder {
 public:
     explicit Builder(fuzz::Input &input) : in_(input) {}
 
-    unsigned Pick(unsigned n) { return in_.Byte() % n; }
+    std::size_t Pick(std::size_t n) { return in_.Byte() % n; }
 
     // Text from the front of the input, or a fragment of formulas.
     std::string Text() {
@@ -72,12 +72,12 @@ public:
         case 4: return Pick(2) == 0 ? json(kUris[Pick(2)]) : json(json::array());
         case 5: {
             json a = json::array();
-            for (unsigned n = Pick(4); n > 0; --n) a.push_back(Any(depth - 1));
+            for (std::size_t n = Pick(4); n > 0; --n) a.push_back(Any(depth - 1));
             return a;
         }
         case 6: {
             json o = json::object();
-            for (unsigned n = Pick(4); n > 0; --n) o[kKeys[Pick(std::size(kKeys))]] = Any(depth - 1);
+            for (std::size_t n = Pick(4); n > 0; --n) o[kKeys[Pick(std::size(kKeys))]] = Any(depth - 1);
             return o;
         }
         case 7: return Deep();
@@ -150,7 +150,7 @@ public:
         } else if (method == "textDocument/didChange") {
             Member(p, "textDocument", Document(false));
             json changes = json::array();
-            for (unsigned n = Pick(3); n > 0; --n) {
+            for (std::size_t n = Pick(3); n > 0; --n) {
                 json change = {{"text", Text()}};
                 if (Pick(3) != 0) Member(change, "range", Range());
                 changes.push_back(Pick(8) == 0 ? Any(1) : change);
