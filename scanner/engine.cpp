@@ -200,7 +200,7 @@ namespace {
 struct alignas(8) Outcome {
     std::int8_t code;
     bool looks_up;
-    std::int8_t start;
+    std::uint8_t start;  // a start state (1, 3, 5), never negative
     std::int16_t start_state;
 };
 
@@ -211,9 +211,10 @@ struct Outcomes {
             const RuleAction &rule = yy_rule_action[act];
             of[act].looks_up = rule.code == kNameLookup;
             of[act].code = static_cast<std::int8_t>(of[act].looks_up ? int{TOKEN_NAME} : int{rule.code});
-            of[act].start = static_cast<std::int8_t>(
+            of[act].start = static_cast<std::uint8_t>(
                 rule.condition == kKeepCondition ? 0 : YYStartOf(rule.condition));
-            of[act].start_state = of[act].start == 0 ? 0 : yy_fast_state[of[act].start];
+            of[act].start_state =
+                static_cast<std::int16_t>(of[act].start == 0 ? 0 : yy_fast_state[of[act].start]);
         }
     }
 };

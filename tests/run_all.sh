@@ -10,7 +10,7 @@ set -e
 cd "$(dirname "$0")/.."
 export FORMULALEX_REQUIRE_ALL=1
 sh ./setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFORMULALEX_WERROR=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 for stage in tests/stages/*.sh; do

@@ -70,8 +70,8 @@ bool ConvertGbkPair(unsigned char lead, unsigned char trail, char32_t &cp) {
     if (iconv(converter, &inp, &inleft, &outp, &outleft) == static_cast<std::size_t>(-1) ||
         inleft != 0 || outleft != 4)
         return false;
-    cp = static_cast<char32_t>(outbuf[0] | outbuf[1] << 8 | outbuf[2] << 16 |
-                               static_cast<char32_t>(outbuf[3]) << 24);
+    cp = static_cast<char32_t>(outbuf[0]) | static_cast<char32_t>(outbuf[1]) << 8 |
+         static_cast<char32_t>(outbuf[2]) << 16 | static_cast<char32_t>(outbuf[3]) << 24;
     return true;
 #endif
 }
@@ -79,7 +79,7 @@ bool ConvertGbkPair(unsigned char lead, unsigned char trail, char32_t &cp) {
 // Every pair with a lead byte 0x81-0xFE, converted once on first use (a
 // thread-safe static), so that decoding is a look-up and threads may share
 // it; 0 marks a pair that is no character.
-using GbkTable = std::array<char32_t, 126 * 256>;
+using GbkTable = std::array<char32_t, std::size_t{126} * 256>;
 
 std::unique_ptr<GbkTable> MakeGbkTable() {
     auto table = std::make_unique<GbkTable>();

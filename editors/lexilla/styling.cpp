@@ -127,7 +127,8 @@ void FormulaLexer::Fold(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDo
     if (pAccess == nullptr || !fold_) return;
     IDocument &document = *pAccess;
     const Sci_Position size = DocumentLines(document).Size();
-    const Sci_Position first = static_cast<Sci_Position>(std::min<Sci_PositionU>(startPos, size));
+    const Sci_PositionU known = static_cast<Sci_PositionU>(std::max<Sci_Position>(size, 0));
+    const Sci_Position first = static_cast<Sci_Position>(std::min(startPos, known));
     const Sci_Position last = RangeEnd(first, lengthDoc, size);
     Guarded(document, [&] { FoldRange(first, last, document); });
 }

@@ -30,7 +30,7 @@ enum ErrorCode {
 
 // A failure that is answered with its own error code.
 struct Failure : std::runtime_error {
-    Failure(int code, const std::string &what) : std::runtime_error(what), code(code) {}
+    Failure(int error_code, const std::string &what) : std::runtime_error(what), code(error_code) {}
     int code;
 };
 
