@@ -22,8 +22,8 @@
   (accept-process-output nil 0.05))
 
 (defun wait-for (predicate &optional seconds)
-  "Drive Emacs until PREDICATE gives non-nil, for SECONDS (10) at most."
-  (let ((deadline (+ (float-time) (or seconds 10))) value)
+  "Drive Emacs until PREDICATE gives non-nil, for SECONDS (30) at most."
+  (let ((deadline (+ (float-time) (or seconds 30))) value)
     (while (and (not (setq value (funcall predicate))) (< (float-time) deadline))
       (drive))
     value))

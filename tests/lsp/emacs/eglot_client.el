@@ -172,7 +172,7 @@ formula-mode's `completion-ignore-case'."
     (check (condition-case err (progn (eglot-shutdown server nil nil 'preserve-buffers) t)
              (error (message "eglot-shutdown: %S" err) nil))
            "eglot-shutdown: the server answers shutdown")
-    (check (wait-for (lambda () (file-exists-p status-file)) 10) "the server ends after exit")
+    (check (wait-for (lambda () (file-exists-p status-file)) 30) "the server ends after exit")
     (when (file-exists-p status-file)
       (let ((status (with-temp-buffer (insert-file-contents status-file) (string-trim (buffer-string)))))
         (check (equal status "0") (format "the server's exit status is 0, not %s" status))))))

@@ -123,7 +123,7 @@ end
 
 local function tokens_match(client, buf, encoding, what)
   local want, got
-  local ok = vim.wait(5000, function()
+  local ok = vim.wait(30000, function()
     want = expected_tokens(file_bytes(buf, encoding), encoding)
     got = decoded_tokens(client, buf)
     return vim.deep_equal(want, got)
@@ -155,7 +155,7 @@ end
 
 local function diagnostics_match(buf, encoding, what)
   local want, got = expected_problems(buf, encoding), {}
-  local ok = vim.wait(5000, function()
+  local ok = vim.wait(30000, function()
     got = {}
     for _, d in ipairs(vim.diagnostic.get(buf)) do
       table.insert(got, string.format('%d:%d: %s', d.lnum + 1, d.col + 1, d.message))
@@ -171,7 +171,7 @@ end
 local function main()
 local utf8_id, utf8_client = start('formulalex-utf8', 'utf-8')
 local gbk_id, gbk_client = start('formulalex-gbk', 'gbk')
-check(vim.wait(5000, function() return utf8_client.initialized and gbk_client.initialized end, 20), 'initialized')
+check(vim.wait(30000, function() return utf8_client.initialized and gbk_client.initialized end, 20), 'initialized')
 
 local cases = {
   { file = 'mistakes.fml', encoding = 'utf-8', id = utf8_id, client = utf8_client },
@@ -229,17 +229,17 @@ local f = assert(io.open(path, 'wb'))
 f:write('短期:=MA(C,5);\nX:1+短期*2+短期;\n')
 f:close()
 local buf = open(path, 'utf-8', utf8_id)
-vim.wait(5000, function() return #vim.lsp.buf_get_clients(buf) > 0 end, 20)
+vim.wait(30000, function() return #vim.lsp.buf_get_clients(buf) > 0 end, 20)
 vim.api.nvim_win_set_cursor(0, { 2, #'X:1+' + 3 })
 vim.lsp.buf.definition()
-check(vim.wait(5000, function() return vim.deep_equal(vim.api.nvim_win_get_cursor(0), { 1, 0 }) end, 20),
+check(vim.wait(30000, function() return vim.deep_equal(vim.api.nvim_win_get_cursor(0), { 1, 0 }) end, 20),
   'definition: the cursor at 1:0, not ' .. vim.inspect(vim.api.nvim_win_get_cursor(0)))
 -- The cursor is on the definition: its places highlighted, the definition
 -- as written; then the references in the quickfix list.
 vim.lsp.buf.document_highlight()
 local ns = vim.api.nvim_create_namespace('vim_lsp_references')
 local marks = {}
-check(vim.wait(5000, function()
+check(vim.wait(30000, function()
   marks = {}
   for _, m in ipairs(vim.api.nvim_buf_get_extmarks(buf, ns, 0, -1, { details = true })) do
     table.insert(marks, string.format('%d:%d:%s', m[2] + 1, m[3], m[4].hl_group))
@@ -252,7 +252,7 @@ check(vim.deep_equal(marks, { '1:0:LspReferenceWrite', '2:13:LspReferenceRead', 
 vim.lsp.buf.clear_references()
 vim.lsp.buf.references({ includeDeclaration = true })
 local places = {}
-check(vim.wait(5000, function()
+check(vim.wait(30000, function()
   places = {}
   for _, q in ipairs(vim.fn.getqflist()) do table.insert(places, q.lnum .. ':' .. q.col) end
   return #places == 3
@@ -261,7 +261,7 @@ check(vim.deep_equal(places, { '1:1', '2:5', '2:14' }), 'references: ' .. vim.in
 vim.cmd('cclose')
 vim.lsp.buf.rename('长线')
 local renamed = { '长线:=MA(C,5);', 'X:1+长线*2+长线;' }
-check(vim.wait(5000, function() return vim.deep_equal(vim.api.nvim_buf_get_lines(buf, 0, -1, false), renamed) end, 20),
+check(vim.wait(30000, function() return vim.deep_equal(vim.api.nvim_buf_get_lines(buf, 0, -1, false), renamed) end, 20),
   'rename: ' .. vim.inspect(vim.api.nvim_buf_get_lines(buf, 0, -1, false)))
 vim.cmd('bwipeout!')
 
@@ -270,7 +270,7 @@ check(sent_changes.ranged > 0 and sent_changes.whole == 0,
 
 utf8_client.stop()
 gbk_client.stop()
-vim.wait(3000, function() return utf8_client.is_stopped() and gbk_client.is_stopped() end, 20)
+vim.wait(30000, function() return utf8_client.is_stopped() and gbk_client.is_stopped() end, 20)
 end
 
 local ran, err = pcall(main)

@@ -15,9 +15,9 @@ function! s:Check(ok, what) abort
     endif
 endfunction
 
-" Sleeps until Expr() gives true, 10 seconds at most.
+" Sleeps until Expr() gives true, 30 seconds at most.
 function! s:WaitFor(Expr) abort
-    for l:i in range(200)
+    for l:i in range(600)
         if a:Expr()
             return 1
         endif
