@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "connection.h"
-#include "diagnostics.h"
-#include "document.h"
-#include "semantic_tokens.h"
+#include "lsp/connection.h"
+#include "lsp/diagnostics.h"
+#include "lsp/document.h"
+#include "lsp/semantic_tokens.h"
 
 namespace {
 

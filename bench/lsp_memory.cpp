@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "connection.h"
+#include "lsp/connection.h"
 #include "counting_alloc.h"
-#include "testing/formula_generator.h"
-#include "text_encoding.h"
+#include "support/formula_generator.h"
+#include "common/text_encoding.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "connection.h"
+#include "lsp/connection.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "connection.h"
+#include "lsp/connection.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fixed_words.h"
+#include "lsp/fixed_words.h"
 #include "formulalex.h"
 #include "test_client.h"
 

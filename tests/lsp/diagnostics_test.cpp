@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics.h"
+#include "lsp/diagnostics.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "headroom.h"
+#include "lsp/headroom.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "message_reader.h"
+#include "lsp/message_reader.h"
 
 namespace {
 

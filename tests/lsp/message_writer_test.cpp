@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "message_writer.h"
+#include "lsp/message_writer.h"
 #include "packed_numbers.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "varints.h"
+#include "lsp/varints.h"
 
 namespace testing_lsp {
 

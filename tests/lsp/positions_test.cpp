@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "positions.h"
+#include "lsp/positions.h"
 
 namespace {
 

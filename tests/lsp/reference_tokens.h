@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "scan.h"
-#include "scanned_text.h"
+#include "common/scan.h"
+#include "lsp/scanned_text.h"
 
 namespace testing_lsp {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
+#include "lsp/document.h"
 #include "reference_tokens.h"
-#include "scanned_text.h"
+#include "lsp/scanned_text.h"
 
 namespace {
 

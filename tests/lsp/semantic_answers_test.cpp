@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "packed_numbers.h"
-#include "semantic_tokens.h"
+#include "lsp/semantic_tokens.h"
 #include "test_client.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "message_writer.h"
-#include "server.h"
+#include "lsp/message_writer.h"
+#include "lsp/server.h"
 
 namespace testing_lsp {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reference_tokens.h"
-#include "scanned_text.h"
+#include "lsp/scanned_text.h"
 
 namespace {
 
