@@ -20,6 +20,9 @@
 #include "support/formula_generator.h"
 #include "common/text_encoding.h"
 
+namespace common = formulalex::common;
+namespace lsp = formulalex::lsp;
+
 namespace {
 
 using lsp::json;
@@ -32,8 +35,8 @@ std::string EditorText(std::size_t size) {
     text.reserve(size + size / 4);
     for (std::size_t i = 0; i < bytes.size();) {
         char32_t c = 0;
-        i += tool::DecodeChar(bytes.data() + i, bytes.size() - i, tool::Encoding::kGbk, c);
-        tool::AppendUtf8(text, c);
+        i += common::DecodeChar(bytes.data() + i, bytes.size() - i, common::Encoding::kGbk, c);
+        common::AppendUtf8(text, c);
     }
     std::size_t cut = std::min(size, text.size());
     while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;

@@ -17,6 +17,8 @@
 #include "lsp/connection.h"
 #include "fuzz_support.h"
 
+namespace lsp = formulalex::lsp;
+
 namespace {
 
 using lsp::json;

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-namespace tool {
+namespace formulalex::cli {
 
 #if defined(_WIN32)
 
@@ -49,4 +49,4 @@ bool Identify(const std::string &path, FileIdentity &identity) {
 
 #endif
 
-}  // namespace tool
+}  // namespace formulalex::cli

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Telling files apart by identity, not by the spelling of their paths: the
 // device and inode of a file, or on Windows its volume and file index.
-#ifndef FORMULALEX_TOOLS_FILE_IDENTITY_H
-#define FORMULALEX_TOOLS_FILE_IDENTITY_H
+#ifndef FORMULALEX_CLI_FILE_IDENTITY_H
+#define FORMULALEX_CLI_FILE_IDENTITY_H
 
 #include <string>
 
-namespace tool {
+namespace formulalex::cli {
 
 struct FileIdentity {
     unsigned long long volume = 0;
@@ -20,6 +20,6 @@ struct FileIdentity {
 // input); false when there is no such file or it cannot be told.
 bool Identify(const std::string &path, FileIdentity &identity);
 
-}  // namespace tool
+}  // namespace formulalex::cli
 
 #endif

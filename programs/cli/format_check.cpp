@@ -12,7 +12,7 @@
 
 #include "cli/problem_formatter.h"
 
-namespace tool {
+namespace formulalex::cli {
 
 namespace {
 
@@ -24,17 +24,17 @@ public:
         ProblemFormatter::Begin(input);
         if (!json_) return;
         file_ = "{\"file\":\"";
-        AppendJsonString(file_, DisplayNameUtf8(input.name));
+        common::AppendJsonString(file_, common::DisplayNameUtf8(input.name));
         file_ += "\",";
     }
 
     bool FoundProblems() const override { return problems_ != 0; }
 
 private:
-    void Report(const Input &input, const Problem &p, std::size_t line, std::size_t byte_column,
+    void Report(const Input &input, const common::Problem &p, std::size_t line, std::size_t byte_column,
                 std::size_t column) override {
         const char *severity = p.note ? "note" : "error";
-        const std::string message = ProblemMessage(p, input.text, input.encoding);
+        const std::string message = common::ProblemMessage(p, input.text, input.encoding);
         if (!p.note) ++problems_;
         if (!json_) {
             std::fprintf(out_, "%s:%zu:%zu: %s: %s\n", name_.c_str(), line, column, severity, message.c_str());
@@ -45,7 +45,7 @@ private:
                   ",\"line\":" + std::to_string(line) + ",\"byte_column\":" + std::to_string(byte_column) +
                   ",\"char_column\":" + std::to_string(column) + ",\"severity\":\"" + severity +
                   "\",\"message\":\"";
-        AppendJsonString(record, message);
+        common::AppendJsonString(record, message);
         record += "\"}\n";
         std::fputs(record.c_str(), out_);
     }
@@ -59,4 +59,4 @@ private:
 
 std::unique_ptr<Formatter> MakeCheck(std::FILE *out, bool json) { return std::make_unique<Check>(out, json); }
 
-}  // namespace tool
+}  // namespace formulalex::cli

@@ -13,7 +13,7 @@
 #include "formulalex.h"
 #include "cli/token_styles.h"
 
-namespace tool {
+namespace formulalex::cli {
 
 namespace {
 
@@ -30,7 +30,7 @@ void AppendEscaped(std::string &out, char32_t cp) {
     }
     // Direction controls would reorder the text around them on screen:
     // they are shown as their code point instead.
-    if (IsDirectionControl(cp)) {
+    if (common::IsDirectionControl(cp)) {
         char name[16];
         std::snprintf(name, sizeof name, "&lt;U+%04X&gt;", static_cast<unsigned>(cp));
         out += name;
@@ -39,15 +39,15 @@ void AppendEscaped(std::string &out, char32_t cp) {
     if (cp < 0x20) cp = 0x2400 + cp;       // control pictures: U+2401 for 0x01 ...
     else if (cp == 0x7F) cp = 0x2421;      // DEL
     else if ((cp >= 0x80 && cp <= 0x9F) || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE)
-        cp = kReplacement;                 // C1 controls and noncharacters are not HTML text
-    AppendUtf8(out, cp);
+        cp = common::kReplacement;                 // C1 controls and noncharacters are not HTML text
+    common::AppendUtf8(out, cp);
 }
 
 // Text of the program's own (names, the legend) as page text, read as UTF-8.
 void AppendText(std::string &out, const std::string &text) {
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp;
-        i += DecodeChar(text.data() + i, text.size() - i, Encoding::kUtf8, cp);
+        i += common::DecodeChar(text.data() + i, text.size() - i, common::Encoding::kUtf8, cp);
         AppendEscaped(out, cp == '\r' ? 0x240D : cp);
     }
 }
@@ -101,7 +101,7 @@ public:
         page_ += "<section>\n<h2>";
         AppendText(page_, input.name);
         page_ += "</h2>\n<p class=\"about\">" + std::to_string(input.text.size()) + " bytes read as " +
-                 EncodingName(input.encoding) + (input.encoding_guessed ? " (guessed)" : "") +
+                 common::EncodingName(input.encoding) + (input.encoding_guessed ? " (guessed)" : "") +
                  (input.byte_order_mark ? " after a byte-order mark" : "") + ", " +
                  std::to_string(input.counts.total) + " tokens";
         if (input.nul_offset != std::string::npos)
@@ -112,14 +112,14 @@ public:
     // The token's bytes as page text.  A carriage return before a line
     // feed is left out, since the line feed breaks the line; a lone one
     // breaks the line itself, as it does in the editor.
-    void Take(const Input &input, const Token &token) override {
+    void Take(const Input &input, const common::Token &token) override {
         page_ += span_[TokenCounts::Kind(token.code)];
         const char *text = input.text.data();
         const std::size_t end = token.offset + token.length;
         for (std::size_t i = token.offset; i < end;) {
             char32_t cp;
             const std::size_t at = i;
-            i += DecodeChar(text + i, end - i, input.encoding, cp);
+            i += common::DecodeChar(text + i, end - i, input.encoding, cp);
             if (cp != '\r') AppendEscaped(page_, cp);
             else if (at + 1 >= input.text.size() || text[at + 1] != '\n') page_ += '\n';
             if (page_.size() >= kFlushAt) Flush();
@@ -164,4 +164,4 @@ std::unique_ptr<Formatter> MakeHtmlPage(std::FILE *out, const std::vector<std::s
     return std::make_unique<HtmlPage>(out, names);
 }
 
-}  // namespace tool
+}  // namespace formulalex::cli

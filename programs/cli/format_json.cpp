@@ -14,7 +14,7 @@
 #include "formulalex.h"
 #include "common/problems.h"
 
-namespace tool {
+namespace formulalex::cli {
 
 namespace {
 
@@ -24,12 +24,12 @@ public:
 
     void Begin(const Input &input) override {
         file_ = "{\"file\":\"";
-        AppendJsonString(file_, DisplayNameUtf8(input.name));
+        common::AppendJsonString(file_, common::DisplayNameUtf8(input.name));
         file_ += "\",";
-        positions_ = LineColumns(input.text, input.encoding);
+        positions_ = common::LineColumns(input.text, input.encoding);
     }
 
-    void Take(const Input &input, const Token &token) override {
+    void Take(const Input &input, const common::Token &token) override {
         std::size_t line, byte_column, char_column;
         positions_.At(token.offset, line, byte_column, char_column);
         std::fprintf(out_,
@@ -38,7 +38,7 @@ public:
                      file_.c_str(), token.offset, token.length, line, byte_column, char_column, token.code,
                      formulalex_token_name(token.code));
         const char *bytes = input.text.data() + token.offset;
-        if (WriteJsonText(out_, bytes, token.length, input.encoding)) {
+        if (common::WriteJsonText(out_, bytes, token.length, input.encoding)) {
             std::fputs("\",\"bytes\":\"", out_);
             WriteHex(bytes, token.length);
         }
@@ -59,11 +59,11 @@ private:
 
     std::FILE *out_;
     std::string file_;  // the record's start: its "file" member
-    LineColumns positions_;
+    common::LineColumns positions_;
 };
 
 }  // namespace
 
 std::unique_ptr<Formatter> MakeJsonLines(std::FILE *out) { return std::make_unique<JsonLines>(out); }
 
-}  // namespace tool
+}  // namespace formulalex::cli

@@ -7,7 +7,7 @@
 #include "formulalex.h"
 #include "cli/problem_formatter.h"
 
-namespace tool {
+namespace formulalex::cli {
 
 namespace {
 
@@ -33,10 +33,10 @@ public:
 
 private:
     // "NAME:LINE:COLUMN: message (offset N)".
-    void Report(const Input &input, const Problem &p, std::size_t line, std::size_t column,
+    void Report(const Input &input, const common::Problem &p, std::size_t line, std::size_t column,
                 std::size_t) override {
         std::fprintf(out_, "%s:%zu:%zu: %s (offset %zu)\n", name_.c_str(), line, column,
-                     ProblemMessage(p, input.text, input.encoding).c_str(), p.offset);
+                     common::ProblemMessage(p, input.text, input.encoding).c_str(), p.offset);
         ++problems_;
     }
 
@@ -47,4 +47,4 @@ private:
 
 std::unique_ptr<Formatter> MakeSummary(std::FILE *out) { return std::make_unique<Summary>(out); }
 
-}  // namespace tool
+}  // namespace formulalex::cli

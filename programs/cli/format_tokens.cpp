@@ -5,7 +5,7 @@
 #include "formulalex.h"
 #include "cli/token_styles.h"
 
-namespace tool {
+namespace formulalex::cli {
 
 namespace {
 
@@ -16,15 +16,15 @@ public:
 
     void Begin(const Input &input) override {
         if (!several_files_) return;
-        std::fprintf(out_, "# %s\n", DisplayName(input.name).c_str());
+        std::fprintf(out_, "# %s\n", common::DisplayName(input.name).c_str());
     }
 
-    void Take(const Input &input, const Token &token) override {
+    void Take(const Input &input, const common::Token &token) override {
         const char *sgr = StyleOf(token.code).ansi;
         const bool coloured = colour_ && *sgr != '\0';
         std::fprintf(out_, coloured ? "%zu\t%zu\t\033[%sm%s\t" : "%zu\t%zu\t%s%s\t", token.offset, token.length,
                      coloured ? sgr : "", formulalex_token_name(token.code));
-        WriteReadable(out_, input.text.data() + token.offset, token.length, input.encoding);
+        common::WriteReadable(out_, input.text.data() + token.offset, token.length, input.encoding);
         std::fputs(coloured ? "\033[0m\n" : "\n", out_);
     }
 
@@ -42,4 +42,4 @@ std::unique_ptr<Formatter> MakeTokenList(std::FILE *out, bool several_files, boo
     return std::make_unique<TokenList>(out, several_files, colour);
 }
 
-}  // namespace tool
+}  // namespace formulalex::cli

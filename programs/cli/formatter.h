@@ -3,8 +3,8 @@
 // one and each file's tokens as the scan yields them, and writes as they
 // come to the stream it was made with: it keeps no token and builds no
 // output whole, so its memory does not grow with the input.
-#ifndef FORMULALEX_TOOLS_FORMATTER_H
-#define FORMULALEX_TOOLS_FORMATTER_H
+#ifndef FORMULALEX_CLI_FORMATTER_H
+#define FORMULALEX_CLI_FORMATTER_H
 
 #include <cstdio>
 #include <memory>
@@ -15,7 +15,7 @@
 #include "common/scan.h"
 #include "common/text_encoding.h"
 
-namespace tool {
+namespace formulalex::cli {
 
 // How many tokens of each kind a file holds; a code outside the table
 // counts as TOKEN_INVALID.
@@ -33,7 +33,7 @@ struct Input {
     std::string text;         // the scanned bytes: up to the first NUL, if any
     std::size_t nul_offset;   // offset of that NUL, or std::string::npos
     bool byte_order_mark;     // a UTF-8 byte-order mark began the file and was dropped
-    Encoding encoding;        // kUtf8 or kGbk
+    common::Encoding encoding;        // kUtf8 or kGbk
     bool encoding_guessed;
     int start;                // the start condition (--start)
     TokenCounts counts;       // filled before Begin when the formatter NeedsCounts
@@ -46,7 +46,7 @@ public:
     // then scanned once to count before the scan that feeds Take.
     virtual bool NeedsCounts() const { return false; }
     virtual void Begin(const Input &input) = 0;
-    virtual void Take(const Input &input, const Token &token) = 0;
+    virtual void Take(const Input &input, const common::Token &token) = 0;
     virtual void Finish(const Input &input) = 0;
     // Called once after the last file.
     virtual void End() {}
@@ -68,6 +68,6 @@ std::unique_ptr<Formatter> MakeCheck(std::FILE *out, bool json);
 // JSON Lines: one object per token.
 std::unique_ptr<Formatter> MakeJsonLines(std::FILE *out);
 
-}  // namespace tool
+}  // namespace formulalex::cli
 
 #endif

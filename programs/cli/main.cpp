@@ -25,7 +25,8 @@
 #include <unistd.h>
 #endif
 
-using namespace tool;
+using namespace formulalex::cli;
+namespace common = formulalex::common;
 
 namespace {
 
@@ -33,7 +34,7 @@ namespace {
 // a file name or an argument never sends a control sequence to the
 // terminal.
 void Complain(const std::string &message) {
-    std::fprintf(stderr, "formulalex: %s\n", DisplayName(message).c_str());
+    std::fprintf(stderr, "formulalex: %s\n", common::DisplayName(message).c_str());
 }
 
 // auto: on a terminal that is not "dumb", unless NO_COLOR is set and not
@@ -87,9 +88,9 @@ std::unique_ptr<Formatter> MakeFormatter(const Options &options, const std::vect
 
 // Hands each token of the input to `take`.  A scan that the library could
 // not finish ends the run, with "NAME: the library's message".
-void ScanInput(const Input &input, const ScanSettings &settings, const std::function<void(const Token &)> &take) {
+void ScanInput(const Input &input, const common::ScanSettings &settings, const std::function<void(const common::Token &)> &take) {
     std::string failure;
-    if (!Scan(input.text, settings, take, failure)) throw std::runtime_error(input.name + ": " + failure);
+    if (!common::Scan(input.text, settings, take, failure)) throw std::runtime_error(input.name + ": " + failure);
 }
 
 // Reads, scans and formats one file.  Returns kStatusOk, or false when the
@@ -97,29 +98,29 @@ void ScanInput(const Input &input, const ScanSettings &settings, const std::func
 bool Process(const std::string &file, const std::string &name, const Options &options, Formatter &formatter) {
     Input input;
     input.name = name;
-    switch (ReadText(file, INT_MAX, input.text, input.nul_offset)) {
-    case ReadStatus::kFailed:
+    switch (common::ReadText(file, INT_MAX, input.text, input.nul_offset)) {
+    case common::ReadStatus::kFailed:
         Complain(input.name + ": cannot read: " + std::strerror(errno));
         return false;
-    case ReadStatus::kTooLarge:
+    case common::ReadStatus::kTooLarge:
         Complain(input.name + ": cannot scan: larger than " + std::to_string(INT_MAX) + " bytes");
         return false;
-    case ReadStatus::kRead: break;
+    case common::ReadStatus::kRead: break;
     }
     // Editors drop the mark, and so do offsets: they count from the byte
     // after it.  Read as GBK, the bytes are no mark.
-    input.byte_order_mark = options.encoding != Encoding::kGbk && DropByteOrderMark(input.text);
+    input.byte_order_mark = options.encoding != common::Encoding::kGbk && common::DropByteOrderMark(input.text);
     if (input.byte_order_mark && input.nul_offset != std::string::npos) input.nul_offset -= 3;
     if (input.nul_offset != std::string::npos)
         Complain(input.name + ": warning: NUL byte at offset " + std::to_string(input.nul_offset) +
                  "; scanning ends there");
-    input.encoding_guessed = options.encoding == Encoding::kGuess;
-    input.encoding = input.encoding_guessed ? GuessEncoding(input.text) : options.encoding;
+    input.encoding_guessed = options.encoding == common::Encoding::kGuess;
+    input.encoding = input.encoding_guessed ? common::GuessEncoding(input.text) : options.encoding;
     input.start = options.scan.start;
     if (formatter.NeedsCounts())
-        ScanInput(input, options.scan, [&](const Token &token) { input.counts.Add(token.code); });
+        ScanInput(input, options.scan, [&](const common::Token &token) { input.counts.Add(token.code); });
     formatter.Begin(input);
-    ScanInput(input, options.scan, [&](const Token &token) { formatter.Take(input, token); });
+    ScanInput(input, options.scan, [&](const common::Token &token) { formatter.Take(input, token); });
     formatter.Finish(input);
     return true;
 }

@@ -10,7 +10,7 @@
 #include "formulalex.h"
 #include "common/read_file.h"
 
-namespace tool {
+namespace formulalex::cli {
 
 namespace {
 
@@ -18,14 +18,14 @@ namespace {
 // as an input does.
 int ReadKeywordFile(const std::string &path, std::string &words, Options &options, std::string &error) {
     std::size_t nul_offset;
-    switch (ReadText(path, kKeywordFileLimit, words, nul_offset)) {
-    case ReadStatus::kFailed:
+    switch (common::ReadText(path, kKeywordFileLimit, words, nul_offset)) {
+    case common::ReadStatus::kFailed:
         error = path + ": cannot read keyword file: " + std::strerror(errno);
         return kStatusFileError;
-    case ReadStatus::kTooLarge:
+    case common::ReadStatus::kTooLarge:
         error = path + ": cannot read keyword file: larger than " + std::to_string(kKeywordFileLimit) + " bytes";
         return kStatusFileError;
-    case ReadStatus::kRead: break;
+    case common::ReadStatus::kRead: break;
     }
     if (nul_offset != std::string::npos)
         options.warnings.push_back(path + ": warning: NUL byte at offset " + std::to_string(nul_offset) +
@@ -78,12 +78,12 @@ bool SameWord(const std::string &a, const std::string &b) {
 }
 
 // The encodings' usual spellings, in any case.
-bool ChooseEncoding(const std::string &value, Encoding &encoding, std::string &error) {
+bool ChooseEncoding(const std::string &value, common::Encoding &encoding, std::string &error) {
     static const struct {
         const char *name;
-        Encoding encoding;
-    } kNames[] = {{"utf-8", Encoding::kUtf8}, {"utf8", Encoding::kUtf8}, {"gbk", Encoding::kGbk},
-                  {"cp936", Encoding::kGbk}, {"936", Encoding::kGbk}};
+        common::Encoding encoding;
+    } kNames[] = {{"utf-8", common::Encoding::kUtf8}, {"utf8", common::Encoding::kUtf8}, {"gbk", common::Encoding::kGbk},
+                  {"cp936", common::Encoding::kGbk}, {"936", common::Encoding::kGbk}};
     for (const auto &known : kNames) {
         if (!SameWord(value, known.name)) continue;
         encoding = known.encoding;
@@ -211,7 +211,7 @@ int AddDefaultKeywords(Options &options, std::string &error) {
     if (!options.default_keywords) return kStatusOk;
     for (int set = 0; set < 2; ++set) {
         if (options.keywords_given[set]) continue;
-        const std::string path = DefaultKeywordFile(set);
+        const std::string path = common::DefaultKeywordFile(set);
         if (path.empty()) {
             options.warnings.push_back(std::string("warning: the default keyword list keywords") +
                                        (set == 0 ? "1" : "2") + ".txt is not installed; no names are keywords " +
@@ -278,4 +278,4 @@ const char *HelpText() {
            "read or written).\n";
 }
 
-}  // namespace tool
+}  // namespace formulalex::cli

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The command line of formulalex.
-#ifndef FORMULALEX_TOOLS_OPTIONS_H
-#define FORMULALEX_TOOLS_OPTIONS_H
+#ifndef FORMULALEX_CLI_OPTIONS_H
+#define FORMULALEX_CLI_OPTIONS_H
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 #include "common/scan.h"
 #include "common/text_encoding.h"
 
-namespace tool {
+namespace formulalex::cli {
 
 // kCheckJson: --check with --format json, the problems as JSON Lines.
 enum class Format { kTokens, kHtml, kSummary, kJson, kCheck, kCheckJson };
@@ -17,9 +17,9 @@ enum class Colour { kAuto, kAlways, kNever };
 
 struct Options {
     Format format = Format::kTokens;
-    Encoding encoding = Encoding::kGuess;
+    common::Encoding encoding = common::Encoding::kGuess;
     Colour colour = Colour::kAuto;
-    ScanSettings scan;
+    common::ScanSettings scan;
     bool keywords_given[2] = {};     // --keywords1, --keywords2 seen
     bool default_keywords = true;    // false: --no-default-keywords
     std::string output;              // empty or "-": standard output
@@ -58,6 +58,6 @@ int AddDefaultKeywords(Options &options, std::string &error);
 
 const char *HelpText();
 
-}  // namespace tool
+}  // namespace formulalex::cli
 
 #endif

@@ -6,7 +6,7 @@
 
 #include "formulalex.h"
 
-namespace tool {
+namespace formulalex::cli {
 
 namespace {
 
@@ -49,4 +49,4 @@ const TokenStyle &StyleOf(int code) {
 
 std::string CssClass(int code) { return std::string("tk-") + formulalex_token_row(code)->class_name; }
 
-}  // namespace tool
+}  // namespace formulalex::cli

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // How each kind of token looks: the CSS class and colour of the HTML page,
 // the ANSI colour of a terminal, and a few words for the legend.
-#ifndef FORMULALEX_TOOLS_TOKEN_STYLES_H
-#define FORMULALEX_TOOLS_TOKEN_STYLES_H
+#ifndef FORMULALEX_CLI_TOKEN_STYLES_H
+#define FORMULALEX_CLI_TOKEN_STYLES_H
 
 #include <string>
 
-namespace tool {
+namespace formulalex::cli {
 
 struct TokenStyle {
     const char *css;          // declarations for the class, such as "color:#0550ae"
@@ -23,6 +23,6 @@ const TokenStyle &StyleOf(int code);
 // ("tk-rgb-color"); that of TOKEN_INVALID for codes outside the table.
 std::string CssClass(int code);
 
-}  // namespace tool
+}  // namespace formulalex::cli
 
 #endif

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-namespace tool {
+namespace formulalex::common {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::string DefaultKeywordFile(int set) {
     return Exists(source) ? source : "";
 }
 
-}  // namespace tool
+}  // namespace formulalex::common

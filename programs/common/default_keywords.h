@@ -2,12 +2,12 @@
 // Where the default keyword lists are: keywords1.txt (common functions) and
 // keywords2.txt (drawing functions), shipped in the source tree's share/ and
 // installed to <prefix>/share/formulalex/.
-#ifndef FORMULALEX_TOOLS_DEFAULT_KEYWORDS_H
-#define FORMULALEX_TOOLS_DEFAULT_KEYWORDS_H
+#ifndef FORMULALEX_COMMON_DEFAULT_KEYWORDS_H
+#define FORMULALEX_COMMON_DEFAULT_KEYWORDS_H
 
 #include <string>
 
-namespace tool {
+namespace formulalex::common {
 
 // The path of default list `set` (0 or 1): in <exe dir>/../share/formulalex/
 // when the file is there (an installed program), else in the source tree
@@ -15,6 +15,6 @@ namespace tool {
 // when neither holds it.
 std::string DefaultKeywordFile(int set);
 
-}  // namespace tool
+}  // namespace formulalex::common
 
 #endif

@@ -3,13 +3,13 @@
 // as it is; backslash, tab, CR and LF as \\ \t \r \n; every other byte as
 // \xNN.  The result never holds a control or high byte.  Header-only, so
 // the tests (native and cross-built) share it without linking the tool.
-#ifndef FORMULALEX_TOOLS_ESCAPE_BYTES_H
-#define FORMULALEX_TOOLS_ESCAPE_BYTES_H
+#ifndef FORMULALEX_COMMON_ESCAPE_BYTES_H
+#define FORMULALEX_COMMON_ESCAPE_BYTES_H
 
 #include <cstddef>
 #include <string>
 
-namespace tool {
+namespace formulalex::common {
 
 inline std::string EscapeBytes(const char *bytes, std::size_t length) {
     static const char hex[] = "0123456789ABCDEF";
@@ -37,6 +37,6 @@ inline std::string EscapePrefix(const char *bytes, std::size_t length, std::size
     return length <= most ? EscapeBytes(bytes, length) : EscapeBytes(bytes, most) + "...";
 }
 
-}  // namespace tool
+}  // namespace formulalex::common
 
 #endif

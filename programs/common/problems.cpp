@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tool {
+namespace formulalex::common {
 
 Problem NulProblem(std::size_t offset) { return {offset, 0, "NUL byte: scanning ended here", false}; }
 
@@ -89,4 +89,4 @@ void LineColumns::At(std::size_t offset, std::size_t &line, std::size_t &column,
     char_column = chars_ + (scanned_ > offset ? 0 : 1);
 }
 
-}  // namespace tool
+}  // namespace formulalex::common

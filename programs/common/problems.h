@@ -3,8 +3,8 @@
 // ended by a line feed, strings and brace comments left open, the NUL byte
 // that ends a scan; and notes on the scanner's deliberate rules for Chinese
 // text.  One finder, so that every report words and places them alike.
-#ifndef FORMULALEX_TOOLS_PROBLEMS_H
-#define FORMULALEX_TOOLS_PROBLEMS_H
+#ifndef FORMULALEX_COMMON_PROBLEMS_H
+#define FORMULALEX_COMMON_PROBLEMS_H
 
 #include <cstddef>
 #include <functional>
@@ -14,7 +14,7 @@
 #include "common/scan.h"
 #include "common/text_encoding.h"
 
-namespace tool {
+namespace formulalex::common {
 
 struct Problem {
     std::size_t offset;   // where it is: the token, or where the string or comment opened
@@ -78,6 +78,6 @@ private:
     std::size_t chars_ = 0;       // characters from line_start_ to scanned_
 };
 
-}  // namespace tool
+}  // namespace formulalex::common
 
 #endif

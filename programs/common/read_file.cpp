@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-namespace tool {
+namespace formulalex::common {
 
 namespace {
 
@@ -54,4 +54,4 @@ ReadStatus ReadText(const std::string &path, std::size_t most, std::string &byte
     return ReadStatus::kFailed;
 }
 
-}  // namespace tool
+}  // namespace formulalex::common

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Reading an input or keyword file, with a bound and up to its first NUL.
-#ifndef FORMULALEX_TOOLS_READ_FILE_H
-#define FORMULALEX_TOOLS_READ_FILE_H
+#ifndef FORMULALEX_COMMON_READ_FILE_H
+#define FORMULALEX_COMMON_READ_FILE_H
 
 #include <cstddef>
 #include <string>
 
-namespace tool {
+namespace formulalex::common {
 
 enum class ReadStatus {
     kRead,      // the whole file, or the bytes before its first NUL
@@ -22,6 +22,6 @@ enum class ReadStatus {
 // of its size, not grown by doubling.
 ReadStatus ReadText(const std::string &path, std::size_t most, std::string &bytes, std::size_t &nul_offset);
 
-}  // namespace tool
+}  // namespace formulalex::common
 
 #endif

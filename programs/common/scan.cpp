@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-namespace tool {
+namespace formulalex::common {
 
 Scanner::Scanner(const ScanSettings &settings) : scanner_(formulalex_create()) {
     if (scanner_ == nullptr) throw std::bad_alloc();
@@ -58,4 +58,4 @@ bool Scan(std::string_view text, const ScanSettings &settings, const std::functi
     return scanner.Scan(text, settings.start, take, failure);
 }
 
-}  // namespace tool
+}  // namespace formulalex::common

@@ -3,8 +3,8 @@
 // copies the text once, takes the keyword lists upper-cased and the start
 // condition from --start, and yields the tokens with their offsets; each
 // token is handed on as it comes, and none is kept.
-#ifndef FORMULALEX_TOOLS_SCAN_H
-#define FORMULALEX_TOOLS_SCAN_H
+#ifndef FORMULALEX_COMMON_SCAN_H
+#define FORMULALEX_COMMON_SCAN_H
 
 #include <cstddef>
 #include <functional>
@@ -13,7 +13,7 @@
 
 #include "formulalex.h"
 
-namespace tool {
+namespace formulalex::common {
 
 struct Token {
     std::size_t offset;
@@ -42,7 +42,7 @@ public:
     Scanner(const Scanner &) = delete;
     Scanner &operator=(const Scanner &) = delete;
 
-    // As tool::Scan below, from the start condition `start`.
+    // As common::Scan below, from the start condition `start`.
     bool Scan(std::string_view text, int start, const std::function<void(const Token &)> &take,
               std::string &failure);
 
@@ -59,6 +59,6 @@ private:
 bool Scan(std::string_view text, const ScanSettings &settings, const std::function<void(const Token &)> &take,
           std::string &failure);
 
-}  // namespace tool
+}  // namespace formulalex::common
 
 #endif

@@ -12,7 +12,7 @@
 #include <iconv.h>
 #endif
 
-namespace tool {
+namespace formulalex::common {
 
 namespace {
 
@@ -354,4 +354,4 @@ bool EncodeChar(char32_t cp, Encoding encoding, std::string &out) {
     return true;
 }
 
-}  // namespace tool
+}  // namespace formulalex::common

@@ -2,8 +2,8 @@
 // Bytes to readable text: UTF-8 validation, decoding from UTF-8 or GBK (code
 // page 936) to code points a character at a time and encoding back, the
 // readable form of a text that every output shows, and the byte-order mark.
-#ifndef FORMULALEX_TOOLS_TEXT_ENCODING_H
-#define FORMULALEX_TOOLS_TEXT_ENCODING_H
+#ifndef FORMULALEX_COMMON_TEXT_ENCODING_H
+#define FORMULALEX_COMMON_TEXT_ENCODING_H
 
 #include <cstddef>
 #include <cstdio>
@@ -11,7 +11,7 @@
 
 #include "common/escape_bytes.h"
 
-namespace tool {
+namespace formulalex::common {
 
 enum class Encoding { kGuess, kUtf8, kGbk };
 
@@ -80,6 +80,6 @@ bool DropByteOrderMark(std::string &bytes);
 // below).
 bool EncodeChar(char32_t code_point, Encoding encoding, std::string &out);
 
-}  // namespace tool
+}  // namespace formulalex::common
 
 #endif

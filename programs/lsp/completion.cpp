@@ -8,7 +8,7 @@
 #include "lsp/settings.h"
 #include "lsp/statements.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -86,4 +86,4 @@ json Completions(const Document &document, PositionEncoding encoding, std::size_
     return items;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -8,7 +8,7 @@
 
 #include "lsp/protocol.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 // CompletionItemKind of each kind of word.
 constexpr int kItemFunction = 3, kItemField = 5, kItemVariable = 6, kItemKeyword = 14, kItemColor = 16,
@@ -22,6 +22,6 @@ json Completions(const Document &document, PositionEncoding encoding, std::size_
 // Where the name that ends at text offset `at` begins.
 std::size_t NameStart(const std::string &text, std::size_t at);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

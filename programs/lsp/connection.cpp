@@ -6,7 +6,7 @@
 
 #include "lsp/message_parser.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 constexpr std::size_t kReadSize = 65536;
@@ -91,4 +91,4 @@ int Connection::Run() {
     return server_.ExitStatus();
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -15,7 +15,7 @@
 #include "lsp/message_reader.h"
 #include "lsp/server.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 class Connection {
 public:
@@ -50,6 +50,6 @@ private:
     bool ended_ = false;
 };
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -5,10 +5,10 @@
 #include "lsp/names.h"
 #include "lsp/statements.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 json DefinitionAt(const Document &document, PositionEncoding encoding, const std::string &uri, std::size_t at) {
-    const std::optional<tool::Token> name = NameAt(document, at);
+    const std::optional<common::Token> name = NameAt(document, at);
     if (!name) return nullptr;
     const std::string key = NameKey(document, *name);
     const std::vector<Definition> definitions = FindDefinitions(document);
@@ -29,4 +29,4 @@ json DefinitionAt(const Document &document, PositionEncoding encoding, const std
         {"range", Positions(document, encoding).RangeOf(chosen->name_start, chosen->name_end - chosen->name_start)}};
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -4,7 +4,7 @@
 
 #include "common/problems.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -32,17 +32,17 @@ JsonText Diagnostics(const Document &document, PositionEncoding encoding, std::s
     // gives way to the count of those left out when there are more.
     std::size_t last = 0;
     Position last_start;
-    const tool::ProblemFinder::Report report = [&](const tool::Problem &p) {
+    const common::ProblemFinder::Report report = [&](const common::Problem &p) {
         if (++found > most) return;  // counted only
-        const std::string message = tool::ProblemMessage(p, bytes, document.Settings().encoding);
+        const std::string message = common::ProblemMessage(p, bytes, document.Settings().encoding);
         // A problem that names no text is marked on the quote or brace that opened it.
         const std::size_t length = p.length == 0 ? 1 : p.length;
         last = out.size();
         last_start = positions.AtByte(p.offset);
         AppendDiagnostic(out, last_start, positions.AfterByte(p.offset + length), message);
     };
-    tool::ProblemFinder finder(FORMULALEX_INITIAL);
-    for (const tool::Token &t : document.Tokens()) finder.Take(bytes, t, report);
+    common::ProblemFinder finder(FORMULALEX_INITIAL);
+    for (const common::Token &t : document.Tokens()) finder.Take(bytes, t, report);
     finder.Finish(bytes.size(), report);
     if (found > most && most > 0) {
         out.resize(last);
@@ -57,4 +57,4 @@ JsonText Diagnostics(const Document &document, PositionEncoding encoding, std::s
     return text;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -11,11 +11,11 @@
 #include "lsp/message_writer.h"
 #include "lsp/protocol.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 // The protocol's Diagnostic[] of the document.
 JsonText Diagnostics(const Document &document, PositionEncoding encoding, std::size_t most);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -6,7 +6,7 @@
 
 #include "lsp/headroom.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 Document::Document(std::string text, const DocumentSettings &settings) : text_(std::move(text)) { Reset(settings); }
 
@@ -25,8 +25,8 @@ void Document::Reset(const DocumentSettings &settings) {
 void Document::Encode(std::size_t from, std::size_t to, std::string &out) const {
     for (std::size_t i = from, len; i < to; i += len) {
         char32_t cp;
-        len = tool::DecodeChar(text_.data() + i, to - i, tool::Encoding::kUtf8, cp);
-        if (!tool::EncodeChar(cp, tool::Encoding::kGbk, out)) out += kNoGbkCharacter;
+        len = common::DecodeChar(text_.data() + i, to - i, common::Encoding::kUtf8, cp);
+        if (!common::EncodeChar(cp, common::Encoding::kGbk, out)) out += kNoGbkCharacter;
     }
 }
 
@@ -41,7 +41,7 @@ void Document::IndexLineFeeds() {
 
 void Document::Step(std::size_t t, std::size_t b, std::size_t &text_length, std::size_t &byte_length) const {
     char32_t cp;
-    text_length = tool::DecodeChar(text_.data() + t, text_.size() - t, tool::Encoding::kUtf8, cp);
+    text_length = common::DecodeChar(text_.data() + t, text_.size() - t, common::Encoding::kUtf8, cp);
     byte_length = cp < 0x80 || bytes_[b] == kNoGbkCharacter ? 1 : 2;
 }
 
@@ -125,4 +125,4 @@ void Document::Replace(std::size_t from, std::size_t to, const std::string &with
     tokens_.Update(bytes_, byte_start, byte_end - byte_start, encoded.size(), *scanner_);
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

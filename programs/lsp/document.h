@@ -15,11 +15,11 @@
 #include "lsp/scanned_text.h"
 #include "common/text_encoding.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 struct DocumentSettings {
-    tool::Encoding encoding = tool::Encoding::kUtf8;  // kUtf8 or kGbk
-    tool::ScanSettings scan;                          // the keyword lists
+    common::Encoding encoding = common::Encoding::kUtf8;  // kUtf8 or kGbk
+    common::ScanSettings scan;                          // the keyword lists
     std::size_t max_diagnostics = 1000;               // published for one document
 };
 
@@ -68,7 +68,7 @@ public:
     int version = 0;
 
 private:
-    bool gbk() const { return settings_.encoding == tool::Encoding::kGbk; }
+    bool gbk() const { return settings_.encoding == common::Encoding::kGbk; }
     void Encode(std::size_t from, std::size_t to, std::string &out) const;
     void IndexLineFeeds();
     // Bytes of the character at text_[t] and of its encoded form at bytes_[b].
@@ -80,11 +80,11 @@ private:
     ScannedText tokens_;
     // The keyword lists loaded into a scanner once per change of settings,
     // not for every scan.
-    std::optional<tool::Scanner> scanner_;
+    std::optional<common::Scanner> scanner_;
     // GBK: the offsets after each line feed, in the text and in the bytes.
     std::vector<std::size_t> text_lines_, byte_lines_;
 };
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "formulalex.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 const std::vector<FixedWord> &FixedWords() {
     static const std::vector<FixedWord> words = [] {
@@ -26,4 +26,4 @@ const std::vector<FixedWord> &FixedWords() {
     return words;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace lsp {
+namespace formulalex::lsp {
 
 struct FixedWord {
     std::string word;  // upper case
@@ -17,6 +17,6 @@ struct FixedWord {
 
 const std::vector<FixedWord> &FixedWords();
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

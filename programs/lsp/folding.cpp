@@ -2,7 +2,7 @@
 // Finding the foldable comments of a document.
 #include "lsp/folding.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -22,7 +22,7 @@ json FoldingRanges(const Document &document, PositionEncoding encoding) {
     std::size_t run_first = 0, run_last = 0;
     bool in_run = false;
     std::size_t line_of_last_word = SIZE_MAX;
-    for (const tool::Token &t : document.Tokens()) {
+    for (const common::Token &t : document.Tokens()) {
         if (t.code == TOKEN_SPACE || t.code == TOKEN_NEWLINE) continue;
         const std::size_t line = positions.AtByte(t.offset).line;
         const char first = bytes[t.offset];
@@ -50,4 +50,4 @@ json FoldingRanges(const Document &document, PositionEncoding encoding) {
     return out;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -6,11 +6,11 @@
 
 #include "lsp/protocol.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 // The protocol's FoldingRange[] of the document.
 json FoldingRanges(const Document &document, PositionEncoding encoding);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

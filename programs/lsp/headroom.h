@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <iterator>
 
-namespace lsp {
+namespace formulalex::lsp {
 
 // Makes room for `size` elements.  When the container must grow, it gets
 // an eighth more than that: a held document grows by a keystroke at a
@@ -39,6 +39,6 @@ void Splice(Container &c, std::size_t from, std::size_t to, Iterator first, Iter
     }
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

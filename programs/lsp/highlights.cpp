@@ -4,10 +4,10 @@
 
 #include "lsp/names.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 json HighlightsAt(const Document &document, PositionEncoding encoding, std::size_t at) {
-    const std::optional<tool::Token> name = NameAt(document, at);
+    const std::optional<common::Token> name = NameAt(document, at);
     if (!name) return nullptr;
     json out = json::array();
     Positions positions(document, encoding);
@@ -17,4 +17,4 @@ json HighlightsAt(const Document &document, PositionEncoding encoding, std::size
     return out;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -6,7 +6,7 @@
 
 #include "lsp/protocol.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 // DocumentHighlightKind.
 constexpr int kHighlightRead = 2, kHighlightWrite = 3;
@@ -15,6 +15,6 @@ constexpr int kHighlightRead = 2, kHighlightWrite = 3;
 // null when the cursor is on no name.
 json HighlightsAt(const Document &document, PositionEncoding encoding, std::size_t at);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -8,7 +8,7 @@
 #include "lsp/settings.h"
 #include "lsp/statements.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -32,9 +32,9 @@ json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at
     const bool markdown = format == MarkupKind::kMarkdown;
     // Words quoted as code in Markdown, as they are in plain text.
     const auto code = [&](const std::string &word) { return markdown ? "`" + word + "`" : word; };
-    const std::optional<tool::Token> under = TokenAt(document, at);
+    const std::optional<common::Token> under = TokenAt(document, at);
     if (!under) return nullptr;
-    const tool::Token t = *under;
+    const common::Token t = *under;
     const std::string text = document.TextOf(t.offset, t.length);
     std::string value;
     switch (t.code) {
@@ -72,4 +72,4 @@ json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at
             {"range", Positions(document, encoding).RangeOf(t.offset, t.length)}};
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -7,7 +7,7 @@
 
 #include "lsp/protocol.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 enum class MarkupKind { kPlainText, kMarkdown };
 
@@ -18,6 +18,6 @@ MarkupKind HoverFormat(const json &content_format);
 // The protocol's Hover at text offset `at`, or null.
 json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at, MarkupKind format);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -8,6 +8,8 @@
 #include "lsp/settings.h"
 #include "lsp/standard_streams.h"
 
+namespace lsp = formulalex::lsp;
+
 namespace {
 
 const char kHelp[] =

@@ -2,7 +2,7 @@
 // Parsing message bodies within bounds.
 #include "lsp/message_parser.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 using nlohmann::json;
 
@@ -35,4 +35,4 @@ nlohmann::json ParseMessage(const std::string &body, std::string &why) {
     return json(json::value_t::discarded);
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace lsp {
+namespace formulalex::lsp {
 
 constexpr int kMostDepth = 256;
 constexpr std::size_t kMostValues = 200000;
@@ -22,6 +22,6 @@ constexpr std::size_t kMostValues = 200000;
 // value and `why` says which.
 nlohmann::json ParseMessage(const std::string &body, std::string &why);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <new>
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -151,4 +151,4 @@ void MessageReader::EndHeaders(const std::string &block, const Take &take) {
     if (length == 0) take({true, std::string()});
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-namespace lsp {
+namespace formulalex::lsp {
 
 class MessageReader {
 public:
@@ -46,6 +46,6 @@ private:
     std::size_t skip_ = 0;  // bytes of a body too large, still to skip
 };
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -10,7 +10,7 @@
 
 #include "lsp/varints.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::string Framed(const JsonText &body) {
     return framed;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace lsp {
+namespace formulalex::lsp {
 
 using nlohmann::json;
 
@@ -63,6 +63,6 @@ void WriteMessage(const JsonText &body, const Output &output);
 // The same as one string.
 std::string Framed(const JsonText &body);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

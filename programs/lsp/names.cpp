@@ -6,9 +6,9 @@
 
 #include "lsp/statements.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
-std::optional<tool::Token> TokenAt(const Document &document, std::size_t at) {
+std::optional<common::Token> TokenAt(const Document &document, std::size_t at) {
     const ScannedText &tokens = document.Tokens();
     if (tokens.Count() == 0) return std::nullopt;
     const std::size_t byte = document.ByteOffset(at);
@@ -19,19 +19,19 @@ std::optional<tool::Token> TokenAt(const Document &document, std::size_t at) {
     return tokens.At(index);
 }
 
-std::optional<tool::Token> NameAt(const Document &document, std::size_t at) {
-    const std::optional<tool::Token> t = TokenAt(document, at);
+std::optional<common::Token> NameAt(const Document &document, std::size_t at) {
+    const std::optional<common::Token> t = TokenAt(document, at);
     if (t && IsNameToken(document, *t)) return t;
     return std::nullopt;
 }
 
-bool IsNameToken(const Document &document, const tool::Token &token) {
+bool IsNameToken(const Document &document, const common::Token &token) {
     if (token.code == TOKEN_NAME || token.code == TOKEN_KEYWORD1) return true;
     const char first = document.Bytes()[token.offset];
     return token.code == TOKEN_KEYWORD2 && first != '$' && first != '#';
 }
 
-std::string NameKey(const Document &document, const tool::Token &token) {
+std::string NameKey(const Document &document, const common::Token &token) {
     return UpperCase(document.Bytes().substr(token.offset, token.length));
 }
 
@@ -40,11 +40,11 @@ std::vector<Occurrence> Occurrences(const Document &document, const std::string 
     for (const Definition &d : FindDefinitions(document)) defined.insert(d.name_start);
     const std::string &bytes = document.Bytes();
     std::vector<Occurrence> found;
-    for (const tool::Token &t : document.Tokens()) {
+    for (const common::Token &t : document.Tokens()) {
         if (t.length != key.size() || !IsNameToken(document, t)) continue;
         if (UpperCase(bytes.substr(t.offset, t.length)) == key) found.push_back({t, defined.count(t.offset) > 0});
     }
     return found;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

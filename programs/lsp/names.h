@@ -13,31 +13,31 @@
 
 #include "lsp/document.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 // The token the cursor at text offset `at` is on: the one that holds the
 // byte there, or the name that ends there.  None in an empty document.
-std::optional<tool::Token> TokenAt(const Document &document, std::size_t at);
+std::optional<common::Token> TokenAt(const Document &document, std::size_t at);
 
 // The name token the cursor at `at` is on, if it is on one.
-std::optional<tool::Token> NameAt(const Document &document, std::size_t at);
+std::optional<common::Token> NameAt(const Document &document, std::size_t at);
 
 // True for a token that can be a defined name: a name, a word of a keyword
 // list, DRAWTEXT; not the marks $ # ##.
-bool IsNameToken(const Document &document, const tool::Token &token);
+bool IsNameToken(const Document &document, const common::Token &token);
 
 // The name a token is, as names are matched: its bytes, ASCII letters in
 // upper case.
-std::string NameKey(const Document &document, const tool::Token &token);
+std::string NameKey(const Document &document, const common::Token &token);
 
 struct Occurrence {
-    tool::Token token;
+    common::Token token;
     bool definition;  // the name of a NAME:= or NAME: statement
 };
 
 // Where the name `key` occurs, in document order.
 std::vector<Occurrence> Occurrences(const Document &document, const std::string &key);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -2,7 +2,7 @@
 // Reading the members of params.
 #include "lsp/params.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::int64_t Param::Integer(std::int64_t least, std::int64_t most) const {
     return i;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace lsp {
+namespace formulalex::lsp {
 
 using nlohmann::json;
 
@@ -79,6 +79,6 @@ private:
 // The params of a message (absent and null alike read as absent).
 inline Param InParams(const json &params) { return Param(params, "params"); }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -6,7 +6,7 @@
 
 #include "lsp/headroom.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -105,4 +105,4 @@ Position PositionOf(const std::string &text, const LineIndex &lines, std::size_t
     return p;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

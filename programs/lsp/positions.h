@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace lsp {
+namespace formulalex::lsp {
 
 enum class PositionEncoding { kUtf8, kUtf16 };
 
@@ -60,6 +60,6 @@ std::size_t OffsetOf(const std::string &text, const LineIndex &lines, const Posi
 // character is taken to that character's start.
 Position PositionOf(const std::string &text, const LineIndex &lines, std::size_t offset, PositionEncoding encoding);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace lsp {
+namespace formulalex::lsp {
 
 std::size_t Positions::TextOffsetOf(const Param &position) const {
     Position p;
@@ -50,4 +50,4 @@ json ToJson(const Position &position) { return {{"line", position.line}, {"chara
 
 json RangeJson(const Position &start, const Position &end) { return {{"start", ToJson(start)}, {"end", ToJson(end)}}; }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -12,7 +12,7 @@
 #include "lsp/params.h"
 #include "lsp/positions.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 using nlohmann::json;
 
@@ -62,6 +62,6 @@ private:
 json ToJson(const Position &position);
 json RangeJson(const Position &start, const Position &end);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -4,12 +4,12 @@
 
 #include "lsp/names.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 json ReferencesAt(const Document &document, PositionEncoding encoding, const std::string &uri, std::size_t at,
                   bool include_declaration) {
     json out = json::array();
-    const std::optional<tool::Token> name = NameAt(document, at);
+    const std::optional<common::Token> name = NameAt(document, at);
     if (!name) return out;
     Positions positions(document, encoding);
     for (const Occurrence &o : Occurrences(document, NameKey(document, *name)))
@@ -18,4 +18,4 @@ json ReferencesAt(const Document &document, PositionEncoding encoding, const std
     return out;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

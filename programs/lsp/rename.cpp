@@ -7,7 +7,7 @@
 #include "lsp/fixed_words.h"
 #include "lsp/names.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -18,9 +18,9 @@ bool IsFixedWord(const std::string &key) {
 
 // The name at `at` that can be renamed, with its places; none, with the
 // reason in `refusal`.
-std::optional<tool::Token> Renamable(const Document &document, std::size_t at, std::vector<Occurrence> &places,
+std::optional<common::Token> Renamable(const Document &document, std::size_t at, std::vector<Occurrence> &places,
                                      std::string &refusal) {
-    const std::optional<tool::Token> t = TokenAt(document, at);
+    const std::optional<common::Token> t = TokenAt(document, at);
     const std::string text = t ? document.TextOf(t->offset, t->length) : std::string();
     const std::string key = t ? NameKey(document, *t) : std::string();
     const bool fixed = t && (t->code == TOKEN_COLOR || t->code == TOKEN_RGB_COLOR || t->code == TOKEN_LINE_THICK ||
@@ -48,7 +48,7 @@ std::string NewNameRefusal(const Document &document, const std::string &old_key,
     const ScannedText &tokens = alone.Tokens();
     const std::string quoted = "\"" + new_name + "\"";
     if (tokens.Count() != 1 || tokens.At(0).length != alone.Bytes().size()) return quoted + " is not one name";
-    const tool::Token t = tokens.At(0);
+    const common::Token t = tokens.At(0);
     if (t.code != TOKEN_NAME)
         return quoted + " is not a name: it reads as " + formulalex_token_row(t.code)->description;
     const std::string key = NameKey(alone, t);
@@ -60,7 +60,7 @@ std::string NewNameRefusal(const Document &document, const std::string &old_key,
 
 json PrepareRename(const Document &document, PositionEncoding encoding, std::size_t at, std::string &refusal) {
     std::vector<Occurrence> places;
-    const std::optional<tool::Token> t = Renamable(document, at, places, refusal);
+    const std::optional<common::Token> t = Renamable(document, at, places, refusal);
     if (!t) return nullptr;
     return {{"range", Positions(document, encoding).RangeOf(t->offset, t->length)},
             {"placeholder", document.TextOf(t->offset, t->length)}};
@@ -69,7 +69,7 @@ json PrepareRename(const Document &document, PositionEncoding encoding, std::siz
 json Rename(const Document &document, PositionEncoding encoding, const std::string &uri, std::size_t at,
             const std::string &new_name, std::string &refusal) {
     std::vector<Occurrence> places;
-    const std::optional<tool::Token> t = Renamable(document, at, places, refusal);
+    const std::optional<common::Token> t = Renamable(document, at, places, refusal);
     if (!t) return nullptr;
     refusal = NewNameRefusal(document, NameKey(document, *t), new_name);
     if (!refusal.empty()) return nullptr;
@@ -80,4 +80,4 @@ json Rename(const Document &document, PositionEncoding encoding, const std::stri
     return {{"changes", {{uri, edits}}}};
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -10,7 +10,7 @@
 
 #include "lsp/protocol.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 // The protocol's answer to prepareRename at text offset `at`: the name's
 // range and its text; null, with the reason in `refusal`, when the name
@@ -22,6 +22,6 @@ json PrepareRename(const Document &document, PositionEncoding encoding, std::siz
 json Rename(const Document &document, PositionEncoding encoding, const std::string &uri, std::size_t at,
             const std::string &new_name, std::string &refusal);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -9,7 +9,7 @@
 
 #include "lsp/headroom.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -35,7 +35,7 @@ void ScannedText::Run::Add(std::size_t length, int code) {
     }
 }
 
-void ScannedText::ScanAll(const std::string &bytes, tool::Scanner &scanner) {
+void ScannedText::ScanAll(const std::string &bytes, common::Scanner &scanner) {
     if (bytes.size() > UINT32_MAX) throw std::length_error("document too large");
     line_starts_.assign(1, 0), states_.assign(1, FORMULALEX_INITIAL);
     for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -101,7 +101,7 @@ ScannedText::Cursor ScannedText::CursorAt(std::size_t offset) const {
 }
 
 std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, std::size_t settled,
-                                  tool::Scanner &scanner, Run &run) {
+                                  common::Scanner &scanner, Run &run) {
     std::size_t start = line_starts_[line], chunk = kFirstChunk;
     std::string failure;
     while (start < bytes.size()) {
@@ -110,7 +110,7 @@ std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, st
         std::size_t stop = bytes.size();
         const bool done = scanner.Scan(
             std::string_view(bytes).substr(start, end - start), states_[line],
-            [&](const tool::Token &t) {
+            [&](const common::Token &t) {
                 if (stopped) return;
                 const std::size_t begin = start + t.offset, finish = begin + t.length;
                 for (std::size_t piece = begin; piece < finish;) {
@@ -142,7 +142,7 @@ std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, st
 }
 
 void ScannedText::Update(const std::string &bytes, std::size_t from, std::size_t removed, std::size_t added,
-                         tool::Scanner &scanner) {
+                         common::Scanner &scanner) {
     if (bytes.size() > UINT32_MAX) throw std::length_error("document too large");
     const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(added) - static_cast<std::ptrdiff_t>(removed);
     // The line starts: those after a removed line feed go, those after an
@@ -184,4 +184,4 @@ void ScannedText::Update(const std::string &bytes, std::size_t from, std::size_t
     last_scanned_ = stop - start;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

@@ -20,7 +20,7 @@
 
 #include "common/scan.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 class ScannedText {
     struct LongLength {
@@ -35,7 +35,7 @@ public:
     // step costs the same however far the walk has gone.
     class Cursor {
     public:
-        tool::Token operator*() const {
+        common::Token operator*() const {
             return {offset_, text_->LengthOf(index_, long_), text_->codes_[index_]};
         }
         Cursor &operator++() {
@@ -59,15 +59,15 @@ public:
     };
 
     // Scans all of `bytes`.
-    void ScanAll(const std::string &bytes, tool::Scanner &scanner);
+    void ScanAll(const std::string &bytes, common::Scanner &scanner);
 
     // `bytes` is the text after bytes[from, from + removed) of the text
     // scanned last was replaced by `added` bytes.
     void Update(const std::string &bytes, std::size_t from, std::size_t removed, std::size_t added,
-                tool::Scanner &scanner);
+                common::Scanner &scanner);
 
     std::size_t Count() const { return codes_.size(); }
-    tool::Token At(std::size_t i) const { return *From(i); }
+    common::Token At(std::size_t i) const { return *From(i); }
     // The first token that ends after `offset`, and a cursor there.
     std::size_t IndexAt(std::size_t offset) const { return CursorAt(offset).Index(); }
     Cursor CursorAt(std::size_t offset) const;
@@ -103,7 +103,7 @@ private:
     // offset (the text's size when the scan ran to the end).  New tokens
     // go to `run`, the states of the lines passed to states_.
     std::size_t ScanFrom(const std::string &bytes, std::size_t line, std::size_t settled,
-                         tool::Scanner &scanner, Run &run);
+                         common::Scanner &scanner, Run &run);
 
     std::vector<std::uint8_t> codes_, lengths_;  // per token
     std::vector<LongLength> long_lengths_;       // of the tokens whose length byte is kEscaped, in order
@@ -114,6 +114,6 @@ private:
     std::size_t last_scanned_ = 0;
 };
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -7,7 +7,7 @@
 
 #include "lsp/varints.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -96,7 +96,7 @@ std::string SemanticData(const Document &document, PositionEncoding encoding, bo
     Encoder encoder(data);
     std::size_t sent = 0;  // where the last token sent ends (text offset)
     for (ScannedText::Cursor it = first; it != tokens.end(); ++it) {
-        tool::Token token = *it;
+        common::Token token = *it;
         const Kind &kind = kKinds[token.code];
         if (kind.type == kNone) continue;
         // A multiline client takes a brace comment's pieces as one token.
@@ -157,4 +157,4 @@ SemanticEdit EditBetween(const std::string &before, const std::string &after) {
     return edit;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

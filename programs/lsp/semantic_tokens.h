@@ -10,7 +10,7 @@
 
 #include "lsp/protocol.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 // The legend: {tokenTypes, tokenModifiers}.
 json SemanticLegend();
@@ -32,6 +32,6 @@ struct SemanticEdit {
 };
 SemanticEdit EditBetween(const std::string &before, const std::string &after);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -18,7 +18,7 @@
 #include "lsp/settings.h"
 #include "lsp/symbols.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -436,4 +436,4 @@ JsonText Server::Rename(Params params) {
     return JsonText(result);
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

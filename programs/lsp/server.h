@@ -17,7 +17,7 @@
 #include "lsp/message_writer.h"
 #include "lsp/protocol.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 class Server {
 public:
@@ -99,6 +99,6 @@ private:
     std::string shown_error_;  // of the settings, shown once until settings apply
 };
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -10,7 +10,7 @@
 #include "common/read_file.h"
 #include "lsp/statements.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -23,14 +23,14 @@ std::string Quoted(const nlohmann::json &value) {
 
 bool ReadList(const std::string &path, std::string &words) {
     std::size_t nul;
-    return tool::ReadText(path, std::size_t(1) << 20, words, nul) == tool::ReadStatus::kRead;
+    return common::ReadText(path, std::size_t(1) << 20, words, nul) == common::ReadStatus::kRead;
 }
 
 }  // namespace
 
 std::string DefaultKeywords(int set) {
     // Where the command-line tool finds them: installed, or the source tree's.
-    const std::string path = tool::DefaultKeywordFile(set);
+    const std::string path = common::DefaultKeywordFile(set);
     std::string words;
     if (!path.empty() && ReadList(path, words)) return words;
     return std::string();
@@ -44,8 +44,8 @@ bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std:
     if (v.contains("encoding")) {
         const nlohmann::json &e = v["encoding"];
         const std::string name = e.is_string() ? UpperCase(e.get<std::string>()) : std::string();
-        if (name == "UTF-8" || name == "UTF8") next.encoding = tool::Encoding::kUtf8;
-        else if (name == "GBK" || name == "CP936") next.encoding = tool::Encoding::kGbk;
+        if (name == "UTF-8" || name == "UTF8") next.encoding = common::Encoding::kUtf8;
+        else if (name == "GBK" || name == "CP936") next.encoding = common::Encoding::kGbk;
         else return error = "formulalex.encoding: " + Quoted(e) + " is neither \"utf-8\" nor \"gbk\"", false;
     }
     try {
@@ -75,4 +75,4 @@ std::vector<std::string> KeywordWords(const std::string &list) {
     return words;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

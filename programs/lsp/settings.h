@@ -13,7 +13,7 @@
 
 #include "lsp/document.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 constexpr std::int64_t kMostDiagnostics = 1000000;
 
@@ -31,6 +31,6 @@ bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std:
 // The words of a keyword list, upper-cased, in order, without repeats.
 std::vector<std::string> KeywordWords(const std::string &list);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -15,7 +15,7 @@
 #include <cerrno>
 #endif
 
-namespace lsp {
+namespace formulalex::lsp {
 
 void UseBinaryStreams() {
 #if defined(_WIN32)
@@ -56,4 +56,4 @@ bool WriteOutput(const char *bytes, std::size_t length) {
 
 bool FlushOutput() { return std::fflush(stdout) == 0; }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

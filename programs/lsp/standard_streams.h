@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace lsp {
+namespace formulalex::lsp {
 
 // Binary mode on Windows; nothing elsewhere.
 void UseBinaryStreams();
@@ -22,6 +22,6 @@ bool WriteOutput(const char *bytes, std::size_t length);
 // Sends on what was written; false when output failed.
 bool FlushOutput();
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

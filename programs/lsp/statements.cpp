@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace lsp {
+namespace formulalex::lsp {
 
 namespace {
 
@@ -25,9 +25,9 @@ std::vector<Definition> FindDefinitions(const Document &document) {
     const std::string &bytes = document.Bytes();
     bool statement_start = true;
     Definition *open = nullptr;  // the definition whose statement has not ended
-    tool::Token name{};          // the last token not blank; `named`: a name that may be defined
+    common::Token name{};          // the last token not blank; `named`: a name that may be defined
     bool named = false;
-    for (const tool::Token &t : document.Tokens()) {
+    for (const common::Token &t : document.Tokens()) {
         if (Blank(t.code)) continue;
         const std::string_view text = std::string_view(bytes).substr(t.offset, t.length);
         if (named && t.code == TOKEN_OPERATOR && (text == ":=" || text == ":")) {
@@ -47,4 +47,4 @@ std::vector<Definition> FindDefinitions(const Document &document) {
     return found;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

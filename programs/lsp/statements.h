@@ -11,7 +11,7 @@
 
 #include "lsp/document.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 struct Definition {
     std::string name;        // as written (UTF-8)
@@ -27,6 +27,6 @@ std::vector<Definition> FindDefinitions(const Document &document);
 // Upper case of ASCII letters; other bytes as they are.
 std::string UpperCase(std::string word);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

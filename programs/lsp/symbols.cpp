@@ -4,7 +4,7 @@
 
 #include "lsp/statements.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 json DocumentSymbols(const Document &document, PositionEncoding encoding) {
     json out = json::array();
@@ -21,4 +21,4 @@ json DocumentSymbols(const Document &document, PositionEncoding encoding) {
     return out;
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp

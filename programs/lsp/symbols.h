@@ -7,13 +7,13 @@
 
 #include "lsp/protocol.h"
 
-namespace lsp {
+namespace formulalex::lsp {
 
 constexpr int kSymbolFunction = 12, kSymbolVariable = 13;
 
 // The protocol's DocumentSymbol[] of the document.
 json DocumentSymbols(const Document &document, PositionEncoding encoding);
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace lsp {
+namespace formulalex::lsp {
 
 inline void AppendVarint(std::uint32_t value, std::string &packed) {
     for (; value >= 0x80; value >>= 7) packed += static_cast<char>(0x80 | (value & 0x7F));
@@ -31,6 +31,6 @@ inline std::uint32_t ReadVarint(const std::string &packed, std::size_t &at) {
     }
 }
 
-}  // namespace lsp
+}  // namespace formulalex::lsp
 
 #endif

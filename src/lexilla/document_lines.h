@@ -7,8 +7,8 @@
 // Every answer is clamped here into what a document of Length() bytes can
 // hold, so that styling and folding walk by positions and end whatever the
 // answers, and never read or style outside [0, Length()].
-#ifndef FORMULALEX_EDITORS_LEXILLA_DOCUMENT_LINES_H
-#define FORMULALEX_EDITORS_LEXILLA_DOCUMENT_LINES_H
+#ifndef FORMULALEX_LEXILLA_DOCUMENT_LINES_H
+#define FORMULALEX_LEXILLA_DOCUMENT_LINES_H
 
 #include <algorithm>
 #include <optional>

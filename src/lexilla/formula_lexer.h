@@ -10,8 +10,8 @@
 // byte is styled TOKEN_INVALID and scanning goes on after it; the styles are
 // sent in one block.  The keyword lists are loaded once, when the editor sets
 // them, and match names whatever the case they are written in.
-#ifndef FORMULALEX_EDITORS_LEXILLA_FORMULA_LEXER_H
-#define FORMULALEX_EDITORS_LEXILLA_FORMULA_LEXER_H
+#ifndef FORMULALEX_LEXILLA_FORMULA_LEXER_H
+#define FORMULALEX_LEXILLA_FORMULA_LEXER_H
 
 #include <deque>
 #include <string>

@@ -7,8 +7,8 @@
 // alone, so the order of the methods below is the binary interface and must
 // not change; neither class has a virtual destructor (the editor destroys a
 // lexer by calling Release).  Methods use the stdcall convention on Windows.
-#ifndef FORMULALEX_EDITORS_LEXILLA_LEXILLA_INTERFACES_H
-#define FORMULALEX_EDITORS_LEXILLA_LEXILLA_INTERFACES_H
+#ifndef FORMULALEX_LEXILLA_LEXILLA_INTERFACES_H
+#define FORMULALEX_LEXILLA_LEXILLA_INTERFACES_H
 
 #include <cstddef>
 

@@ -17,6 +17,8 @@
 #include "formulalex.h"
 #include "test_client.h"
 
+namespace lsp = formulalex::lsp;
+
 namespace {
 
 using lsp::json;

@@ -9,6 +9,8 @@
 
 #include "lsp/headroom.h"
 
+namespace lsp = formulalex::lsp;
+
 namespace {
 
 // Growing one element at a time from `start` elements to twice that: the

@@ -11,6 +11,8 @@
 
 #include "lsp/message_reader.h"
 
+namespace lsp = formulalex::lsp;
+
 namespace {
 
 using Read = std::vector<std::pair<bool, std::string>>;  // framed, text

@@ -14,6 +14,8 @@
 #include "lsp/message_writer.h"
 #include "packed_numbers.h"
 
+namespace lsp = formulalex::lsp;
+
 namespace {
 
 using lsp::json;

@@ -11,6 +11,8 @@
 
 #include "lsp/varints.h"
 
+namespace lsp = formulalex::lsp;
+
 namespace testing_lsp {
 
 inline std::string Pack(const std::vector<std::uint32_t> &numbers) {

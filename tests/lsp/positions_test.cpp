@@ -10,6 +10,8 @@
 
 #include "lsp/positions.h"
 
+namespace lsp = formulalex::lsp;
+
 namespace {
 
 using lsp::Position;

@@ -16,6 +16,8 @@
 #include "lsp/semantic_tokens.h"
 #include "test_client.h"
 
+namespace lsp = formulalex::lsp;
+
 namespace {
 
 using lsp::json;

@@ -13,6 +13,8 @@
 #include "packed_numbers.h"
 #include "lsp/semantic_tokens.h"
 
+namespace lsp = formulalex::lsp;
+
 namespace {
 
 using Numbers = std::vector<std::uint32_t>;

@@ -17,6 +17,8 @@
 #include "lsp/connection.h"
 #include "lsp/message_parser.h"
 
+namespace lsp = formulalex::lsp;
+
 namespace {
 
 using lsp::json;

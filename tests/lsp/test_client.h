@@ -13,6 +13,8 @@
 #include "lsp/message_writer.h"
 #include "lsp/server.h"
 
+namespace lsp = formulalex::lsp;
+
 namespace testing_lsp {
 
 using lsp::json;

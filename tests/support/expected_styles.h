@@ -3,8 +3,8 @@
 // scanner gives it when the whole text is scanned in one go, token codes
 // being the styles.  The real-editor tests compare the editors' styles with
 // these.
-#ifndef FORMULALEX_TESTING_EXPECTED_STYLES_H
-#define FORMULALEX_TESTING_EXPECTED_STYLES_H
+#ifndef FORMULALEX_TESTS_SUPPORT_EXPECTED_STYLES_H
+#define FORMULALEX_TESTS_SUPPORT_EXPECTED_STYLES_H
 
 #include <string>
 #include <vector>

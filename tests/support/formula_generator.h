@@ -13,8 +13,8 @@
 // The two modes draw from different generators and word tables: the
 // benchmark figures and the differential test's findings stay comparable
 // with earlier runs only as long as each mode's bytes stay as they are.
-#ifndef FORMULALEX_TESTING_FORMULA_GENERATOR_H
-#define FORMULALEX_TESTING_FORMULA_GENERATOR_H
+#ifndef FORMULALEX_TESTS_SUPPORT_FORMULA_GENERATOR_H
+#define FORMULALEX_TESTS_SUPPORT_FORMULA_GENERATOR_H
 
 #include <cstddef>
 #include <random>

@@ -5,8 +5,8 @@
 // the test program, where the library looks it up at run time).  The window
 // handle passed to Lex is the address of a StandInEditor.  (On Windows the
 // host test puts it behind a real window, whose procedure calls Receive.)
-#ifndef FORMULALEX_TESTING_STAND_IN_EDITOR_H
-#define FORMULALEX_TESTING_STAND_IN_EDITOR_H
+#ifndef FORMULALEX_TESTS_SUPPORT_STAND_IN_EDITOR_H
+#define FORMULALEX_TESTS_SUPPORT_STAND_IN_EDITOR_H
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 // The scanner's start conditions under the tests' short names (the public
 // header's, which the engine's equal), and their link with the initial
 // style with which Lex resumes.
-#ifndef FORMULALEX_TESTING_START_CONDITIONS_H
-#define FORMULALEX_TESTING_START_CONDITIONS_H
+#ifndef FORMULALEX_TESTS_SUPPORT_START_CONDITIONS_H
+#define FORMULALEX_TESTS_SUPPORT_START_CONDITIONS_H
 
 #include "formulalex.h"
 

@@ -5,8 +5,8 @@
 // records how the lexer styles (how many calls of each kind, where styling
 // started) and flags any access outside the document.  LyingDocument gives
 // line answers that disagree with the positions, as a faulty host may.
-#ifndef FORMULALEX_TESTING_TEST_DOCUMENT_H
-#define FORMULALEX_TESTING_TEST_DOCUMENT_H
+#ifndef FORMULALEX_TESTS_SUPPORT_TEST_DOCUMENT_H
+#define FORMULALEX_TESTS_SUPPORT_TEST_DOCUMENT_H
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // The editor's side of a text-range request, for the stand-in editor that
 // plays the editor for Lex: the range, cut to the document, copied into the
 // record's buffer with its NUL.  Header-only.
-#ifndef FORMULALEX_TESTING_TEXT_RANGE_H
-#define FORMULALEX_TESTING_TEXT_RANGE_H
+#ifndef FORMULALEX_TESTS_SUPPORT_TEXT_RANGE_H
+#define FORMULALEX_TESTS_SUPPORT_TEXT_RANGE_H
 
 #include <cstring>
 #include <string>

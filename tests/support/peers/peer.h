@@ -2,8 +2,8 @@
 // Reference scanners built from the same rule file as the library, for the
 // benchmarks (speed ratios) and the differential tests (an oracle).  Each
 // peer tokenizes one text, from a chosen start condition, with keyword sets.
-#ifndef FORMULALEX_TESTING_PEERS_PEER_H
-#define FORMULALEX_TESTING_PEERS_PEER_H
+#ifndef FORMULALEX_TESTS_SUPPORT_PEERS_PEER_H
+#define FORMULALEX_TESTS_SUPPORT_PEERS_PEER_H
 
 #include <cstddef>
 #include <memory>
