@@ -8,11 +8,11 @@
 
 #include "formulalex.h"
 #include "roads.h"
-#include "testing/escape.h"
-#include "testing/formula_generator.h"
-#include "testing/stand_in_editor.h"
-#include "testing/start_conditions.h"
-#include "testing/test_document.h"
+#include "support/escape.h"
+#include "support/formula_generator.h"
+#include "support/stand_in_editor.h"
+#include "support/start_conditions.h"
+#include "support/test_document.h"
 
 namespace agreement {
 

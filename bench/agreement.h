@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/peers/peer.h"
+#include "support/peers/peer.h"
 
 namespace agreement {
 

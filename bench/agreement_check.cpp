@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "agreement.h"
-#include "testing/formula_generator.h"
+#include "support/formula_generator.h"
 
 int main() {
     std::vector<corpus::Text> suite = corpus::Suite({1024, 64 * 1024}, 64 * 1024);

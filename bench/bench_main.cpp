@@ -22,9 +22,9 @@
 #include "agreement.h"
 #include "roads.h"
 #include "scanner/scanner.h"
-#include "testing/formula_generator.h"
-#include "testing/stand_in_editor.h"
-#include "testing/test_document.h"
+#include "support/formula_generator.h"
+#include "support/stand_in_editor.h"
+#include "support/test_document.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 ;; SPDX-License-Identifier: MIT
 
 ;; Opens documents with N problems, in eglot with the set-up of
-;; editors/emacs/formula-mode.el: N lines of `X:=1@;' (one problem each),
+;; share/emacs/formula-mode.el: N lines of `X:=1@;' (one problem each),
 ;; and one line `X:=1@@@...;' (N problems on it), and measures:
 ;;   open:      from visiting the file until flymake shows all N problems;
 ;;   handler:   the time inside eglot's handler of the diagnostics of the
@@ -11,13 +11,13 @@
 ;;              shows the new diagnostics, and the handler's part of it.
 ;; Run from the source tree, after a build:
 ;;
-;;   FORMULALEX_LSP=build/tools/lsp/formulalex-lsp emacs --batch -l bench/eglot_diagnostics.el
+;;   FORMULALEX_LSP=build/programs/lsp/formulalex-lsp emacs --batch -l bench/eglot_diagnostics.el
 ;;
 ;; COUNTS (blank-separated) sets the numbers of problems.
 
 (require 'cl-lib)
 (defconst bench-dir (file-name-directory load-file-name))
-(load (expand-file-name "../editors/emacs/formula-mode.el" bench-dir) nil t)
+(load (expand-file-name "../share/emacs/formula-mode.el" bench-dir) nil t)
 (load (expand-file-name "../tests/lsp/emacs/batch_driver.el" bench-dir) nil t)
 (setq formula-lsp-program (expand-file-name (or (getenv "FORMULALEX_LSP") "formulalex-lsp"))
       eglot-send-changes-idle-time 0)

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "editors/lexilla/formula_lexer.h"
+#include "lexilla/formula_lexer.h"
 #include "scanner/scanner.h"
-#include "testing/test_document.h"
+#include "support/test_document.h"
 
 using namespace formulalex::lexilla;
 

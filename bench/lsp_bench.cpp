@@ -8,10 +8,13 @@
 
 #include <string>
 
-#include "connection.h"
-#include "diagnostics.h"
-#include "document.h"
-#include "semantic_tokens.h"
+#include "lsp/connection.h"
+#include "lsp/diagnostics.h"
+#include "lsp/document.h"
+#include "lsp/semantic_tokens.h"
+
+namespace common = formulalex::common;
+namespace lsp = formulalex::lsp;
 
 namespace {
 
@@ -28,7 +31,7 @@ std::string Megabyte() {
     return text;
 }
 
-lsp::DocumentSettings Settings(tool::Encoding encoding) {
+lsp::DocumentSettings Settings(common::Encoding encoding) {
     lsp::DocumentSettings s;
     s.encoding = encoding;
     s.scan.keywords[0] = "MA EMA CLOSE LOW CROSS";
@@ -37,7 +40,7 @@ lsp::DocumentSettings Settings(tool::Encoding encoding) {
 }
 
 // Types a letter in the middle of the document and takes it back.
-void Keystroke(benchmark::State &state, tool::Encoding encoding, bool diagnostics) {
+void Keystroke(benchmark::State &state, common::Encoding encoding, bool diagnostics) {
     lsp::Document document(Megabyte(), Settings(encoding));
     const std::size_t at = document.Text().find("LONG:=", document.Text().size() / 2);
     bool typed = false;
@@ -70,7 +73,7 @@ void KeystrokeLongLists(benchmark::State &state) {
     }
 }
 
-void SemanticTokens(benchmark::State &state, tool::Encoding encoding) {
+void SemanticTokens(benchmark::State &state, common::Encoding encoding) {
     const lsp::Document document(Megabyte(), Settings(encoding));
     for (auto _ : state)
         benchmark::DoNotOptimize(
@@ -91,7 +94,7 @@ void FullAnswer(benchmark::State &state) {
         [&sent](const lsp::JsonText &message) {
             lsp::WriteMessage(message, [&sent](const char *, std::size_t length) { sent += length; });
         },
-        Settings(tool::Encoding::kUtf8));
+        Settings(common::Encoding::kUtf8));
     lsp::Connection connection(
         server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
     const lsp::json uri = "file:///bench.fml";
@@ -120,20 +123,20 @@ void FullAnswer(benchmark::State &state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sent));
 }
 
-void Open(benchmark::State &state, tool::Encoding encoding) {
+void Open(benchmark::State &state, common::Encoding encoding) {
     const std::string text = Megabyte();
     for (auto _ : state) benchmark::DoNotOptimize(lsp::Document(text, Settings(encoding)).Tokens().Count());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-BENCHMARK_CAPTURE(Keystroke, utf8, tool::Encoding::kUtf8, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Keystroke, gbk, tool::Encoding::kGbk, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Keystroke, utf8_with_diagnostics, tool::Encoding::kUtf8, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(SemanticTokens, utf8, tool::Encoding::kUtf8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SemanticTokens, gbk, tool::Encoding::kGbk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Keystroke, utf8, common::Encoding::kUtf8, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, gbk, common::Encoding::kGbk, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, utf8_with_diagnostics, common::Encoding::kUtf8, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SemanticTokens, utf8, common::Encoding::kUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SemanticTokens, gbk, common::Encoding::kGbk)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeLongLists)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullAnswer)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Open, utf8, tool::Encoding::kUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Open, utf8, common::Encoding::kUtf8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

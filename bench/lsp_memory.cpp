@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "connection.h"
+#include "lsp/connection.h"
 #include "counting_alloc.h"
-#include "testing/formula_generator.h"
-#include "text_encoding.h"
+#include "support/formula_generator.h"
+#include "common/text_encoding.h"
+
+namespace common = formulalex::common;
+namespace lsp = formulalex::lsp;
 
 namespace {
 
@@ -32,8 +35,8 @@ std::string EditorText(std::size_t size) {
     text.reserve(size + size / 4);
     for (std::size_t i = 0; i < bytes.size();) {
         char32_t c = 0;
-        i += tool::DecodeChar(bytes.data() + i, bytes.size() - i, tool::Encoding::kGbk, c);
-        tool::AppendUtf8(text, c);
+        i += common::DecodeChar(bytes.data() + i, bytes.size() - i, common::Encoding::kGbk, c);
+        common::AppendUtf8(text, c);
     }
     std::size_t cut = std::min(size, text.size());
     while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;

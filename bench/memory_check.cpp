@@ -19,8 +19,8 @@
 #include "counting_alloc.h"
 #include "formulalex.h"
 #include "roads.h"
-#include "testing/formula_generator.h"
-#include "testing/stand_in_editor.h"
+#include "support/formula_generator.h"
+#include "support/stand_in_editor.h"
 
 namespace {
 

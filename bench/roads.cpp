@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "editors/lexilla/lexilla_interfaces.h"
+#include "lexilla/lexilla_interfaces.h"
 #include "exports/editor_binding.h"
 #include "formulalex.h"
-#include "testing/stand_in_editor.h"
-#include "testing/test_document.h"
+#include "support/stand_in_editor.h"
+#include "support/test_document.h"
 
 extern "C" std::intptr_t scintilla_send_message(void *sci, unsigned int message,
                                                 std::uintptr_t wparam, std::intptr_t lparam);

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "testing/peers/peer.h"
+#include "support/peers/peer.h"
 
 struct StandInEditor;
 class TestDocument;

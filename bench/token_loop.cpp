@@ -18,7 +18,7 @@
 #include <string>
 
 #include "roads.h"
-#include "testing/formula_generator.h"
+#include "support/formula_generator.h"
 
 int main(int argc, char **argv) {
     const char *which = argc > 1 ? argv[1] : "library";

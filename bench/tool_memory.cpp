@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/formula_generator.h"
+#include "support/formula_generator.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #   bin/formulalex                    the tool, finding the library through
 #                                     its RPATH ($ORIGIN/../LIBDIR)
 #   bin/formulalex-lsp                the language server, the same way
-#                                     (tools/lsp/CMakeLists.txt installs it)
+#                                     (programs/lsp/CMakeLists.txt installs it)
 #   LIBDIR/libformulalex.so.1.0.0     with the links .so.1 and .so (or
 #                                     libformulalex.a, BUILD_SHARED_LIBS=OFF)
 #   include/formulalex.h              the one public header
@@ -67,7 +67,7 @@ install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # share/formulalex/: the editor's settings, the keyword lists, the examples.
 set(FORMULALEX_DATA_DIR ${CMAKE_INSTALL_DATADIR}/formulalex)
-install(FILES editors/scite/formula.properties DESTINATION ${FORMULALEX_DATA_DIR})
-install(FILES data/keywords1.txt data/keywords2.txt DESTINATION ${FORMULALEX_DATA_DIR})
+install(FILES share/scite/formula.properties DESTINATION ${FORMULALEX_DATA_DIR})
+install(FILES share/keywords1.txt share/keywords2.txt DESTINATION ${FORMULALEX_DATA_DIR})
 install(DIRECTORY examples/ DESTINATION ${FORMULALEX_DATA_DIR}/examples
   FILES_MATCHING PATTERN "*.fml" REGEX "/c/[^/]+$")

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-# Reads the export names of exports/formulalex.def, the first word of each
+# Reads the export names of src/exports/formulalex.def, the first word of each
 # line after EXPORTS, into the sorted list DEF_EXPORTS.
-file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../exports/formulalex.def" def_lines)
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../src/exports/formulalex.def" def_lines)
 set(DEF_EXPORTS "")
 set(in_exports OFF)
 foreach(line IN LISTS def_lines)

@@ -2,7 +2,7 @@
 // What the fuzz targets share: reading an input, the reference tokens, checks.
 #include "fuzz_support.h"
 
-#include "testing/escape.h"
+#include "support/escape.h"
 
 namespace fuzz {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/peers/peer.h"
+#include "support/peers/peer.h"
 
 namespace fuzz {
 

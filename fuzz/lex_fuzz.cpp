@@ -12,8 +12,8 @@
 #include "exports/editor_binding.h"
 #include "formulalex.h"
 #include "fuzz_support.h"
-#include "testing/stand_in_editor.h"
-#include "testing/start_conditions.h"
+#include "support/stand_in_editor.h"
+#include "support/start_conditions.h"
 
 using fuzz::Token;
 

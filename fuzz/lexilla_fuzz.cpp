@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target: the lexer object of the Lexilla protocol, against the test
-// document (testing/test_document.*).  Random document (NUL bytes, CR, LF
+// document (tests/support/test_document.*).  Random document (NUL bytes, CR, LF
 // included), random word lists in any case with any blanks, then:
 //   - the whole document: every byte's style is the reference scanner's
 //     token code, NUL bytes TOKEN_INVALID with the scan going on after them
@@ -12,11 +12,11 @@
 //   - folding, whole and restarted: the levels brace comments give.
 #include <cstring>
 
-#include "editors/lexilla/formula_lexer.h"
+#include "lexilla/formula_lexer.h"
 #include "formulalex.h"
 #include "fuzz_support.h"
-#include "testing/expected_styles.h"
-#include "testing/test_document.h"
+#include "support/expected_styles.h"
+#include "support/test_document.h"
 
 using formulalex::lexilla::FormulaLexer;
 using formulalex::lexilla::ILexer5;

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "connection.h"
+#include "lsp/connection.h"
 #include "fuzz_support.h"
+
+namespace lsp = formulalex::lsp;
 
 namespace {
 

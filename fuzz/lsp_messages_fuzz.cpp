@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "connection.h"
+#include "lsp/connection.h"
 #include "fuzz_support.h"
+
+namespace common = formulalex::common;
+namespace lsp = formulalex::lsp;
 
 namespace {
 
@@ -34,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t piece = 1 + input.Byte() % 64;
     lsp::DocumentSettings settings;
     settings.scan.keywords[0] = "MA CLOSE";
-    settings.encoding = input.Byte() & 1 ? tool::Encoding::kGbk : tool::Encoding::kUtf8;
+    settings.encoding = input.Byte() & 1 ? common::Encoding::kGbk : common::Encoding::kUtf8;
     const std::string text = input.Rest();
     lsp::Server server([](const lsp::JsonText &message) { CheckFramed(lsp::Framed(message)); }, settings);
     lsp::Connection connection(

@@ -313,7 +313,7 @@ FORMULALEX_API void FORMULALEX_STDCALL Fold(unsigned int lexer, unsigned int sta
  * The protocol through which editors built on Lexilla (SciTE 5 and others)
  * load lexer libraries; GetLexerCount and GetLexerName above serve it too.
  * A lexer object is an ILexer5 of the editor component (declared for C++ in
- * editors/lexilla/lexilla_interfaces.h); C code passes it on as a void *.
+ * src/lexilla/lexilla_interfaces.h); C code passes it on as a void *.
  *
  *   CreateLexer(name)      a new FORMULA lexer for "FORMULA" in any case
  *                          ("formula" included), null for any other name;

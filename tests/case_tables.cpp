@@ -2,8 +2,8 @@
 // The shared case tables: inputs, start conditions, keyword lists and expected tokens.
 #include "case_tables.h"
 
-#include "../include/formulalex.h"
-#include "../testing/escape.h"
+#include "formulalex.h"
+#include "support/escape.h"
 
 namespace cases {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../include/formulalex.h"
-#include "../testing/start_conditions.h"
+#include "formulalex.h"
+#include "support/start_conditions.h"
 
 namespace cases {
 

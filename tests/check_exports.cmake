@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The shared library exports exactly the entry points listed in
-# exports/formulalex.def, and nothing else.
+# src/exports/formulalex.def, and nothing else.
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/read_def.cmake)
 set(expected ${DEF_EXPORTS})
 

@@ -1,31 +1,95 @@
 # SPDX-License-Identifier: MIT
-# Checks that no file of a lower layer includes one of a higher layer:
-# keywords/ < scanner/ < editors/ < exports/ < tools/.  The public header in
-# include/ sits below them all.  Run with -DSOURCE_DIR=<the checkout>.
-set(layers keywords scanner editors exports tools)
+# Checks that each file of the library and of the programs includes only
+# what its layer may reach, and only in the one form of the tree: relative
+# to an include root, never with "../".
+#   The library, src/: keywords/ < scanner/ < lexilla/ < exports/; a folder
+#   includes itself and the folders below it.  The public header, include/,
+#   sits below them all.  Nothing of src/ includes programs/.
+#   The programs, programs/: they reach the library through the public
+#   header alone.  common/ includes include/ and itself; cli/ and lsp/
+#   include include/, common/ and their own folder.
+# Run with -DSOURCE_DIR=<the checkout>.
+cmake_minimum_required(VERSION 3.16)
+
+# Each folder: its include roots, then the folders it may include, all
+# relative to the checkout.
+set(layers
+  "src/keywords|src,include|include,src/keywords"
+  "src/scanner|src,include|include,src/keywords,src/scanner"
+  "src/lexilla|src,include|include,src/keywords,src/scanner,src/lexilla"
+  "src/exports|src,include|include,src/keywords,src/scanner,src/lexilla,src/exports"
+  "programs/common|programs,include|include,programs/common"
+  "programs/cli|programs,include|include,programs/common,programs/cli"
+  "programs/lsp|programs,include|include,programs/common,programs/lsp")
+
 set(failures "")
-list(LENGTH layers count)
-math(EXPR last "${count} - 1")
-foreach(i RANGE ${last})
-  list(GET layers ${i} layer)
-  file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+set(checked 0)
+set(folders "")
+foreach(entry IN LISTS layers)
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 folder)
+  list(GET entry 1 roots)
+  list(GET entry 2 allowed)
+  string(REPLACE "," ";" roots "${roots}")
+  string(REPLACE "," ";" allowed "${allowed}")
+  list(APPEND folders "${folder}")
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(file IN LISTS files)
+    math(EXPR checked "${checked} + 1")
+    file(RELATIVE_PATH from "${SOURCE_DIR}" "${file}")
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
-      # Where the include leads, relative to the checkout.
-      get_filename_component(dir "${file}" DIRECTORY)
-      get_filename_component(target "${dir}/${included}" ABSOLUTE)
-      file(RELATIVE_PATH target "${SOURCE_DIR}" "${target}")
-      string(REGEX MATCH "^[^/]+" top "${target}")
-      list(FIND layers "${top}" j)
-      if(j GREATER i)
-        file(RELATIVE_PATH from "${SOURCE_DIR}" "${file}")
+      if(included MATCHES "(^|/)\\.\\.?/")
+        string(APPEND failures "  ${from} includes \"${included}\": write it from an include root\n")
+        continue()
+      endif()
+      # Where the include leads: the first of the folder's roots that holds it.
+      set(target "")
+      foreach(root IN LISTS roots)
+        if(EXISTS "${SOURCE_DIR}/${root}/${included}")
+          set(target "${root}/${included}")
+          break()
+        endif()
+      endforeach()
+      if(target STREQUAL "")
+        list(JOIN roots " nor " held)
+        string(APPEND failures "  ${from} includes \"${included}\", which neither ${held}/ holds\n")
+        continue()
+      endif()
+      set(reached FALSE)
+      foreach(below IN LISTS allowed)
+        string(FIND "${target}" "${below}/" at)
+        if(at EQUAL 0)
+          set(reached TRUE)
+        endif()
+      endforeach()
+      if(NOT reached)
         string(APPEND failures "  ${from} includes ${target}\n")
       endif()
     endforeach()
   endforeach()
 endforeach()
-if(failures)
-  message(FATAL_ERROR "includes that run up the layers:\n${failures}")
+# Every source file of src/ and programs/ lies in one of the folders above.
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
+     "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp"
+     "${SOURCE_DIR}/programs/*.h" "${SOURCE_DIR}/programs/*.cpp")
+foreach(source IN LISTS sources)
+  set(placed FALSE)
+  foreach(folder IN LISTS folders)
+    string(FIND "${source}" "${folder}/" at)
+    if(at EQUAL 0)
+      set(placed TRUE)
+    endif()
+  endforeach()
+  if(NOT placed)
+    string(APPEND failures "  ${source} lies in no layer of tests/check_layers.cmake\n")
+  endif()
+endforeach()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no source files under ${SOURCE_DIR}: run with -DSOURCE_DIR=<the checkout>")
 endif()
+if(failures)
+  message(FATAL_ERROR "includes that break the layers:\n${failures}")
+endif()
+message(STATUS "${checked} files include only what their layer may reach")

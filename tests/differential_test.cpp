@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The library against an oracle: flex's own scanner, generated from the same
-// rule file (testing/peers), with an independent keyword lookup.  Random and
+// rule file (tests/support/peers), with an independent keyword lookup.  Random and
 // mutated formulas, in every start condition, with and without keyword
 // sets, through the scanner object (whole and with reads of random size)
 // and through the exported entry points: every token, code and text, must
@@ -17,8 +17,8 @@
 
 #include "formulalex.h"
 #include "scan_helpers.h"
-#include "testing/formula_generator.h"
-#include "testing/peers/peer.h"
+#include "support/formula_generator.h"
+#include "support/peers/peer.h"
 
 using formulalex::CMyLexer;
 using namespace cases;

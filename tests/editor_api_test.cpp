@@ -11,7 +11,7 @@
 #include "address_space_limit.h"
 #include "case_tables.h"
 #include "formulalex.h"
-#include "testing/stand_in_editor.h"
+#include "support/stand_in_editor.h"
 
 using namespace cases;
 using Message = StandInEditor::Message;

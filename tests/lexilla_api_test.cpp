@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "editors/lexilla/lexilla_interfaces.h"
-#include "include/formulalex.h"
-#include "testing/test_document.h"
+#include "lexilla/lexilla_interfaces.h"
+#include "formulalex.h"
+#include "support/test_document.h"
 
 using formulalex::lexilla::ILexer5;
 

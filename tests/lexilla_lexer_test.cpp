@@ -13,10 +13,10 @@
 
 #include "address_space_limit.h"
 #include "case_tables.h"
-#include "editors/lexilla/formula_lexer.h"
-#include "include/formulalex.h"
-#include "testing/expected_styles.h"
-#include "testing/test_document.h"
+#include "lexilla/formula_lexer.h"
+#include "formulalex.h"
+#include "support/expected_styles.h"
+#include "support/test_document.h"
 
 using namespace formulalex::lexilla;
 

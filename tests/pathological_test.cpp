@@ -24,8 +24,8 @@
 
 #include "formulalex.h"
 #include "scanner/scanner.h"
-#include "testing/peers/peer.h"
-#include "testing/stand_in_editor.h"
+#include "support/peers/peer.h"
+#include "support/stand_in_editor.h"
 
 namespace {
 

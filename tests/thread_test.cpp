@@ -9,12 +9,12 @@
 #include <atomic>
 #include <thread>
 
-#include "editors/lexilla/lexilla_interfaces.h"
+#include "lexilla/lexilla_interfaces.h"
 #include "formulalex.h"
 #include "scan_helpers.h"
-#include "testing/formula_generator.h"
-#include "testing/stand_in_editor.h"
-#include "testing/test_document.h"
+#include "support/formula_generator.h"
+#include "support/stand_in_editor.h"
+#include "support/test_document.h"
 
 using namespace cases;
 

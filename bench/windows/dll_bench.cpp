@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "formulalex.h"
-#include "testing/formula_generator.h"
-#include "testing/peers/peer.h"
+#include "support/formula_generator.h"
+#include "support/peers/peer.h"
 
 namespace {
 

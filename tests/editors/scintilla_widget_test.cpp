@@ -13,8 +13,8 @@
 #include <iterator>
 #include <string>
 
-#include "include/formulalex.h"
-#include "testing/expected_styles.h"
+#include "formulalex.h"
+#include "support/expected_styles.h"
 
 namespace {
 

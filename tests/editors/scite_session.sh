@@ -17,7 +17,7 @@ mkdir -p "$out/home" "$out/tmp"
 # director fifo and session files away from any other SciTE.
 cat >"$out/home/.SciTEUser.properties" <<PROPERTIES
 lexilla.path=.;$library
-import $here/../../editors/scite/formula
+import $here/../../share/scite/formula
 ext.lua.startup.script=$here/scite_session.lua
 formulatest.out=$out
 formulatest.count=$#

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/expected_styles.h"
+#include "support/expected_styles.h"
 
 namespace fs = std::filesystem;
 

@@ -58,9 +58,9 @@ function(check_installed_files prefix)
   endforeach()
   foreach(pair "docs/formulalex.1|share/man/man1/formulalex.1" "LICENSE|share/doc/formulalex/LICENSE"
                "docs/formulalex-lsp.1|share/man/man1/formulalex-lsp.1"
-               "editors/scite/formula.properties|share/formulalex/formula.properties"
-               "data/keywords1.txt|share/formulalex/keywords1.txt"
-               "data/keywords2.txt|share/formulalex/keywords2.txt"
+               "share/scite/formula.properties|share/formulalex/formula.properties"
+               "share/keywords1.txt|share/formulalex/keywords1.txt"
+               "share/keywords2.txt|share/formulalex/keywords2.txt"
                "examples/c/tokenize.c|share/formulalex/examples/c/tokenize.c")
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 source)

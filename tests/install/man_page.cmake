@@ -2,7 +2,7 @@
 # The manual page renders without a warning from groff, names every
 # option that the program's --help lists, and describes in its ENVIRONMENT
 # section every variable of the help's "Environment:" paragraph.
-#   -DPAGE=docs/formulalex.1 and -DHELP=tests/tool/help.txt (the golden of
+#   -DPAGE=docs/formulalex.1 and -DHELP=tests/cli/help.txt (the golden of
 #   the help) or -DPROGRAM=formulalex-lsp (asked for its --help)
 cmake_minimum_required(VERSION 3.16)
 find_program(GROFF groff)

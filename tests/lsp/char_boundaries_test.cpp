@@ -16,6 +16,9 @@
 #include "packed_numbers.h"
 #include "test_client.h"
 
+namespace common = formulalex::common;
+namespace lsp = formulalex::lsp;
+
 namespace {
 
 using lsp::json;
@@ -192,7 +195,7 @@ TEST(CharacterBoundaries, EveryPositionOfRandomLinesIsABoundary) {
             Client client = Started(setup);
             client.Open(kUri, text);
             lsp::DocumentSettings settings;
-            if (std::string(setup.file_encoding) == "gbk") settings.encoding = tool::Encoding::kGbk;
+            if (std::string(setup.file_encoding) == "gbk") settings.encoding = common::Encoding::kGbk;
             CheckAnswers(client, text, BoundariesOf(text, setup.utf16), lsp::Document(text, settings).Bytes());
             if (testing::Test::HasFailure()) return;
         }

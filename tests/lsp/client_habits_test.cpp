@@ -8,6 +8,8 @@
 
 #include "test_client.h"
 
+namespace lsp = formulalex::lsp;
+
 namespace {
 
 using lsp::json;

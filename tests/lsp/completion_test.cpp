@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "fixed_words.h"
+#include "lsp/fixed_words.h"
 #include "formulalex.h"
 #include "test_client.h"
+
+namespace lsp = formulalex::lsp;
 
 namespace {
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics.h"
+#include "lsp/diagnostics.h"
+
+namespace common = formulalex::common;
+namespace lsp = formulalex::lsp;
 
 namespace {
 
@@ -20,12 +23,12 @@ lsp::json Parsed(const lsp::JsonText &text) {
 
 struct Case {
     const char *text;  // as the client holds it (UTF-8)
-    tool::Encoding encoding;
+    common::Encoding encoding;
     std::vector<std::string> messages;
 };
 
 TEST(Diagnostics, QuoteTheTextTheyNameAsTheToolDoes) {
-    const tool::Encoding utf8 = tool::Encoding::kUtf8, gbk = tool::Encoding::kGbk;
+    const common::Encoding utf8 = common::Encoding::kUtf8, gbk = common::Encoding::kGbk;
     const Case cases[] = {
         {"A:=5DAYS;", utf8, {"invalid token \"5DAYS\""}},
         // 短短 in UTF-8, and in GBK (the bytes scanned are B6 CC B6 CC).

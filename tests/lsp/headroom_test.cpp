@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "headroom.h"
+#include "lsp/headroom.h"
+
+namespace lsp = formulalex::lsp;
 
 namespace {
 

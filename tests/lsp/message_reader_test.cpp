@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "message_reader.h"
+#include "lsp/message_reader.h"
+
+namespace lsp = formulalex::lsp;
 
 namespace {
 

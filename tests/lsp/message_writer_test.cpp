@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "message_writer.h"
+#include "lsp/message_writer.h"
 #include "packed_numbers.h"
+
+namespace lsp = formulalex::lsp;
 
 namespace {
 

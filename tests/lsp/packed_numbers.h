@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "varints.h"
+#include "lsp/varints.h"
+
+namespace lsp = formulalex::lsp;
 
 namespace testing_lsp {
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "positions.h"
+#include "lsp/positions.h"
+
+namespace lsp = formulalex::lsp;
 
 namespace {
 

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "scan.h"
-#include "scanned_text.h"
+#include "common/scan.h"
+#include "lsp/scanned_text.h"
+
+namespace common = formulalex::common;
+namespace lsp = formulalex::lsp;
 
 namespace testing_lsp {
 
@@ -18,18 +21,18 @@ using Pieces = std::vector<std::vector<std::size_t>>;
 inline Pieces PiecesOf(const lsp::ScannedText &scanned) {
     Pieces out;
     for (std::size_t i = 0; i < scanned.Count(); ++i) {
-        const tool::Token t = scanned.At(i);
+        const common::Token t = scanned.At(i);
         out.push_back({t.offset, t.length, static_cast<std::size_t>(t.code)});
     }
     return out;
 }
 
 // The library's tokens of the whole text, cut after each line feed.
-inline Pieces ScanFromTop(const std::string &bytes, const tool::ScanSettings &settings) {
+inline Pieces ScanFromTop(const std::string &bytes, const common::ScanSettings &settings) {
     Pieces out;
     std::string failure;
-    tool::Scan(bytes, settings,
-               [&](const tool::Token &t) {
+    common::Scan(bytes, settings,
+               [&](const common::Token &t) {
                    std::size_t at = t.offset;
                    for (std::size_t i = t.offset; i < t.offset + t.length; ++i)
                        if (bytes[i] == '\n' && i + 1 < t.offset + t.length)

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
+#include "lsp/document.h"
 #include "reference_tokens.h"
-#include "scanned_text.h"
+#include "lsp/scanned_text.h"
+
+namespace common = formulalex::common;
+namespace lsp = formulalex::lsp;
 
 namespace {
 
@@ -19,8 +22,8 @@ using testing_lsp::Pieces;
 using testing_lsp::PiecesOf;
 using testing_lsp::ScanFromTop;
 
-tool::ScanSettings Keywords() {
-    tool::ScanSettings s;
+common::ScanSettings Keywords() {
+    common::ScanSettings s;
     s.keywords[0] = "MA EMA CLOSE";
     s.keywords[1] = "DRAWTEXT STICKLINE";
     return s;
@@ -39,8 +42,8 @@ std::string RandomText(std::mt19937 &random, std::size_t pieces) {
 
 TEST(Rescan, RandomEditsGiveTheTokensOfAScanFromTheTop) {
     std::mt19937 random(7);
-    const tool::ScanSettings settings = Keywords();
-    tool::Scanner scanner(settings);
+    const common::ScanSettings settings = Keywords();
+    common::Scanner scanner(settings);
     for (int round = 0; round < 200; ++round) {
         std::string bytes = RandomText(random, 60);
         lsp::ScannedText scanned;
@@ -58,8 +61,8 @@ TEST(Rescan, RandomEditsGiveTheTokensOfAScanFromTheTop) {
 }
 
 TEST(Rescan, AnEditScansItsLineOnlyUnlessItOpensAComment) {
-    const tool::ScanSettings settings = Keywords();
-    tool::Scanner scanner(settings);
+    const common::ScanSettings settings = Keywords();
+    common::Scanner scanner(settings);
     std::string bytes;
     for (int i = 0; i < 20000; ++i) bytes += "MA5:=MA(CLOSE,5); 'text'\n";  // 25 bytes a line
     lsp::ScannedText scanned;
@@ -94,7 +97,7 @@ TEST(Rescan, AnEditScansItsLineOnlyUnlessItOpensAComment) {
 // them, and a character GBK cannot hold is the byte 0xFF.
 TEST(Rescan, GbkDocumentsKeepTheirBytesThroughEdits) {
     lsp::DocumentSettings settings;
-    settings.encoding = tool::Encoding::kGbk;
+    settings.encoding = common::Encoding::kGbk;
     settings.scan = Keywords();
     lsp::Document document("\xE7\x9F\xAD:=1;\n{\xE9\x95\xBF\n}", settings);  // 短:=1; {长 }
     EXPECT_EQ(document.Bytes(), "\xB6\xCC:=1;\n{\xB3\xA4\n}");
@@ -112,7 +115,7 @@ TEST(Rescan, GbkDocumentsKeepTheirBytesThroughEdits) {
 TEST(Rescan, RandomEditsOfAGbkDocumentMatchAFreshOne) {
     std::mt19937 random(11);
     lsp::DocumentSettings settings;
-    settings.encoding = tool::Encoding::kGbk;
+    settings.encoding = common::Encoding::kGbk;
     settings.scan = Keywords();
     const char *const utf8[] = {"{", "}", "\n", "'", "\xE7\x9F\xAD", "\xF0\x9F\x98\x80", "MA", " ", ":="};
     std::uniform_int_distribution<std::size_t> pick(0, std::size(utf8) - 1);
@@ -141,11 +144,11 @@ TEST(Rescan, RandomEditsOfAGbkDocumentMatchAFreshOne) {
 // whose consumer threw, give what a scanner made for each gives.
 TEST(Rescan, OneScannerServesManyTexts) {
     std::mt19937 random(7);
-    tool::ScanSettings settings = Keywords();
-    tool::Scanner scanner(settings);
+    common::ScanSettings settings = Keywords();
+    common::Scanner scanner(settings);
     using Tokens = std::vector<std::vector<std::size_t>>;
     const auto collect = [](Tokens &out) {
-        return [&out](const tool::Token &t) { out.push_back({t.offset, t.length, static_cast<std::size_t>(t.code)}); };
+        return [&out](const common::Token &t) { out.push_back({t.offset, t.length, static_cast<std::size_t>(t.code)}); };
     };
     for (int round = 0; round < 200; ++round) {
         const std::string text = RandomText(random, 1 + random() % 40);
@@ -154,12 +157,12 @@ TEST(Rescan, OneScannerServesManyTexts) {
         Tokens reused, fresh;
         std::string failure;
         if (round % 10 == 5) {
-            EXPECT_THROW(scanner.Scan(text, settings.start, [](const tool::Token &) { throw std::runtime_error("x"); },
+            EXPECT_THROW(scanner.Scan(text, settings.start, [](const common::Token &) { throw std::runtime_error("x"); },
                                       failure),
                          std::runtime_error);
         }
         ASSERT_TRUE(scanner.Scan(text, settings.start, collect(reused), failure)) << failure;
-        ASSERT_TRUE(tool::Scan(text, settings, collect(fresh), failure)) << failure;
+        ASSERT_TRUE(common::Scan(text, settings, collect(fresh), failure)) << failure;
         ASSERT_EQ(reused, fresh) << "round " << round;
     }
     // The lists are the ones it was made with.

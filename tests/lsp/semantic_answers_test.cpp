@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "packed_numbers.h"
-#include "semantic_tokens.h"
+#include "lsp/semantic_tokens.h"
 #include "test_client.h"
+
+namespace lsp = formulalex::lsp;
 
 namespace {
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "packed_numbers.h"
-#include "semantic_tokens.h"
+#include "lsp/semantic_tokens.h"
+
+namespace lsp = formulalex::lsp;
 
 namespace {
 

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "address_space_limit.h"
-#include "connection.h"
-#include "message_parser.h"
+#include "lsp/connection.h"
+#include "lsp/message_parser.h"
+
+namespace lsp = formulalex::lsp;
 
 namespace {
 

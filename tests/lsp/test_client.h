@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "message_writer.h"
-#include "server.h"
+#include "lsp/message_writer.h"
+#include "lsp/server.h"
+
+namespace lsp = formulalex::lsp;
 
 namespace testing_lsp {
 

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "reference_tokens.h"
-#include "scanned_text.h"
+#include "lsp/scanned_text.h"
+
+namespace common = formulalex::common;
+namespace lsp = formulalex::lsp;
 
 namespace {
 
@@ -18,7 +21,7 @@ using testing_lsp::Pieces;
 using testing_lsp::ScanFromTop;
 constexpr std::size_t kBlock = lsp::ScannedText::kBlock;
 
-std::vector<std::size_t> Row(const tool::Token &t) { return {t.offset, t.length, static_cast<std::size_t>(t.code)}; }
+std::vector<std::size_t> Row(const common::Token &t) { return {t.offset, t.length, static_cast<std::size_t>(t.code)}; }
 
 // Every way of reading `store` gives the rows of `expected`.
 void ExpectHolds(const lsp::ScannedText &store, const Pieces &expected, std::size_t size) {
@@ -57,8 +60,8 @@ void ExpectHolds(const lsp::ScannedText &store, const Pieces &expected, std::siz
     }
 }
 
-tool::ScanSettings Keywords() {
-    tool::ScanSettings s;
+common::ScanSettings Keywords() {
+    common::ScanSettings s;
     s.keywords[0] = "MA CLOSE";
     s.keywords[1] = "DRAWTEXT";
     return s;
@@ -90,8 +93,8 @@ std::string RandomText(std::mt19937 &random, const std::vector<std::string> &fra
 
 TEST(TokenStore, RandomDocumentsAndEditsReadAsThePlainRows) {
     std::mt19937 random(5);
-    const tool::ScanSettings settings = Keywords();
-    tool::Scanner scanner(settings);
+    const common::ScanSettings settings = Keywords();
+    common::Scanner scanner(settings);
     const std::vector<std::string> fragments = Fragments();
     std::set<std::size_t> lengths;  // of the tokens checked, to see the long ones were among them
     for (int round = 0; round < 40; ++round) {
@@ -125,8 +128,8 @@ TEST(TokenStore, RandomDocumentsAndEditsReadAsThePlainRows) {
 // Edits in a document of short tokens, at the first token of a block and
 // next to it: each moves the tokens after it between blocks.
 TEST(TokenStore, EditsAtBlockBoundaries) {
-    const tool::ScanSettings settings = Keywords();
-    tool::Scanner scanner(settings);
+    const common::ScanSettings settings = Keywords();
+    common::Scanner scanner(settings);
     std::string line;
     for (int i = 0; i < 40; ++i) line += "x;";  // 80 tokens a line, with the line feed 81
     line += "\n";
@@ -160,8 +163,8 @@ TEST(TokenStore, EditsAtBlockBoundaries) {
 // Tokens added at the end of a text whose tokens fill its blocks exactly:
 // the edit makes a block, which must get its base like any other.
 TEST(TokenStore, TokensAddedAtTheEndMakeANewBlock) {
-    const tool::ScanSettings settings = Keywords();
-    tool::Scanner scanner(settings);
+    const common::ScanSettings settings = Keywords();
+    common::Scanner scanner(settings);
     for (const std::size_t blocks : {std::size_t{1}, std::size_t{2}}) {
         SCOPED_TRACE(blocks);
         std::string bytes;
@@ -179,8 +182,8 @@ TEST(TokenStore, TokensAddedAtTheEndMakeANewBlock) {
 }
 
 TEST(TokenStore, AnEmptyDocumentHoldsNoTokensAndTakesText) {
-    const tool::ScanSettings settings = Keywords();
-    tool::Scanner scanner(settings);
+    const common::ScanSettings settings = Keywords();
+    common::Scanner scanner(settings);
     lsp::ScannedText store;
     store.ScanAll("", scanner);
     ASSERT_NO_FATAL_FAILURE(ExpectHolds(store, {}, 0));

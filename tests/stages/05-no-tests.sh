@@ -30,7 +30,7 @@ tests=$(ctest --test-dir "$dir" -N | sed -n 's/^Total Tests: //p')
 
 # The tool runs, on the example of the README, and prints what it prints there.
 out=$dir/command_line.out
-"$dir/tools/formulalex" --format summary examples/mistakes.fml > "$out" ||
+"$dir/programs/cli/formulalex" --format summary examples/mistakes.fml > "$out" ||
     fail "the tool failed"
 cmp "$out" tests/examples/command_line.out || fail "the tool printed otherwise than tests/examples/command_line.out"
 echo "05-no-tests: built without tests; the tool runs"

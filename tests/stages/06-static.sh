@@ -21,7 +21,7 @@ cmake --build "$dir" -j"$jobs" --target formulalex formulalex_tool
 if ls "$dir"/libformulalex.so* > /dev/null 2>&1; then fail "a shared object was built"; fi
 
 out=$dir/command_line.out
-"$dir/tools/formulalex" --format summary examples/mistakes.fml > "$out" || fail "the tool failed"
+"$dir/programs/cli/formulalex" --format summary examples/mistakes.fml > "$out" || fail "the tool failed"
 cmp "$out" tests/examples/command_line.out || fail "the tool printed otherwise than tests/examples/command_line.out"
 
 # A C host: the public API through the archive (C++ inside, so libstdc++).

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Checks formulalex.dll with objdump -p.
 #   -DCHECK=exports: the export table holds exactly the names listed in
-#                    exports/formulalex.def, undecorated.
+#                    src/exports/formulalex.def, undecorated.
 #   -DCHECK=imports: the DLL imports from system DLLs only (the compiler's
 #                    runtime is linked in), and reaches the editor through
 #                    USER32's SendMessageA.

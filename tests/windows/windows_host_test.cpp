@@ -26,8 +26,8 @@
 #include "case_tables.h"
 #include "exports/editor_binding.h"
 #include "formulalex.h"
-#include "testing/stand_in_editor.h"
-#include "testing/test_document.h"
+#include "support/stand_in_editor.h"
+#include "support/test_document.h"
 
 using namespace cases;
 

@@ -2,7 +2,7 @@
 ;; SPDX-License-Identifier: MIT
 
 ;; Emacs with eglot, as a user runs it, with the set-up of the docs
-;; (editors/emacs/formula-mode.el), in `emacs --batch' (batch_driver.el
+;; (share/emacs/formula-mode.el), in `emacs --batch' (batch_driver.el
 ;; runs what an interactive Emacs would run while the user waits).
 ;;
 ;; Environment: SETUP (the set-up file), FORMULALEX_LSP, FORMULALEX_TOOL,

@@ -10,7 +10,7 @@
 local env = vim.env
 local server, tool, examples, work = env.FORMULALEX_LSP, env.FORMULALEX_TOOL, env.EXAMPLES, env.WORK
 -- The server's default lists, the same the tool would take by default.
-local keywords = { '--keywords1', '@' .. examples .. '/../data/keywords1.txt', '--keywords2', '@' .. examples .. '/../data/keywords2.txt' }
+local keywords = { '--keywords1', '@' .. examples .. '/../share/keywords1.txt', '--keywords2', '@' .. examples .. '/../share/keywords2.txt' }
 local failures = 0
 
 local function check(ok, what)

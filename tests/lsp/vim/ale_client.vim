@@ -1,6 +1,6 @@
 " SPDX-License-Identifier: MIT
 " Vim with ALE against formulalex-lsp, run by CTest in silent Ex mode (vim
-" -es) with the set-up of the docs (editors/vim/formulalex.vim).  ALE works
+" -es) with the set-up of the docs (share/vim/formulalex.vim).  ALE works
 " with jobs and timers, which Vim runs while it sleeps, so each check waits
 " in short sleeps.  Diagnostics of a file with mistakes must be the tool's
 " --check; completion must be asked by ALE and answered.

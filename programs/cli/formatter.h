@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// The outputs of formulalex.  A formatter receives the files one by
+// one and each file's tokens as the scan yields them, and writes as they
+// come to the stream it was made with: it keeps no token and builds no
+// output whole, so its memory does not grow with the input.
+#ifndef FORMULALEX_CLI_FORMATTER_H
+#define FORMULALEX_CLI_FORMATTER_H
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formulalex.h"
+#include "common/scan.h"
+#include "common/text_encoding.h"
+
+namespace formulalex::cli {
+
+// How many tokens of each kind a file holds; a code outside the table
+// counts as TOKEN_INVALID.
+struct TokenCounts {
+    std::size_t total = 0;
+    std::size_t of[FORMULALEX_TOKEN_COUNT] = {};
+
+    static int Kind(int code) { return code >= 0 && code < FORMULALEX_TOKEN_COUNT ? code : TOKEN_INVALID; }
+    void Add(int code) { ++total, ++of[Kind(code)]; }
+};
+
+// One file to format.
+struct Input {
+    std::string name;         // as given, "<stdin>" for standard input
+    std::string text;         // the scanned bytes: up to the first NUL, if any
+    std::size_t nul_offset;   // offset of that NUL, or std::string::npos
+    bool byte_order_mark;     // a UTF-8 byte-order mark began the file and was dropped
+    common::Encoding encoding;        // kUtf8 or kGbk
+    bool encoding_guessed;
+    int start;                // the start condition (--start)
+    TokenCounts counts;       // filled before Begin when the formatter NeedsCounts
+};
+
+class Formatter {
+public:
+    virtual ~Formatter() = default;
+    // True when a file's output opens with its token counts: the file is
+    // then scanned once to count before the scan that feeds Take.
+    virtual bool NeedsCounts() const { return false; }
+    virtual void Begin(const Input &input) = 0;
+    virtual void Take(const Input &input, const common::Token &token) = 0;
+    virtual void Finish(const Input &input) = 0;
+    // Called once after the last file.
+    virtual void End() {}
+    // True when the output reported a problem (--check: the exit status).
+    virtual bool FoundProblems() const { return false; }
+};
+
+// One line per token, its text in the readable form of the file's encoding.
+// With `several_files`, each file's lines follow a line "# NAME"; with
+// `colour`, names and texts carry ANSI colours.
+std::unique_ptr<Formatter> MakeTokenList(std::FILE *out, bool several_files, bool colour);
+// One HTML page for all the files, its title from their `names`.
+std::unique_ptr<Formatter> MakeHtmlPage(std::FILE *out, const std::vector<std::string> &names);
+// Counts per kind and the problems found, per file.
+std::unique_ptr<Formatter> MakeSummary(std::FILE *out);
+// --check: only the problems, "NAME:LINE:COLUMN: error: message", columns
+// in characters; with `json`, one JSON object per problem.
+std::unique_ptr<Formatter> MakeCheck(std::FILE *out, bool json);
+// JSON Lines: one object per token.
+std::unique_ptr<Formatter> MakeJsonLines(std::FILE *out);
+
+}  // namespace formulalex::cli
+
+#endif

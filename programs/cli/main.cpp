@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+// formulalex: tokenizes formula files, or standard input, with the library
+// and prints the tokens as a list, an HTML page, a summary, JSON Lines, or
+// only the problems (--check).
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+#include "cli/file_identity.h"
+#include "cli/formatter.h"
+#include "formulalex.h"
+#include "cli/options.h"
+#include "common/read_file.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+using namespace formulalex::cli;
+namespace common = formulalex::common;
+
+namespace {
+
+// Every message is one line, shown as file names are (DisplayName), so that
+// a file name or an argument never sends a control sequence to the
+// terminal.
+void Complain(const std::string &message) {
+    std::fprintf(stderr, "formulalex: %s\n", common::DisplayName(message).c_str());
+}
+
+// auto: on a terminal that is not "dumb", unless NO_COLOR is set and not
+// empty.  Windows
+// consoles show escape sequences only when asked to, so there auto is off.
+bool UseColour(Colour colour, std::FILE *out) {
+    if (colour != Colour::kAuto) return colour == Colour::kAlways;
+#if defined(_WIN32)
+    (void)out;
+    return false;
+#else
+    const char *term = std::getenv("TERM");
+    const char *no_colour = std::getenv("NO_COLOR");
+    return out == stdout && isatty(fileno(stdout)) && (no_colour == nullptr || *no_colour == '\0') &&
+           !(term != nullptr && std::strcmp(term, "dumb") == 0);
+#endif
+}
+
+// Opening the output empties it, so it must be none of the inputs: told by
+// the file's identity, whatever the spelling of its path, and standard
+// input among them.  Only a regular file loses its bytes; a device or a
+// pipe may be both.  Returns kStatusOk, or the status to end with.
+int CheckOutput(const Options &options) {
+    FileIdentity output;
+    if (options.output.empty() || !Identify(options.output, output) || !output.regular) return kStatusOk;
+    for (const std::string &file : options.files) {
+        FileIdentity input;
+        if (!Identify(file, input) || !(input == output)) continue;
+        if (file == "-") {
+            Complain(options.output + ": the output is also standard input");
+            return FileErrorStatus(options.format);
+        }
+        Complain(options.output + ": the output is also an input (try --help)");
+        return kStatusUsage;
+    }
+    return kStatusOk;
+}
+
+std::unique_ptr<Formatter> MakeFormatter(const Options &options, const std::vector<std::string> &names,
+                                         std::FILE *out) {
+    switch (options.format) {
+    case Format::kHtml: return MakeHtmlPage(out, names);
+    case Format::kSummary: return MakeSummary(out);
+    case Format::kJson: return MakeJsonLines(out);
+    case Format::kCheck: return MakeCheck(out, false);
+    case Format::kCheckJson: return MakeCheck(out, true);
+    case Format::kTokens: break;
+    }
+    return MakeTokenList(out, options.files.size() > 1, UseColour(options.colour, out));
+}
+
+// Hands each token of the input to `take`.  A scan that the library could
+// not finish ends the run, with "NAME: the library's message".
+void ScanInput(const Input &input, const common::ScanSettings &settings, const std::function<void(const common::Token &)> &take) {
+    std::string failure;
+    if (!common::Scan(input.text, settings, take, failure)) throw std::runtime_error(input.name + ": " + failure);
+}
+
+// Reads, scans and formats one file.  Returns kStatusOk, or false when the
+// file cannot be read.
+bool Process(const std::string &file, const std::string &name, const Options &options, Formatter &formatter) {
+    Input input;
+    input.name = name;
+    switch (common::ReadText(file, INT_MAX, input.text, input.nul_offset)) {
+    case common::ReadStatus::kFailed:
+        Complain(input.name + ": cannot read: " + std::strerror(errno));
+        return false;
+    case common::ReadStatus::kTooLarge:
+        Complain(input.name + ": cannot scan: larger than " + std::to_string(INT_MAX) + " bytes");
+        return false;
+    case common::ReadStatus::kRead: break;
+    }
+    // Editors drop the mark, and so do offsets: they count from the byte
+    // after it.  Read as GBK, the bytes are no mark.
+    input.byte_order_mark = options.encoding != common::Encoding::kGbk && common::DropByteOrderMark(input.text);
+    if (input.byte_order_mark && input.nul_offset != std::string::npos) input.nul_offset -= 3;
+    if (input.nul_offset != std::string::npos)
+        Complain(input.name + ": warning: NUL byte at offset " + std::to_string(input.nul_offset) +
+                 "; scanning ends there");
+    input.encoding_guessed = options.encoding == common::Encoding::kGuess;
+    input.encoding = input.encoding_guessed ? common::GuessEncoding(input.text) : options.encoding;
+    input.start = options.scan.start;
+    if (formatter.NeedsCounts())
+        ScanInput(input, options.scan, [&](const common::Token &token) { input.counts.Add(token.code); });
+    formatter.Begin(input);
+    ScanInput(input, options.scan, [&](const common::Token &token) { formatter.Take(input, token); });
+    formatter.Finish(input);
+    return true;
+}
+
+int Run(int argc, char **argv, Options &options) {
+    std::string error;
+    if (const int status = ParseOptions(argc - 1, argv + 1, options, error); status != kStatusOk) {
+        Complain(error);
+        return status;
+    }
+    if (!options.help && !options.version) {
+        if (const int status = AddDefaultKeywords(options, error); status != kStatusOk) {
+            Complain(error);
+            return status;
+        }
+    }
+    for (const std::string &warning : options.warnings) Complain(warning);
+    if (options.help) {
+        std::fputs(HelpText(), stdout);
+        return kStatusOk;
+    }
+    if (options.version) {
+        std::printf("formulalex %s\n", FORMULALEX_VERSION);
+        return kStatusOk;
+    }
+#if defined(_WIN32)
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    if (options.files.empty()) options.files.push_back("-");
+    if (const int status = CheckOutput(options); status != kStatusOk) return status;
+    std::FILE *out = stdout;
+    if (!options.output.empty() && (out = std::fopen(options.output.c_str(), "wb")) == nullptr) {
+        Complain(options.output + ": cannot write: " + std::strerror(errno));
+        return FileErrorStatus(options.format);
+    }
+
+    std::vector<std::string> names;
+    for (const std::string &file : options.files) names.push_back(file == "-" ? "<stdin>" : file);
+    const std::unique_ptr<Formatter> formatter = MakeFormatter(options, names, out);
+    int status = kStatusOk;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!Process(options.files[i], names[i], options, *formatter)) status = FileErrorStatus(options.format);
+    formatter->End();
+    if (status == kStatusOk && formatter->FoundProblems()) status = kStatusProblems;
+
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        Complain((options.output.empty() ? std::string("standard output") : options.output) + ": cannot write");
+        status = FileErrorStatus(options.format);
+    }
+    if (out != stdout) std::fclose(out);
+    return status;
+}
+
+}  // namespace
+
+// Running out of memory in the program, or a scan that the library could
+// not finish, ends the run with a message rather than an abort.
+int main(int argc, char **argv) {
+    Options options;
+    try {
+        return Run(argc, argv, options);
+    } catch (const std::bad_alloc &) {
+        Complain("out of memory");
+    } catch (const std::exception &failure) {
+        Complain(failure.what());
+    }
+    return FileErrorStatus(options.format);
+}

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// The command line of formulalex.
+#ifndef FORMULALEX_CLI_OPTIONS_H
+#define FORMULALEX_CLI_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+#include "common/scan.h"
+#include "common/text_encoding.h"
+
+namespace formulalex::cli {
+
+// kCheckJson: --check with --format json, the problems as JSON Lines.
+enum class Format { kTokens, kHtml, kSummary, kJson, kCheck, kCheckJson };
+enum class Colour { kAuto, kAlways, kNever };
+
+struct Options {
+    Format format = Format::kTokens;
+    common::Encoding encoding = common::Encoding::kGuess;
+    Colour colour = Colour::kAuto;
+    common::ScanSettings scan;
+    bool keywords_given[2] = {};     // --keywords1, --keywords2 seen
+    bool default_keywords = true;    // false: --no-default-keywords
+    std::string output;              // empty or "-": standard output
+    std::vector<std::string> files;  // empty: standard input; "-" is standard input too
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> warnings;  // one line each, about the keyword lists
+};
+
+// Exit statuses.
+inline constexpr int kStatusOk = 0;
+inline constexpr int kStatusFileError = 1;  // an input unreadable, the output unwritable
+inline constexpr int kStatusProblems = 1;   // --check found a problem
+inline constexpr int kStatusUsage = 2;      // the command line itself is wrong
+inline constexpr int kStatusTrouble = 2;    // --check: a file error, told apart from problems
+
+inline bool Checking(Format format) { return format == Format::kCheck || format == Format::kCheckJson; }
+
+// The status of a file error in `format`: --check keeps 1 for the problems.
+inline int FileErrorStatus(Format format) { return Checking(format) ? kStatusTrouble : kStatusFileError; }
+
+// The most a keyword file may hold: far more than any real word list.
+inline constexpr std::size_t kKeywordFileLimit = 4 << 20;
+
+// Reads the arguments after the program name, then the keyword files they
+// name.  Returns kStatusOk, or on an error the status the run should end
+// with (kStatusUsage, or FileErrorStatus for a keyword file that cannot be
+// read or is too large) and a one-line message (no line feed) in `error`.
+int ParseOptions(int argc, char **argv, Options &options, std::string &error);
+
+// Fills each keyword list that no option gave from the default lists
+// (default_keywords.h), unless --no-default-keywords.  Returns kStatusOk,
+// or kStatusFileError and a message in `error` when a default list exists
+// but cannot be read.
+int AddDefaultKeywords(Options &options, std::string &error);
+
+const char *HelpText();
+
+}  // namespace formulalex::cli
+
+#endif

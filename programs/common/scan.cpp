@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// Scanning a text through the library's scanner API.
+#include "common/scan.h"
+
+#include <new>
+#include <utility>
+
+namespace formulalex::common {
+
+Scanner::Scanner(const ScanSettings &settings) : scanner_(formulalex_create()) {
+    if (scanner_ == nullptr) throw std::bad_alloc();
+    for (int set = 0; set < 2; ++set) {
+        if (formulalex_set_keywords(scanner_, set, settings.keywords[set].c_str(), FORMULALEX_WORDS_UPPER_CASED) == 0)
+            continue;
+        const char *error = formulalex_error(scanner_);
+        load_failure_ = error != nullptr ? error : "the keyword lists could not be loaded";
+        break;
+    }
+}
+
+Scanner::~Scanner() { formulalex_destroy(scanner_); }
+
+Scanner::Scanner(Scanner &&other) noexcept : scanner_(other.scanner_), load_failure_(std::move(other.load_failure_)) {
+    other.scanner_ = nullptr;
+}
+
+Scanner &Scanner::operator=(Scanner &&other) noexcept {
+    std::swap(scanner_, other.scanner_);
+    std::swap(load_failure_, other.load_failure_);
+    return *this;
+}
+
+bool Scanner::Scan(std::string_view text, int start, const std::function<void(const Token &)> &take,
+                   std::string &failure) {
+    if (!load_failure_.empty()) {
+        failure = load_failure_;
+        return false;
+    }
+    // On every way out the text is let go, the keyword lists stay.
+    struct Forget {
+        formulalex_scanner *s;
+        ~Forget() { formulalex_reset(s); }
+    } forget{scanner_};
+    if (formulalex_set_text(scanner_, text.data(), text.size()) == 0) {
+        formulalex_begin(scanner_, start);
+        Token token;
+        while ((token.code = formulalex_next(scanner_, &token.offset, &token.length)) != TOKEN_END) take(token);
+    }
+    const char *error = formulalex_error(scanner_);
+    if (error == nullptr) return true;
+    failure = error;
+    return false;
+}
+
+bool Scan(std::string_view text, const ScanSettings &settings, const std::function<void(const Token &)> &take,
+          std::string &failure) {
+    Scanner scanner(settings);
+    return scanner.Scan(text, settings.start, take, failure);
+}
+
+}  // namespace formulalex::common

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// The tool's road into the library: its public scanner API.  A scanner
+// copies the text once, takes the keyword lists upper-cased and the start
+// condition from --start, and yields the tokens with their offsets; each
+// token is handed on as it comes, and none is kept.
+#ifndef FORMULALEX_COMMON_SCAN_H
+#define FORMULALEX_COMMON_SCAN_H
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "formulalex.h"
+
+namespace formulalex::common {
+
+struct Token {
+    std::size_t offset;
+    std::size_t length;
+    int code;
+};
+
+struct ScanSettings {
+    // The words of keyword sets 0 and 1 (TOKEN_KEYWORD1 and TOKEN_KEYWORD2),
+    // separated by any blanks, matched in any case.
+    std::string keywords[2];
+    // FORMULALEX_INITIAL, FORMULALEX_IN_STRING or FORMULALEX_IN_COMMENT.
+    int start = FORMULALEX_INITIAL;
+};
+
+// A scanner with its keyword lists loaded once, for any number of texts:
+// loading a long list costs far more than scanning a short text.
+class Scanner {
+public:
+    // Throws std::bad_alloc when no scanner can be had.  Lists that cannot
+    // be loaded make every scan fail with the library's message.
+    explicit Scanner(const ScanSettings &settings);
+    ~Scanner();
+    Scanner(Scanner &&other) noexcept;
+    Scanner &operator=(Scanner &&other) noexcept;
+    Scanner(const Scanner &) = delete;
+    Scanner &operator=(const Scanner &) = delete;
+
+    // As common::Scan below, from the start condition `start`.
+    bool Scan(std::string_view text, int start, const std::function<void(const Token &)> &take,
+              std::string &failure);
+
+private:
+    formulalex_scanner *scanner_;
+    std::string load_failure_;
+};
+
+// Hands each token of `text` to `take`, in order, and returns true when the
+// whole text was scanned.  When the library could not finish (memory that
+// cannot be had), the tokens before the failure have been handed on and
+// `failure` holds the library's message.  What `take` throws passes
+// through, and the scanner is freed.
+bool Scan(std::string_view text, const ScanSettings &settings, const std::function<void(const Token &)> &take,
+          std::string &failure);
+
+}  // namespace formulalex::common
+
+#endif

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// Bytes to readable text: UTF-8 validation, decoding from UTF-8 or GBK (code
+// page 936) to code points a character at a time and encoding back, the
+// readable form of a text that every output shows, and the byte-order mark.
+#ifndef FORMULALEX_COMMON_TEXT_ENCODING_H
+#define FORMULALEX_COMMON_TEXT_ENCODING_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "common/escape_bytes.h"
+
+namespace formulalex::common {
+
+enum class Encoding { kGuess, kUtf8, kGbk };
+
+// True when the bytes are well-formed UTF-8: shortest forms only, no
+// surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const std::string &bytes);
+
+// UTF-8 when the bytes are valid UTF-8 (plain ASCII included), else GBK.
+Encoding GuessEncoding(const std::string &bytes);
+
+const char *EncodingName(Encoding encoding);
+
+inline constexpr char32_t kReplacement = 0xFFFD;
+
+// Reads one character of `encoding` (kUtf8 or kGbk) at the start of the
+// bytes (length > 0): its code point, and how many bytes it takes.  A byte
+// that begins no character of the encoding is one U+FFFD, so no byte
+// sequence is lost or fails.
+std::size_t DecodeChar(const char *bytes, std::size_t length, Encoding encoding, char32_t &code_point);
+
+// True for the direction controls (U+061C, U+200E, U+200F, U+202A-U+202E,
+// U+2066-U+2069), which would reorder the text around them on screen.
+bool IsDirectionControl(char32_t code_point);
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string &out, char32_t code_point);
+
+// The readable form of text in `encoding` (kUtf8 or kGbk), as UTF-8 on one
+// line: each character decoded (GBK converted to UTF-8); backslash, tab, CR
+// and LF as \\ \t \r \n; the bytes of other control characters (C0, DEL,
+// C1), of direction controls and of bytes that decode to no character as
+// \xNN.
+void AppendReadable(std::string &out, const char *bytes, std::size_t length, Encoding encoding);
+
+// The same, written to `out` a slice at a time, so that a token of any
+// length needs only a slice's worth of memory.
+void WriteReadable(std::FILE *out, const char *bytes, std::size_t length, Encoding encoding);
+
+// A file name or an argument as messages and outputs show it: its bytes
+// as they are where they are valid UTF-8 (on Windows, where they are valid
+// in the system's code page, which gave them), and as \xNN the bytes of
+// control characters (C0, DEL, C1, direction controls) and bytes that
+// decode to no character.  A backslash is a backslash, as in a Windows
+// path.
+std::string DisplayName(const std::string &name);
+
+// DisplayName as UTF-8 (on Windows, converted from the system's code page).
+std::string DisplayNameUtf8(const std::string &name);
+
+// Appends valid UTF-8 as the content of a JSON string: escaped only where
+// JSON requires it (" and \ and the C0 controls).
+void AppendJsonString(std::string &out, const std::string &utf8);
+
+// The decoded text of bytes in `encoding` (kUtf8 or kGbk), as the content
+// of a JSON string, written to `out` a slice at a time: each character as
+// UTF-8, escaped only as JSON requires, and U+FFFD for each byte that
+// decodes to no character.  Returns true when there was such a byte.
+bool WriteJsonText(std::FILE *out, const char *bytes, std::size_t length, Encoding encoding);
+
+// Removes UTF-8's byte-order mark (EF BB BF) at the start of `bytes`; true when there was one.
+bool DropByteOrderMark(std::string &bytes);
+
+// Appends the bytes of one code point in `encoding` (kUtf8 or kGbk), and
+// returns true; returns false, appending nothing, when the encoding has no
+// such character (GBK holds no character above U+FFFF, and not every one
+// below).
+bool EncodeChar(char32_t code_point, Encoding encoding, std::string &out);
+
+}  // namespace formulalex::common
+
+#endif

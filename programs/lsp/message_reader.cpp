@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+// Reading framed messages from a byte stream.
+#include "lsp/message_reader.h"
+
+#include <algorithm>
+#include <new>
+
+namespace formulalex::lsp {
+
+namespace {
+
+constexpr char kLength[] = "content-length";  // the header, lower-cased
+constexpr std::size_t kLengthSize = sizeof kLength - 1;
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Lower(std::string s) {
+    for (char &c : s) c = Lower(c);
+    return s;
+}
+
+std::string Trim(const std::string &s) {
+    const std::size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+// Where "Content-Length" (in any case) begins in `s` from `from`, or npos.
+std::size_t FindLength(const std::string &s, std::size_t from) {
+    const auto it = std::search(s.begin() + static_cast<std::ptrdiff_t>(std::min(from, s.size())), s.end(),
+                                kLength, kLength + kLengthSize, [](char a, char b) { return Lower(a) == b; });
+    return it == s.end() ? std::string::npos : static_cast<std::size_t>(it - s.begin());
+}
+
+// The end of a header block: a blank line, after CRLF or LF line ends.
+bool EndsBlock(const std::string &h) {
+    const std::size_t n = h.size();
+    return n >= 2 && h[n - 1] == '\n' && (h[n - 2] == '\n' || (n >= 3 && h[n - 2] == '\r' && h[n - 3] == '\n'));
+}
+
+}  // namespace
+
+void MessageReader::Feed(const char *bytes, std::size_t length, const Take &take) {
+    std::size_t i = 0;
+    while (i < length) {
+        if (skip_ > 0) {
+            const std::size_t n = std::min(skip_, length - i);
+            skip_ -= n, i += n;
+        } else if (need_ > 0) {
+            const std::size_t n = std::min(need_ - body_.size(), length - i);
+            try {
+                body_.append(bytes + i, n);
+            } catch (const std::bad_alloc &) {
+                // The rest of the body, these bytes included, is skipped.
+                const std::size_t whole = need_;
+                skip_ = need_ - body_.size(), need_ = 0;
+                std::string().swap(body_);
+                take({false, "message of " + std::to_string(whole) + " bytes: out of memory"});
+                continue;
+            }
+            i += n;
+            if (body_.size() == need_) {
+                need_ = 0;
+                Message m{true, std::string()};
+                m.text.swap(body_);
+                take(std::move(m));
+            }
+        } else {
+            HeaderByte(bytes[i++], take);
+        }
+    }
+}
+
+void MessageReader::HeaderByte(char c, const Take &take) {
+    if (resync_) {
+        // Bytes are skipped up to the next "Content-Length", where a
+        // header block begins again.  (No start of the name is also its
+        // end, so a failed match starts over at this byte.)
+        if (Lower(c) == kLength[matched_]) ++matched_;
+        else matched_ = Lower(c) == kLength[0] ? 1 : 0;
+        if (matched_ == kLengthSize) {
+            resync_ = false, matched_ = 0;
+            header_ = "Content-Length";
+        }
+        return;
+    }
+    // Line ends between messages are passed over.
+    if (header_.empty() && (c == '\r' || c == '\n')) return;
+    header_ += c;
+    if (EndsBlock(header_)) {
+        std::string block;
+        block.swap(header_);
+        EndHeaders(block, take);
+    } else if (header_.size() > kMostHeader) {
+        header_.clear();
+        resync_ = true;
+        take({false, "header block longer than 8192 bytes"});
+    }
+}
+
+bool MessageReader::ReadLength(const std::string &block, std::size_t &length, std::string &error) {
+    bool have_length = false;
+    for (std::size_t start = 0; start < block.size();) {
+        std::size_t end = block.find('\n', start);
+        if (end == std::string::npos) end = block.size();
+        std::string line = block.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) break;  // the blank line that ends the block
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) return error = "header line without a colon", false;
+        if (Lower(Trim(line.substr(0, colon))) != kLength) continue;
+        const std::string value = Trim(line.substr(colon + 1));
+        if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos)
+            return error = "Content-Length is not a number", false;
+        length = std::stoull(value), have_length = true;
+    }
+    if (!have_length) return error = "no Content-Length header", false;
+    return true;
+}
+
+void MessageReader::EndHeaders(const std::string &block, const Take &take) {
+    std::size_t length = 0;
+    std::string error;
+    // A block that cannot be read is reported; reading starts again at the
+    // next "Content-Length" in it, or after it: what came before (the body
+    // of a message whose header was bad, or the end of one whose length was
+    // short) is skipped.
+    if (!ReadLength(block, length, error)) {
+        take({false, error});
+        for (std::size_t at = FindLength(block, 1);; at = FindLength(block, at + 1)) {
+            if (at == std::string::npos) {
+                resync_ = true, matched_ = 0;
+                return;
+            }
+            if (ReadLength(block.substr(at), length, error)) break;
+        }
+    }
+    if (length > most_) {
+        skip_ = length;
+        return take({false, "message of " + std::to_string(length) + " bytes is too large"});
+    }
+    // Room for the whole body at once: growing by doubling would need one
+    // and a half times its size while the last copy is made.
+    try {
+        body_.reserve(length);
+    } catch (const std::bad_alloc &) {
+        skip_ = length;
+        return take({false, "message of " + std::to_string(length) + " bytes: out of memory"});
+    }
+    need_ = length;
+    if (length == 0) take({true, std::string()});
+}
+
+}  // namespace formulalex::lsp

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+// Positions of the Language Server Protocol (line, and character counted in
+// UTF-8 bytes or UTF-16 code units) against byte offsets of a UTF-8 text.
+#ifndef FORMULALEX_LSP_POSITIONS_H
+#define FORMULALEX_LSP_POSITIONS_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace formulalex::lsp {
+
+enum class PositionEncoding { kUtf8, kUtf16 };
+
+struct Position {
+    std::size_t line = 0;
+    std::size_t character = 0;
+};
+
+// The lines of a UTF-8 text as the protocol counts them: each ends at a
+// "\n", a "\r\n" or a lone "\r".
+class LineIndex {
+public:
+    void Build(const std::string &text);
+    // `text` is the text after text[from, from + removed) of the text
+    // indexed last was replaced by `added` bytes: only the starts that the
+    // bytes around the edit decide are found again, the later ones move.
+    void Update(const std::string &text, std::size_t from, std::size_t removed, std::size_t added);
+    std::size_t Count() const { return starts_.size(); }
+    std::size_t Start(std::size_t line) const { return starts_[line]; }
+    // The line holding `offset` (a line ending belongs to its line).
+    std::size_t LineOf(std::size_t offset) const;
+    // Where the line's text ends: before its line ending.
+    std::size_t ContentEnd(const std::string &text, std::size_t line) const;
+
+private:
+    std::vector<std::size_t> starts_{0};
+};
+
+// Bytes of the UTF-8 character that begins with `lead` (1 for a byte that
+// begins none), and its length in the encoding's units.
+std::size_t Utf8Length(unsigned char lead);
+std::size_t UnitsOfChar(std::size_t utf8_length, PositionEncoding encoding);
+// Bytes of the character at text[at]: its lead byte's length, cut short
+// where the bytes that should continue it do not (a byte that begins no
+// character is a character of its own).
+std::size_t CharLength(const std::string &text, std::size_t at);
+
+// Units of text[from, to), both character boundaries.
+std::size_t Units(const std::string &text, std::size_t from, std::size_t to, PositionEncoding encoding);
+
+// The offset of a position.  A character past the line's end means the
+// end of the line, a line past the last the end of the text, and a
+// position inside a character (the middle of a surrogate pair) the start of
+// that character.
+std::size_t OffsetOf(const std::string &text, const LineIndex &lines, const Position &position,
+                     PositionEncoding encoding);
+
+// The position of the character that holds text[offset]: an offset inside a
+// character is taken to that character's start.
+Position PositionOf(const std::string &text, const LineIndex &lines, std::size_t offset, PositionEncoding encoding);
+
+}  // namespace formulalex::lsp
+
+#endif

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: MIT
+// Scanning a document's bytes whole, and again after an edit from the line
+// where the edit starts; the tokens kept as codes, lengths and bases.
+#include "lsp/scanned_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "lsp/headroom.h"
+
+namespace formulalex::lsp {
+
+namespace {
+
+constexpr std::uint8_t kUnknown = 0xFF;
+constexpr std::size_t kFirstChunk = 4096, kLargestChunk = std::size_t(1) << 20;
+
+// Where the line after `offset + most` starts (or the end of the text).
+std::size_t ChunkEnd(const std::string &bytes, std::size_t offset, std::size_t most) {
+    if (bytes.size() - offset <= most) return bytes.size();
+    const std::size_t lf = bytes.find('\n', offset + most);
+    return lf == std::string::npos ? bytes.size() : lf + 1;
+}
+
+}  // namespace
+
+void ScannedText::Run::Add(std::size_t length, int code) {
+    codes.push_back(static_cast<std::uint8_t>(code));
+    if (length >= kEscaped) {
+        long_lengths.push_back({static_cast<std::uint32_t>(lengths.size()), static_cast<std::uint32_t>(length)});
+        lengths.push_back(kEscaped);
+    } else {
+        lengths.push_back(static_cast<std::uint8_t>(length));
+    }
+}
+
+void ScannedText::ScanAll(const std::string &bytes, common::Scanner &scanner) {
+    if (bytes.size() > UINT32_MAX) throw std::length_error("document too large");
+    line_starts_.assign(1, 0), states_.assign(1, FORMULALEX_INITIAL);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n') line_starts_.push_back(static_cast<std::uint32_t>(i + 1));
+    line_starts_.shrink_to_fit();
+    states_.resize(line_starts_.size(), kUnknown);
+    states_.shrink_to_fit();
+    size_ = bytes.size();
+    Run run;
+    ScanFrom(bytes, 0, bytes.size(), scanner, run);
+    // The run grew by doubling: the store keeps only what it holds.
+    codes_ = std::move(run.codes), lengths_ = std::move(run.lengths), long_lengths_ = std::move(run.long_lengths);
+    codes_.shrink_to_fit(), lengths_.shrink_to_fit(), long_lengths_.shrink_to_fit();
+    bases_.clear();
+    RebaseAfter(0);
+    last_scanned_ = bytes.size();
+}
+
+std::size_t ScannedText::LongIndex(std::size_t i) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(long_lengths_.begin(), long_lengths_.end(), i,
+                         [](const LongLength &l, std::size_t index) { return l.index < index; }) -
+        long_lengths_.begin());
+}
+
+void ScannedText::RebaseAfter(std::size_t block) {
+    const std::size_t blocks = (Count() + kBlock - 1) / kBlock;
+    ReserveWithHeadroom(bases_, blocks);
+    bases_.resize(blocks);
+    if (blocks == 0) return;
+    bases_[0] = 0;
+    // The base of the block itself is counted again too: a block that the
+    // edit has just made (tokens added at the end) has none yet.  The
+    // tokens of the block before it are unchanged, so that one holds.
+    const std::size_t first_block = std::max<std::size_t>(block, 1);
+    std::size_t l = LongIndex((first_block - 1) * kBlock);
+    for (std::size_t b = first_block; b < blocks; ++b) {
+        // The plain sum of the block's length bytes, then what the long
+        // lengths add beyond the byte that stands for them.
+        const std::size_t first = (b - 1) * kBlock, last = b * kBlock;
+        std::uint32_t sum = 0;
+        for (std::size_t i = first; i < last; ++i) sum += lengths_[i];
+        for (; l < long_lengths_.size() && long_lengths_[l].index < last; ++l) sum += long_lengths_[l].length - kEscaped;
+        bases_[b] = bases_[b - 1] + sum;
+    }
+}
+
+ScannedText::Cursor ScannedText::From(std::size_t i) const {
+    if (i >= Count()) return end();
+    const std::size_t first = i / kBlock * kBlock;
+    Cursor c(this, first, bases_[i / kBlock], LongIndex(first));
+    while (c.index_ < i) ++c;
+    return c;
+}
+
+ScannedText::Cursor ScannedText::CursorAt(std::size_t offset) const {
+    if (Count() == 0) return end();
+    const std::size_t block =
+        static_cast<std::size_t>(std::upper_bound(bases_.begin(), bases_.end(), offset) - bases_.begin()) - 1;
+    Cursor c = From(block * kBlock);
+    for (Cursor next = c; (++next).index_ < Count() && next.offset_ <= offset;) c = next;
+    return c;
+}
+
+std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, std::size_t settled,
+                                  common::Scanner &scanner, Run &run) {
+    std::size_t start = line_starts_[line], chunk = kFirstChunk;
+    std::string failure;
+    while (start < bytes.size()) {
+        const std::size_t end = ChunkEnd(bytes, start, chunk);
+        bool stopped = false;
+        std::size_t stop = bytes.size();
+        const bool done = scanner.Scan(
+            std::string_view(bytes).substr(start, end - start), states_[line],
+            [&](const common::Token &t) {
+                if (stopped) return;
+                const std::size_t begin = start + t.offset, finish = begin + t.length;
+                for (std::size_t piece = begin; piece < finish;) {
+                    // The search stays inside the token: past its end, it
+                    // would walk the rest of the line again for every token.
+                    const void *lf = std::memchr(bytes.data() + piece, '\n', finish - piece);
+                    const std::size_t piece_end =
+                        lf == nullptr ? finish : static_cast<std::size_t>(static_cast<const char *>(lf) - bytes.data()) + 1;
+                    run.Add(piece_end - piece, t.code);
+                    if (bytes[piece_end - 1] == '\n' && line + 1 < states_.size()) {
+                        const std::uint8_t state = t.code == TOKEN_COMMENT ? FORMULALEX_IN_COMMENT : FORMULALEX_INITIAL;
+                        ++line;
+                        if (piece_end > settled && states_[line] == state) {
+                            stopped = true, stop = piece_end;
+                            return;
+                        }
+                        states_[line] = state;
+                    }
+                    piece = piece_end;
+                }
+            },
+            failure);
+        if (!done) throw std::runtime_error("scan failed: " + failure);
+        if (stopped) return stop;
+        start = end;
+        chunk = std::min(chunk * 2, kLargestChunk);
+    }
+    return bytes.size();
+}
+
+void ScannedText::Update(const std::string &bytes, std::size_t from, std::size_t removed, std::size_t added,
+                         common::Scanner &scanner) {
+    if (bytes.size() > UINT32_MAX) throw std::length_error("document too large");
+    const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(added) - static_cast<std::ptrdiff_t>(removed);
+    // The line starts: those after a removed line feed go, those after an
+    // added one come, the later ones move.
+    const auto first_gone = std::upper_bound(line_starts_.begin(), line_starts_.end(), from);
+    const auto after_gone = std::upper_bound(first_gone, line_starts_.end(), from + removed);
+    const std::size_t line = static_cast<std::size_t>(first_gone - line_starts_.begin()) - 1;
+    const std::size_t kept = static_cast<std::size_t>(after_gone - line_starts_.begin());
+    std::vector<std::uint32_t> new_starts;
+    for (std::size_t i = from; i < from + added; ++i)
+        if (bytes[i] == '\n') new_starts.push_back(static_cast<std::uint32_t>(i + 1));
+    for (auto it = after_gone; it != line_starts_.end(); ++it) *it = static_cast<std::uint32_t>(*it + delta);
+    const std::vector<std::uint8_t> unknown(new_starts.size(), kUnknown);
+    Splice(states_, line + 1, kept, unknown.begin(), unknown.end());
+    Splice(line_starts_, line + 1, kept, new_starts.begin(), new_starts.end());
+
+    // The tokens from the edited line's start to where the scan settles
+    // replace those that were there.
+    const std::size_t start = line_starts_[line];
+    Run run;
+    const std::size_t stop = ScanFrom(bytes, line, from + added, scanner, run);
+    const std::size_t old_stop = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(stop) - delta);
+    // The first token at or after an offset of the text before the edit.
+    const auto first_from = [this](std::size_t offset) {
+        const Cursor c = CursorAt(offset);
+        return c.Index() < Count() && c.Offset() < offset ? c.Index() + 1 : c.Index();
+    };
+    const std::size_t i = first_from(start), j = stop == bytes.size() ? Count() : first_from(old_stop);
+    const std::size_t low = LongIndex(i), high = LongIndex(j);
+    const std::ptrdiff_t moved = static_cast<std::ptrdiff_t>(run.codes.size()) - static_cast<std::ptrdiff_t>(j - i);
+    for (std::size_t l = high; l < long_lengths_.size(); ++l)
+        long_lengths_[l].index = static_cast<std::uint32_t>(long_lengths_[l].index + moved);
+    for (LongLength &l : run.long_lengths) l.index = static_cast<std::uint32_t>(l.index + i);
+    Splice(long_lengths_, low, high, run.long_lengths.begin(), run.long_lengths.end());
+    Splice(codes_, i, j, run.codes.begin(), run.codes.end());
+    Splice(lengths_, i, j, run.lengths.begin(), run.lengths.end());
+    size_ = bytes.size();
+    RebaseAfter(i / kBlock);
+    last_scanned_ = stop - start;
+}
+
+}  // namespace formulalex::lsp

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: MIT
+// Semantic tokens of a document, and the edit between two results.
+#include "lsp/semantic_tokens.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "lsp/varints.h"
+
+namespace formulalex::lsp {
+
+namespace {
+
+const char *const kTypes[] = {"variable", "function", "enumMember", "macro",  "property", "modifier",
+                              "number",   "operator", "comment",    "keyword", "string"};
+const char *const kModifiers[] = {"defaultLibrary", "deprecated"};
+enum Type { kVariable, kFunction, kEnumMember, kMacro, kProperty, kModifier, kNumber, kOperator, kComment, kKeyword, kString, kNone };
+enum Modifier { kDefaultLibrary = 1, kDeprecated = 2 };
+
+struct Kind {
+    int code;
+    Type type;
+    unsigned modifiers;
+};
+
+// Each token code's type; kNone: no semantic token (blanks, line feeds).
+constexpr Kind kKinds[] = {
+    {TOKEN_END, kNone, 0},
+    {TOKEN_NAME, kVariable, 0},
+    {TOKEN_KEYWORD1, kFunction, kDefaultLibrary},
+    {TOKEN_COLOR, kEnumMember, 0},
+    {TOKEN_RGB_COLOR, kMacro, 0},
+    {TOKEN_LINE_THICK, kProperty, 0},
+    {TOKEN_DRAW_STYLE, kModifier, 0},
+    {TOKEN_NUMBER, kNumber, 0},
+    {TOKEN_OPERATOR, kOperator, 0},
+    {TOKEN_COMMENT, kComment, 0},
+    {TOKEN_COMMENT_END, kComment, 0},
+    {TOKEN_KEYWORD2, kKeyword, kDefaultLibrary},
+    {TOKEN_STRING, kString, 0},
+    {TOKEN_STRING_END, kString, 0},
+    {TOKEN_STRING_EOL, kNone, 0},
+    {TOKEN_SPACE, kNone, 0},
+    {TOKEN_NEWLINE, kNone, 0},
+    {TOKEN_INVALID, kOperator, kDeprecated},
+};
+static_assert(sizeof kKinds / sizeof kKinds[0] == FORMULALEX_TOKEN_COUNT, "a type for every token code");
+
+constexpr bool InCodeOrder() {
+    for (int i = 0; i < FORMULALEX_TOKEN_COUNT; ++i)
+        if (kKinds[i].code != i) return false;
+    return true;
+}
+static_assert(InCodeOrder(), "the rows in code order");
+
+// Appends tokens in relative form, packed.
+class Encoder {
+public:
+    Encoder(std::string &packed) : packed_(packed) {}
+    void Add(const Position &start, std::size_t length, const Kind &kind) {
+        const std::size_t delta_line = start.line - line_;
+        const std::size_t delta_start = delta_line == 0 ? start.character - character_ : start.character;
+        for (const std::size_t n : {delta_line, delta_start, length, static_cast<std::size_t>(kind.type),
+                                    static_cast<std::size_t>(kind.modifiers)})
+            AppendVarint(static_cast<std::uint32_t>(n), packed_);
+        line_ = start.line, character_ = start.character;
+    }
+
+private:
+    std::string &packed_;
+    std::size_t line_ = 0, character_ = 0;
+};
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+}  // namespace
+
+json SemanticLegend() {
+    return {{"tokenTypes", std::vector<std::string>(std::begin(kTypes), std::end(kTypes))},
+            {"tokenModifiers", std::vector<std::string>(std::begin(kModifiers), std::end(kModifiers))}};
+}
+
+std::string SemanticData(const Document &document, PositionEncoding encoding, bool multiline, std::size_t from,
+                         std::size_t to) {
+    Positions positions(document, encoding);
+    const std::string &text = document.Text();
+    const LineIndex &lines = document.Lines();
+    const ScannedText &tokens = document.Tokens();
+    const ScannedText::Cursor first = tokens.CursorAt(document.ByteOffset(from));
+    // Five numbers a token, nearly all of them a byte: room for as many
+    // tokens as the library's in the range, which are as many as the
+    // semantic tokens or more (blanks are among them, and a brace comment
+    // is cut per line there too), so the string seldom has to grow.
+    std::string data;
+    data.reserve(5 * (std::max(first.Index(), tokens.IndexAt(document.ByteOffset(to))) + 1 - first.Index()));
+    Encoder encoder(data);
+    std::size_t sent = 0;  // where the last token sent ends (text offset)
+    for (ScannedText::Cursor it = first; it != tokens.end(); ++it) {
+        common::Token token = *it;
+        const Kind &kind = kKinds[token.code];
+        if (kind.type == kNone) continue;
+        // A multiline client takes a brace comment's pieces as one token.
+        while (multiline && token.code == TOKEN_COMMENT && document.Bytes()[token.offset + token.length - 1] == '\n') {
+            ScannedText::Cursor next = it;
+            if (++next == tokens.end() || (*next).code != TOKEN_COMMENT) break;
+            token.length += (*next).length;
+            it = next;
+        }
+        // A token that begins inside the character where the one before
+        // ends is cut to begin after it, and left out when nothing is left:
+        // the tokens sent never overlap.
+        const std::size_t start = std::max(positions.TextOffset(token.offset), sent);
+        if (start >= to) break;
+        std::size_t end = positions.TextEnd(token.offset + token.length);
+        while (end > start && IsLineEnd(text[end - 1])) --end;
+        if (end <= from || end <= start) continue;
+        sent = end;
+        if (multiline) {
+            encoder.Add(positions.AtText(start), Units(text, start, end, encoding), kind);
+            continue;
+        }
+        for (std::size_t line = lines.LineOf(start); line < lines.Count() && lines.Start(line) < end; ++line) {
+            const std::size_t a = std::max(start, lines.Start(line));
+            const std::size_t b = std::min(end, lines.ContentEnd(text, line));
+            if (b > a) encoder.Add(positions.AtText(a), Units(text, a, b, encoding), kind);
+        }
+    }
+    return data;
+}
+
+SemanticEdit EditBetween(const std::string &before, const std::string &after) {
+    // Both hold whole numbers, and equal numbers are equal bytes: the
+    // numbers that end before the first byte that differs are the numbers
+    // both begin with.
+    const std::size_t shorter = std::min(before.size(), after.size());
+    const std::size_t differ = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(shorter), after.begin()).first -
+        before.begin());
+    SemanticEdit edit;
+    std::size_t front = 0;  // their bytes
+    for (std::size_t i = 0; i < differ; ++i)
+        if (EndsVarint(before[i])) ++edit.start, front = i + 1;
+    // The bytes both end with, in neither string inside those numbers.  The
+    // numbers both end with start among them, where a number starts in both.
+    std::size_t back = 0;
+    while (back < shorter - front && before[before.size() - 1 - back] == after[after.size() - 1 - back]) ++back;
+    std::size_t b = before.size() - back, a = after.size() - back;
+    const auto starts = [](const std::string &s, std::size_t at) { return at == 0 || EndsVarint(s[at - 1]); };
+    if (!starts(before, b) || !starts(after, a)) {
+        while (!EndsVarint(before[b])) ++b, ++a;
+        ++b, ++a;
+    }
+    edit.delete_count =
+        static_cast<std::size_t>(std::count_if(before.begin() + static_cast<std::ptrdiff_t>(front),
+                                               before.begin() + static_cast<std::ptrdiff_t>(b), EndsVarint));
+    edit.from = front, edit.to = a;
+    return edit;
+}
+
+}  // namespace formulalex::lsp

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// Semantic tokens: one per library token, blanks and line feeds left out,
+// typed from the token table through a table of standard token types.
+#ifndef FORMULALEX_LSP_SEMANTIC_TOKENS_H
+#define FORMULALEX_LSP_SEMANTIC_TOKENS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "lsp/protocol.h"
+
+namespace formulalex::lsp {
+
+// The legend: {tokenTypes, tokenModifiers}.
+json SemanticLegend();
+
+// The encoded tokens of the document that end after text offset `from`
+// and start before `to`, packed as varints (varints.h): five numbers a
+// token, a byte or two each.  Unless `multiline`, a token that spans lines
+// is cut into one token per line.
+std::string SemanticData(const Document &document, PositionEncoding encoding, bool multiline, std::size_t from,
+                         std::size_t to);
+
+// The one edit that turns the numbers of `before` into those of `after`
+// (both packed): the numbers both begin with are kept, and then, of what
+// is left of each, the numbers both end with.
+struct SemanticEdit {
+    std::size_t start = 0;         // the numbers kept at the front
+    std::size_t delete_count = 0;  // the numbers of `before` replaced
+    std::size_t from = 0, to = 0;  // the bytes of `after` that hold the numbers put in their place
+};
+SemanticEdit EditBetween(const std::string &before, const std::string &after);
+
+}  // namespace formulalex::lsp
+
+#endif

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// The language server: the lifecycle, the open documents, and a handler
+// for each request and notification.  It takes messages already read and
+// parsed, and hands what it sends to a function; a handler's failure
+// becomes an error response, never the end of the server.
+#ifndef FORMULALEX_LSP_SERVER_H
+#define FORMULALEX_LSP_SERVER_H
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lsp/hover.h"
+#include "lsp/message_writer.h"
+#include "lsp/protocol.h"
+
+namespace formulalex::lsp {
+
+class Server {
+public:
+    using Send = std::function<void(const JsonText &)>;
+
+    Server(Send send, DocumentSettings defaults);
+
+    // One message: a request, a notification, or a response (ignored).  The
+    // server may take values out of it (the text of an opened document).
+    void Handle(json &&message);
+    // A message that could not be read: an error response with a null id.
+    void Reject(int code, const std::string &why) noexcept;
+    // A $/cancelRequest read ahead of the request it names, which is still
+    // pending: the cancellation is kept until that request is answered.
+    void NoteCancel(const json &id);
+    // Called before each response is sent, so that cancellations that came
+    // meanwhile are seen.
+    void SetCheckInput(std::function<void()> check) { check_input_ = std::move(check); }
+
+    // The methods it answers, and the notifications it knows (the others
+    // are ignored): for the tests and the fuzz target that drive it.
+    static std::vector<std::string> RequestMethods();
+    static std::vector<std::string> NotificationMethods();
+
+    bool Exited() const { return exited_; }
+    int ExitStatus() const { return shut_down_ ? 0 : 1; }
+
+private:
+    struct Open {
+        Document document;
+        std::string result_id;  // of the last semantic tokens sent in full or as edits
+        // Those tokens, packed (SemanticData), kept only for a client that
+        // asks for deltas; an answer being written shares them.
+        std::shared_ptr<const std::string> data;
+    };
+    using Params = const json &;
+    using Handler = JsonText (Server::*)(Params);
+    // The requests answered by a handler of their own: all but shutdown
+    // and a $/cancelRequest sent as a request.
+    static const std::map<std::string, Handler> &Handlers();
+
+    void Request(const json &id, const std::string &method, Params params);
+    void Notification(const std::string &method, json &params);
+    void SendJson(const json &message) { send_(JsonText(message)); }
+    void SendError(const json &id, int code, const std::string &message);
+    void Publish(const std::string &uri, const Open &open);
+    Open &Find(Params params);
+    void Configure(const Param &settings);
+    // window/showMessage: a message the user sees.
+    void ShowMessage(int type, const std::string &message);
+    // What failed outside a handler: an error response to a request, a log
+    // message for a notification.
+    void Unexpected(const json *id, const std::string &why) noexcept;
+    void Log(const std::string &message);
+    // A new result id for `data`, the tokens now sent, kept for the next
+    // delta when the client asks for deltas.
+    const std::string &Keep(Open &open, std::shared_ptr<const std::string> data);
+
+    JsonText Initialize(Params params);
+    JsonText SemanticTokensFull(Params params);
+    JsonText SemanticTokensDelta(Params params);
+    JsonText SemanticTokensRange(Params params);
+    JsonText Diagnostic(Params params);
+    JsonText FoldingRange(Params params);
+    JsonText DocumentSymbol(Params params);
+    JsonText Completion(Params params);
+    JsonText Hover(Params params);
+    JsonText Definition(Params params);
+    JsonText References(Params params);
+    JsonText DocumentHighlight(Params params);
+    JsonText PrepareRename(Params params);
+    JsonText Rename(Params params);
+    void DidOpen(json &params);
+    void DidChange(Params params);
+    void DidClose(Params params);
+
+    Send send_;
+    std::function<void()> check_input_;
+    DocumentSettings settings_;
+    PositionEncoding encoding_ = PositionEncoding::kUtf16;
+    bool multiline_tokens_ = false, refresh_tokens_ = false;
+    bool token_deltas_ = false;  // the client sends semanticTokens/full/delta
+    MarkupKind hover_format_ = MarkupKind::kMarkdown;
+    bool initialized_ = false, shut_down_ = false, exited_ = false;
+    std::map<std::string, Open> documents_;
+    std::set<std::string> cancelled_;  // ids, as JSON text
+    std::uint64_t next_result_ = 1;
+    std::string shown_error_;  // of the settings, shown once until settings apply
+};
+
+}  // namespace formulalex::lsp
+
+#endif

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// The status text of the old editor protocol: the message of the last Lex
+// call that a failure ended, for GetLexerStatusText.
+#ifndef FORMULALEX_EXPORTS_LEX_STATUS_H
+#define FORMULALEX_EXPORTS_LEX_STATUS_H
+
+#include "scanner/failure.h"
+
+namespace formulalex::editor {
+
+// Keeps the message of `failure` as the status text, replacing any earlier
+// one.
+void RecordLexFailure(ScanFailure failure);
+
+// Copies the status text into `text`, cut to fit and always NUL-terminated
+// within `length` bytes; the empty text when no Lex call has failed.  No
+// buffer, or a length below 1, writes nothing.
+void CopyLexStatus(char *text, int length);
+
+}  // namespace formulalex::editor
+
+#endif

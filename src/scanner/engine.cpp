@@ -1,0 +1,352 @@
+// SPDX-License-Identifier: MIT
+// The matching engine: finds the longest prefix of the remaining input that
+// a rule matches, by walking the compressed DFA until it jams and backing up
+// to the last accepting state, then runs the winning rule's action.
+//
+// The input arrives in chunks (RefillBuffer, input_buffer.cpp).  A match
+// that runs into the end of the held bytes meets the NUL end marker, which
+// leads to the end-of-buffer action: refill, then either carry on walking
+// the same token over the new bytes, settle for what is held (input dry), or
+// report the end of the text.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "scanner/scanner.h"
+#include "scanner/tables.h"
+
+namespace formulalex {
+
+using namespace tables;
+
+namespace {
+
+constexpr int kNumConditions = 3;
+
+// Records, for a match that began at bp and has reached the end marker at
+// cp in state s, what RescanToken would find over the same bytes after the
+// refill (the state, and the last accepting state before the marker), so
+// that RescanToken resumes at the marker instead of walking the bytes a
+// second time.  Only when an accepting state of this match has been
+// recorded (lp > bp); a match that short is rescanned in full, as cheaply.
+inline void RecordAtMarker(RescanRecord &rescan, State s, const char *cp, const char *bp, State ls,
+                           const char *lp) {
+    rescan.len = static_cast<std::int32_t>(cp - bp);
+    rescan.state = static_cast<std::int32_t>(s);
+    rescan.accepting_state = static_cast<std::int32_t>(ls);
+    rescan.accepting_len = static_cast<std::int32_t>(lp - bp);
+}
+
+// Walks from state s at cp, whose byte is `first`, until the automaton
+// jams (flex's yy_match loop), recording in ls the last accepting state and
+// in lp the position just past the text it accepts.  Kept in locals: this
+// loop is where a scanner spends its time.  The first byte comes from the
+// caller, which has it in a register (the held byte it has just put back):
+// reading it back from the buffer would make the first step wait for that
+// store.  The match began at bp.
+//
+// In an accelerated state (a comment's or a string's body) the walk skips
+// straight to the first byte that leaves it: the state stays the same over
+// the bytes skipped, and so does the rest of the walk.  The text holds no
+// NUL, so the search stops at the end marker at the latest.  With
+// kStopAtAccelerated the walk instead stops on reaching such a state, before
+// recording it, and answers false: s and cp say where, and a walk from there
+// (Walk) finishes the match.  True when the automaton has jammed.
+template <bool kStopAtAccelerated>
+inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, const char *const &bp, State &ls,
+                     char *&lp) {
+    Class c = ClassOf(first);
+    const std::int16_t *column = Column(c);
+    for (;;) {
+        if (IsAccepting(s)) {
+            if (__builtin_expect(IsAccelerated(s), 0)) {
+                if (kStopAtAccelerated) return false;
+                char *exit = cp + std::strcspn(cp, ExitsOf(s));
+                if (exit != cp) {
+                    cp = exit;
+                    c = ClassOf(*cp);
+                    column = Column(c);
+                    if (c == 0 && cp[-1] != '\0') RecordAtMarker(rescan, s, cp, bp, s, cp);
+                }
+            }
+            ls = s;
+            lp = cp;
+        }
+        s = column[s];
+        ++cp;
+        if (s == kFastJam) return true;
+        c = ClassOf(*cp);
+        column = Column(c);
+        // The first end marker, not the second (a match at the marker's
+        // own position has recorded nothing yet: lp is not past bp).
+        if (__builtin_expect(c == 0, 0) && lp > bp && cp[-1] != '\0')
+            RecordAtMarker(rescan, s, cp, bp, ls, lp);
+    }
+}
+
+// The whole walk, for the engine's paths that keep the last accepting state
+// in the scanner.
+inline void Walk(RescanRecord &rescan, State s, char *cp, char first, const char *bp,
+                 std::int32_t &last_state, char *&last_pos) {
+    State ls = last_state;
+    WalkFrom<false>(rescan, s, cp, first, bp, ls, last_pos);
+    last_state = static_cast<std::int32_t>(ls);
+}
+
+}  // namespace
+
+// The common case is kept short: the match ends inside the buffer in a rule's
+// accepting state, and the rule's action gives the token code.  Everything
+// else (the first call, an accelerated state, the end of the buffer, backing
+// up after the input ran dry, the default action, a keyword lookup) leaves
+// by a tail call to a function out of line.  Nothing is then live across a
+// call, so the walk runs in the registers that a call may clobber and the
+// fast path saves and restores none of the others.
+int CMyLexer::YYLex() {
+    if (__builtin_expect(yy_init != 0, 0)) return Start();
+    char *cp = yy_scan_pos;
+    const char first = yy_hold_char;
+    *cp = first;
+    rescan.len = 0;
+    // No accepting state of this match is known yet: last_pos starts at the
+    // match's first byte (the walk records one at least a byte further).
+    // The match began at yy_scan_pos, which the walk reads only at the end
+    // marker.
+    State s = start_state;
+    State ls = yy_last_accepting_state;
+    char *lp = cp;
+    if (!WalkFrom<true>(rescan, s, cp, first, yy_scan_pos, ls, lp)) return WalkOn(s, cp, ls, lp);
+    return Finish(ls, lp);
+}
+
+// The first call: the buffer and the start state, then the first token.
+int CMyLexer::Start() {
+    if (!SetUp()) return TOKEN_END;
+    return YYLex();
+}
+
+// The rest of a match that has reached an accelerated state s at cp, with
+// the last accepting state ls before it.
+int CMyLexer::WalkOn(std::ptrdiff_t s, char *cp, std::ptrdiff_t ls, char *lp) {
+    std::int32_t last_state = static_cast<std::int32_t>(ls);
+    Walk(rescan, s, cp, *cp, yy_scan_pos, last_state, lp);
+    return Finish(last_state, lp);
+}
+
+// Backs up to the last accepting state (flex's yy_find_action), makes the
+// token current and runs the rule, for the match that began at yy_scan_pos.
+inline int CMyLexer::Finish(std::ptrdiff_t last_state, char *last_pos) {
+    char *bp = yy_scan_pos;
+    const int act = AcceptOf(last_state);
+    MakeCurrent(bp, last_pos);
+    if (act >= 1 && act <= kLastRule) return RunRule(act);
+    yy_last_accepting_state = static_cast<std::int32_t>(last_state);
+    yy_last_accepting_pos = last_pos;
+    return Resume(act, bp, last_pos);
+}
+
+// False when the scan has failed, now or before (yy_init stays set after a
+// failure, so that every later YYLex comes here and ends at once).
+bool CMyLexer::SetUp() {
+    if (failure) return false;
+    Begin(Condition());  // INITIAL unless a condition was begun before
+    yy_last_accepting_state = kFastJam;  // no accepting state yet (its action is 0)
+    yy_current_buffer = YY_CMyLexer_CREATE_BUFFER(kInitialBufferSize);
+    if (yy_current_buffer == nullptr) return false;
+    LoadBufferState();
+    yy_init = 0;
+    return true;
+}
+
+void CMyLexer::Begin(StartCondition condition) {
+    yy_start = YYStartOf(condition);
+    start_state = static_cast<std::int32_t>(StartState(yy_start));
+}
+
+void CMyLexer::Fail(ScanFailure what) {
+    FatalError(MessageOf(what));
+    EndScan(what);
+}
+
+void CMyLexer::EndScan(ScanFailure what) {
+    if (!failure) failure = what;
+    // Give the memory back at once: the host may be short of it.
+    DeleteBuffer(yy_current_buffer);
+    std::string().swap(lex_string);
+    read_pos = 0;
+    yy_scan_pos = nullptr;
+    yy_last_accepting_pos = nullptr;
+    yytext = failed_text;
+    yyleng = 0;
+    yy_init = 1;
+}
+
+inline void CMyLexer::MakeCurrent(char *bp, char *cp) {
+    // NUL-terminate the token in place.
+    yytext = bp;
+    yyleng = static_cast<std::int32_t>(cp - bp);
+    yy_hold_char = *cp;
+    *cp = '\0';
+    yy_scan_pos = cp;
+}
+
+namespace {
+
+// The rule actions in the form the dispatch wants: the code a rule returns
+// when no keyword set is loaded, whether the keyword sets may change it,
+// and the start state it enters (0: it keeps the one in force) with the
+// automaton's state for it.  Derived from yy_rule_action when compiling.
+// Eight bytes, so that a rule's entry is reached by one scaled index.
+struct alignas(8) Outcome {
+    std::int8_t code;
+    bool looks_up;
+    std::uint8_t start;  // a start state (1, 3, 5), never negative
+    std::int16_t start_state;
+};
+
+struct Outcomes {
+    Outcome of[kLastRule + 1];
+    constexpr Outcomes() : of() {
+        for (int act = 0; act <= kLastRule; ++act) {
+            const RuleAction &rule = yy_rule_action[act];
+            of[act].looks_up = rule.code == kNameLookup;
+            of[act].code = static_cast<std::int8_t>(of[act].looks_up ? int{TOKEN_NAME} : int{rule.code});
+            of[act].start = static_cast<std::uint8_t>(
+                rule.condition == kKeepCondition ? 0 : YYStartOf(rule.condition));
+            of[act].start_state =
+                static_cast<std::int16_t>(of[act].start == 0 ? 0 : yy_fast_state[of[act].start]);
+        }
+    }
+};
+
+constexpr Outcomes kOutcomes;
+
+}  // namespace
+
+inline int CMyLexer::RunRule(int act) {
+    const Outcome &outcome = kOutcomes.of[act];
+    if (outcome.start != 0) {
+        yy_start = outcome.start;
+        start_state = outcome.start_state;
+    }
+    // Both name rules look the name up in the keyword sets, when there are
+    // any: on the tokenizer road there are none, and nothing depends on
+    // which rule matched.
+    if (outcome.looks_up && (!keywords[0].empty() || !keywords[1].empty())) return NameCode();
+    return outcome.code;
+}
+
+// Carries on from the dispatch of `act` on the current token (bp to cp):
+// the paths of the engine that a match takes only now and then.
+int CMyLexer::Resume(int act, char *bp, char *cp) {
+    State s;
+    goto dispatch;
+    for (;;) {  // one match attempt per turn; only the default action loops
+        cp = yy_scan_pos;
+        *cp = yy_hold_char;
+        bp = cp;
+        s = start_state;
+        rescan.len = 0;
+        yy_last_accepting_pos = bp;
+
+    walk:
+        Walk(rescan, s, cp, *cp, bp, yy_last_accepting_state, yy_last_accepting_pos);
+        // Back up to the last accepting state.
+        cp = yy_last_accepting_pos;
+        s = yy_last_accepting_state;
+
+    find_action:
+        act = AcceptOf(s);
+        MakeCurrent(bp, cp);
+
+    dispatch:
+        if (act >= 1 && act <= kLastRule) return RunRule(act);
+        if (act == 0) {
+            // Only after a refill that found the input dry: the held bytes
+            // end in a non-accepting state, so fall back to the last
+            // accepting one that RescanToken recorded.
+            *cp = yy_hold_char;
+            cp = yy_last_accepting_pos;
+            s = yy_last_accepting_state;
+            goto find_action;
+        }
+        if (act == kEndOfBuffer) {
+            // flex's YY_END_OF_BUFFER case.  cp is just past the first end
+            // marker.
+            const std::int32_t matched = static_cast<std::int32_t>(cp - yytext) - 1;
+            *cp = yy_hold_char;
+            switch (RefillBuffer()) {
+            case REFILL_CONTINUE:
+                yy_scan_pos = yytext + matched;
+                s = RescanToken();
+                cp = yy_scan_pos;
+                bp = yytext;
+                goto walk;
+            case REFILL_LAST_MATCH:
+                yy_scan_pos = yy_current_buffer->ch_buf + yy_n_chars;
+                s = RescanToken();
+                cp = yy_scan_pos;
+                bp = yytext;
+                goto find_action;
+            case REFILL_END_OF_FILE:
+                Wrap();
+                yy_scan_pos = yytext;
+                act = kEndOfBuffer + 1 + Condition();
+                goto dispatch;
+            case REFILL_FAILED:
+                return TOKEN_END;
+            }
+        }
+        if (act > kEndOfBuffer && act <= kEndOfBuffer + kNumConditions) return TOKEN_END;
+        if (act == kDefaultAction) {
+            // No rule matched: unreachable with a total rule table.
+            Echo();
+            continue;
+        }
+        Fail(ScanFailure::kNoActionFound);
+        return TOKEN_END;
+    }
+}
+
+// The state the automaton reaches over the partial token after a refill
+// (flex's yy_get_previous_state).
+int CMyLexer::RescanToken() {
+    // The automaton is deterministic, so the state over the bytes already
+    // rescanned for this attempt is still valid: resume after them.
+    State s = start_state;
+    char *p = yytext;
+    const std::int32_t held = static_cast<std::int32_t>(yy_scan_pos - yytext);
+    if (rescan.len > 0 && rescan.len <= held) {
+        s = rescan.state;
+        p = yytext + rescan.len;
+        if (rescan.accepting_len >= 0) {
+            yy_last_accepting_state = rescan.accepting_state;
+            yy_last_accepting_pos = yytext + rescan.accepting_len;
+        }
+    } else {
+        rescan.accepting_len = -1;
+    }
+    for (; p < yy_scan_pos; ++p) {
+        if (IsAccepting(s)) {
+            yy_last_accepting_state = static_cast<std::int32_t>(s);
+            yy_last_accepting_pos = p;
+            rescan.accepting_state = static_cast<std::int32_t>(s);
+            rescan.accepting_len = static_cast<std::int32_t>(p - yytext);
+        }
+        s = Next(s, ClassOf(*p));
+    }
+    rescan.len = held;
+    rescan.state = static_cast<std::int32_t>(s);
+    return static_cast<int>(s);
+}
+
+__attribute__((noinline)) int CMyLexer::NameCode() const {
+    // IsKeyword(0, yytext), then IsKeyword(1, yytext), without measuring the
+    // token's length again: yyleng has it.
+    const std::size_t length = static_cast<std::size_t>(yyleng);
+    if (keywords[0].ContainsUpperCased(yytext, length)) return TOKEN_KEYWORD1;
+    if (keywords[1].ContainsUpperCased(yytext, length)) return TOKEN_KEYWORD2;
+    return TOKEN_NAME;
+}
+
+}  // namespace formulalex

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+// The input buffer: creation, refills through ReadInput (flex's
+// yy_get_next_buffer), and growth for tokens longer than the buffer.
+#include <cstdlib>
+#include <cstring>
+
+#include "scanner/scanner.h"
+
+namespace formulalex {
+
+InputBuffer *CMyLexer::YY_CMyLexer_CREATE_BUFFER(std::int32_t size) {
+    // malloc rather than new: a failure must reach FatalError, not throw.
+    // Two bytes more than the capacity, for the two end markers.
+    auto *b = static_cast<InputBuffer *>(std::malloc(sizeof(InputBuffer)));
+    char *bytes = static_cast<char *>(std::malloc(static_cast<std::size_t>(size) + 2));
+    if (b == nullptr || bytes == nullptr) {
+        std::free(b);
+        std::free(bytes);
+        Fail(ScanFailure::kBufferMemory);
+        return nullptr;
+    }
+    b->buf_size = size;
+    b->ch_buf = bytes;
+    InitBuffer(b);
+    return b;
+}
+
+void CMyLexer::InitBuffer(InputBuffer *b) {
+    b->ch_buf[0] = '\n';
+    b->ch_buf[1] = '\0';
+    b->ch_buf[2] = '\0';
+    b->n_chars = 1;
+    b->buf_pos = b->ch_buf + 1;
+    b->eof_status = EOF_NOT_SEEN;
+}
+
+void CMyLexer::LoadBufferState() {
+    yy_n_chars = yy_current_buffer->n_chars;
+    yytext = yy_scan_pos = yy_current_buffer->buf_pos;
+    yy_hold_char = *yy_scan_pos;
+}
+
+void CMyLexer::DeleteBuffer(InputBuffer *b) {
+    if (b == nullptr) return;
+    if (b == yy_current_buffer) yy_current_buffer = nullptr;
+    std::free(b->ch_buf);
+    std::free(b);
+}
+
+// Doubles the capacity when a partial token fills the buffer (the last step
+// up to kMaxBufferSize), so that a token of any length a 32-bit yyleng can
+// give scans whole.  Called from RefillBuffer after the partial token has
+// been moved to the front, so only yytext and yy_scan_pos point into the
+// array, and RefillBuffer resets both.  False when the scan has failed: the
+// buffer is at its largest, or the memory cannot be had.
+bool CMyLexer::GrowBuffer() {
+    InputBuffer *b = yy_current_buffer;
+    if (b->buf_size >= kMaxBufferSize) {
+        Fail(ScanFailure::kBufferOverflow);
+        return false;
+    }
+    const std::int32_t size =
+        b->buf_size > kMaxBufferSize / 2 ? kMaxBufferSize : b->buf_size * 2;
+    char *grown = static_cast<char *>(std::realloc(b->ch_buf, static_cast<std::size_t>(size) + 2));
+    if (grown == nullptr) {
+        Fail(ScanFailure::kGrowMemory);
+        return false;
+    }
+    b->ch_buf = grown;
+    b->buf_pos = grown + 1;
+    b->buf_size = size;
+    return true;
+}
+
+CMyLexer::RefillResult CMyLexer::RefillBuffer() {
+    InputBuffer *b = yy_current_buffer;
+    char *buf = b->ch_buf;
+    if (yy_scan_pos > buf + yy_n_chars + 1) {
+        Fail(ScanFailure::kEndOfBufferMissed);
+        return REFILL_FAILED;
+    }
+
+    // Move the partial token, with the byte before it, to the front.  A
+    // token that spans several refills is already there.
+    const std::int32_t moved = static_cast<std::int32_t>(yy_scan_pos - yytext);
+    if (yytext - 1 != buf) std::memmove(buf, yytext - 1, static_cast<std::size_t>(moved));
+
+    std::int32_t count = 0;
+    if (b->eof_status == EOF_NOT_SEEN) {
+        std::int32_t want = b->buf_size - moved - 1;
+        if (want <= 0) {
+            if (!GrowBuffer()) return REFILL_FAILED;
+            buf = b->ch_buf;
+            want = b->buf_size - moved - 1;
+        }
+        if (want > kMaxRead) want = kMaxRead;
+        if (ReadInput(buf + moved, &yy_n_chars, want) < 0 || yy_n_chars < 0 ||
+            yy_n_chars > want) {
+            Fail(ScanFailure::kReadFailed);
+            return REFILL_FAILED;
+        }
+        count = yy_n_chars;
+    }
+
+    RefillResult result = REFILL_CONTINUE;
+    if (count == 0) {
+        if (moved == 1) {
+            result = REFILL_END_OF_FILE;
+            b->eof_status = EOF_DONE;
+        } else {
+            result = REFILL_LAST_MATCH;
+            b->eof_status = EOF_PENDING;
+        }
+    }
+    yy_n_chars = count + moved;
+    b->n_chars = yy_n_chars;
+    buf[yy_n_chars] = '\0';
+    buf[yy_n_chars + 1] = '\0';
+    yytext = buf + 1;
+    return result;
+}
+
+}  // namespace formulalex

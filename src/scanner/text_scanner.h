@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+// A scanner over a counted text that may hold NUL bytes, as editors and
+// files hold them: each NUL is a one-byte TOKEN_INVALID token, and scanning
+// goes on after it in the start condition reached before it.  Tokens come
+// with their offsets.  The text is held once; the keyword sets are loaded
+// once and lent to the scan of each NUL-free stretch.
+//
+// Failures end the scan, never the process: a fatal error of the engine or
+// memory that cannot be had makes Next answer TOKEN_END from then on, and
+// FailedBy and Failure tell which failure it was.
+#ifndef FORMULALEX_SCANNER_TEXT_SCANNER_H
+#define FORMULALEX_SCANNER_TEXT_SCANNER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "keywords/word_list.h"
+#include "scanner/scanner.h"
+
+namespace formulalex {
+
+struct TokenSpan {
+    int code;
+    std::size_t offset;  // bytes from the start of the text
+    std::size_t length;  // bytes; 0 only for TOKEN_END
+};
+
+class TextScanner {
+public:
+    // Makes the `length` bytes at `text` the text, copied, and starts over
+    // at its first byte in INITIAL (the keyword sets stay).  False, with the
+    // scan ended, when the copy cannot be had.
+    bool SetText(const char *text, std::size_t length);
+
+    // As SetText, taking the string itself: no copy is made.
+    void TakeText(std::string &&text);
+
+    // Loads keyword set `set` (0 or 1) from `list` under `rule`; a null list
+    // empties the set.  False for any other set number, or when memory
+    // runs out (the scan then ends).
+    bool SetKeywords(int set, const char *list, WordListRule rule);
+
+    // The next token is scanned in `condition`.
+    void Begin(StartCondition condition);
+
+    // Forgets the text, the position, the start condition and any failure;
+    // the keyword sets stay.
+    void Reset();
+
+    // The next token.  At the end of the text (and after a failure) the code
+    // is TOKEN_END, the offset the text's length (0 after a failure) and the
+    // length 0, on every call.
+    TokenSpan Next();
+
+    StartCondition Condition() const;
+    std::optional<ScanFailure> FailedBy() const { return failure_; }
+    const char *Failure() const { return failure_ ? MessageOf(*failure_) : nullptr; }
+
+private:
+    // Scans one NUL-free stretch of the text in place, without a copy.
+    class StretchScanner final : public HostedScanner {
+    public:
+        StretchScanner(const char *bytes, std::size_t size) : bytes_(bytes), left_(size) {}
+        int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max) override;
+
+    private:
+        const char *bytes_;
+        std::size_t left_;
+    };
+
+    void EndStretch();
+    TokenSpan Fail(ScanFailure failure);
+
+    std::string text_;
+    std::size_t position_ = 0;       // where the next token starts
+    std::size_t stretch_end_ = 0;    // the NUL or the end after the current stretch
+    std::optional<StretchScanner> stretch_;
+    StartCondition condition_ = INITIAL;  // while no stretch is being scanned
+    KeywordSet keywords_[2];
+    std::optional<ScanFailure> failure_;
+};
+
+}  // namespace formulalex
+
+#endif

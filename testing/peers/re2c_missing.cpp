@@ -1,5 +1,0 @@
-// SPDX-License-Identifier: MIT
-// Stands in for the re2c peer when the build found no re2c.
-#include "peer.h"
-
-std::unique_ptr<peers::Scanner> peers::MakeRe2c() { return nullptr; }

@@ -1,0 +1,3 @@
+// SPDX-License-Identifier: MIT
+// Fault: the library includes a program.
+#include "common/shared.h"

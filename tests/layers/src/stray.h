@@ -1,0 +1,2 @@
+// SPDX-License-Identifier: MIT
+// Fault: a file in no layer.

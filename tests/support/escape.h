@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// Byte escaping for the failure messages of the tests, benchmarks and fuzz
+// targets: the escaper of the tool's token list (programs/common/escape_bytes.h), so
+// that a message shows bytes as the tool does, with one implementation.
+#ifndef FORMULALEX_TESTS_SUPPORT_ESCAPE_H
+#define FORMULALEX_TESTS_SUPPORT_ESCAPE_H
+
+#include <string>
+
+#include "common/escape_bytes.h"
+
+namespace common = formulalex::common;
+
+namespace escape {
+
+using common::EscapeBytes;   // (bytes, length): all of them, on one line
+using common::EscapePrefix;  // (bytes, length[, most]): the first `most`, then "..."
+
+// All of `bytes`, escaped.
+inline std::string Text(const std::string &bytes) { return EscapeBytes(bytes.data(), bytes.size()); }
+
+}  // namespace escape
+
+#endif

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Reference scanners built from the same rule file as the library, for the
+// benchmarks (speed ratios) and the differential tests (an oracle).  Each
+// peer tokenizes one text, from a chosen start condition, with keyword sets.
+#ifndef FORMULALEX_TESTS_SUPPORT_PEERS_PEER_H
+#define FORMULALEX_TESTS_SUPPORT_PEERS_PEER_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace peers {
+
+// Keyword sets by the plain reading of their rules: entries split at spaces
+// and kept as given; a name is upper-cased (a to z only) and must equal an
+// entry.  Written independently of keywords/ on purpose.
+class Keywords {
+public:
+    void Load(const char *words0, const char *words1);
+    int NameCode(const char *name) const;  // TOKEN_KEYWORD1, TOKEN_KEYWORD2 or TOKEN_NAME
+    int NameCode(const char *name, std::size_t length) const;
+
+private:
+    std::vector<std::string> sets_[2];
+};
+
+class Scanner {
+public:
+    virtual ~Scanner() = default;
+    // Starts scanning `text` up to its first NUL, in start condition
+    // `start` (0 INITIAL, 1 SC_STRING, 2 SC_COMMENT).  `keywords` may be
+    // null (every name is TOKEN_NAME) and must outlive the scan; so must
+    // `text` for a peer that reads it in chunks.
+    virtual void Reset(const std::string &text, int start, const Keywords *keywords) = 0;
+    virtual int Next() = 0;  // the next token code; 0 (TOKEN_END) at the end
+    virtual const char *Text() const = 0;
+    virtual int Length() const = 0;
+};
+
+// How a flex peer gets its text: whole, copied into one buffer up front
+// (yy_scan_bytes), or through YY_INPUT in reads of at most 8,192 bytes into
+// a 16,384-byte buffer, as the library's engine reads it.
+enum class Input { kWhole, kChunked };
+
+// flex's own generated scanner: default compression (-Cem) and full tables (-Cf).
+std::unique_ptr<Scanner> MakeFlexCem(Input input = Input::kWhole);
+std::unique_ptr<Scanner> MakeFlexFull(Input input = Input::kWhole);
+
+// An re2c scanner written from the same rules (re2c_peer.re); it copies the
+// text once, as the library does, and scans the copy in place.  Null when
+// the build found no re2c.
+std::unique_ptr<Scanner> MakeRe2c();
+
+}  // namespace peers
+
+#endif
