@@ -20,7 +20,7 @@ local function check(ok, what)
   end
 end
 
--- The type each library token gets (docs/editors.md); nil: none.
+-- The type each library token gets (docs/lsp.md); nil: none.
 local types = {
   TOKEN_NAME = 'variable', TOKEN_KEYWORD1 = 'function', TOKEN_COLOR = 'enumMember', TOKEN_RGB_COLOR = 'macro',
   TOKEN_LINE_THICK = 'property', TOKEN_DRAW_STYLE = 'modifier', TOKEN_NUMBER = 'number', TOKEN_OPERATOR = 'operator',
