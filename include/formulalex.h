@@ -115,10 +115,10 @@ FORMULALEX_API const char *FORMULALEX_CDECL formulalex_version(void);
 #define FORMULALEX_TOKEN_COUNT 18
 #ifdef FORMULALEX_NO_SHORT_NAMES
 #define FORMULALEX_TOKEN_ENUM_ROW_(name, code, style, tags, description, class_) \
-    FORMULALEX_##name = code,
+    FORMULALEX_##name = (code),
 #else
 #define FORMULALEX_TOKEN_ENUM_ROW_(name, code, style, tags, description, class_) \
-    FORMULALEX_##name = code, name = code,
+    FORMULALEX_##name = (code), name = (code), /* NOLINT(bugprone-macro-parentheses) */
 #endif
 enum formulalex_token {
     FORMULALEX_TOKEN_TABLE(FORMULALEX_TOKEN_ENUM_ROW_) FORMULALEX_TOKEN_CODES_END_ =

@@ -21,7 +21,9 @@ struct Token {
     int code;
 };
 
-struct ScanSettings {
+// clang-tidy 14 names the loop of the implicit copy of the array member
+// below __i0 and takes that name for one of ours.
+struct ScanSettings {  // NOLINT(bugprone-reserved-identifier)
     // The words of keyword sets 0 and 1 (TOKEN_KEYWORD1 and TOKEN_KEYWORD2),
     // separated by any blanks, matched in any case.
     std::string keywords[2];
