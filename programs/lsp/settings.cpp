@@ -46,20 +46,26 @@ bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std:
         const std::string name = e.is_string() ? UpperCase(e.get<std::string>()) : std::string();
         if (name == "UTF-8" || name == "UTF8") next.encoding = common::Encoding::kUtf8;
         else if (name == "GBK" || name == "CP936") next.encoding = common::Encoding::kGbk;
-        else return error = "formulalex.encoding: " + Quoted(e) + " is neither \"utf-8\" nor \"gbk\"", false;
+        else {
+            error = "formulalex.encoding: " + Quoted(e) + " is neither \"utf-8\" nor \"gbk\"";
+            return false;
+        }
     }
     try {
         const auto now = static_cast<std::int64_t>(next.max_diagnostics);
         next.max_diagnostics =
             static_cast<std::size_t>(Param(v, "formulalex")["maxDiagnostics"].Integer(now, 1, kMostDiagnostics));
     } catch (const Failure &e) {
-        return error = e.what(), false;
+        error = e.what();
+        return false;
     }
     for (int set = 0; set < 2; ++set) {
         const std::string key = "keywords" + std::to_string(set + 1);
         if (!v.contains(key) || v[key].is_null()) continue;
-        if (!v[key].is_string())
-            return error = "formulalex." + key + ": " + Quoted(v[key]) + " is not a string of words", false;
+        if (!v[key].is_string()) {
+            error = "formulalex." + key + ": " + Quoted(v[key]) + " is not a string of words";
+            return false;
+        }
         next.scan.keywords[set] = v[key].get<std::string>();
     }
     settings = next;
