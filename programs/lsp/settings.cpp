@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Reading the server's settings and finding the shipped keyword lists.
+// Reading the server's settings.
 #include "lsp/settings.h"
 
-#include <set>
-#include <sstream>
-
-#include "common/default_keywords.h"
 #include "lsp/params.h"
-#include "common/read_file.h"
-#include "lsp/statements.h"
+#include "common/words.h"
 
 namespace formulalex::lsp {
 
@@ -21,20 +16,7 @@ std::string Quoted(const nlohmann::json &value) {
     return text;
 }
 
-bool ReadList(const std::string &path, std::string &words) {
-    std::size_t nul;
-    return common::ReadText(path, std::size_t(1) << 20, words, nul) == common::ReadStatus::kRead;
-}
-
 }  // namespace
-
-std::string DefaultKeywords(int set) {
-    // Where the command-line tool finds them: installed, or the source tree's.
-    const std::string path = common::DefaultKeywordFile(set);
-    std::string words;
-    if (!path.empty() && ReadList(path, words)) return words;
-    return std::string();
-}
 
 bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std::string &error) {
     if (!value.is_object()) return true;
@@ -43,7 +25,7 @@ bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std:
     DocumentSettings next = settings;
     if (v.contains("encoding")) {
         const nlohmann::json &e = v["encoding"];
-        const std::string name = e.is_string() ? UpperCase(e.get<std::string>()) : std::string();
+        const std::string name = e.is_string() ? common::UpperCase(e.get<std::string>()) : std::string();
         if (name == "UTF-8" || name == "UTF8") next.encoding = common::Encoding::kUtf8;
         else if (name == "GBK" || name == "CP936") next.encoding = common::Encoding::kGbk;
         else {
@@ -70,15 +52,6 @@ bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std:
     }
     settings = next;
     return true;
-}
-
-std::vector<std::string> KeywordWords(const std::string &list) {
-    std::vector<std::string> words;
-    std::set<std::string> seen;
-    std::istringstream in(list);
-    for (std::string word; in >> word;)
-        if (seen.insert(UpperCase(word)).second) words.push_back(UpperCase(word));
-    return words;
 }
 
 }  // namespace formulalex::lsp
