@@ -58,7 +58,8 @@ std::string DefaultKeywords(int set) {
     const std::string path = DefaultKeywordFile(set);
     std::string words;
     std::size_t nul_offset;
-    if (path.empty() || ReadKeywordFile(path, words, nul_offset) != ReadStatus::kRead) return std::string();
+    if (path.empty() || ReadKeywordFile(path, words, nul_offset) != ReadStatus::kRead)
+        return std::string();
     return words;
 }
 

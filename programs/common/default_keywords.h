@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Where the default keyword lists are, and reading them: keywords1.txt (common functions) and
-// keywords2.txt (drawing functions), shipped in the source tree's share/ and
-// installed to <prefix>/share/formulalex/.
+// Where the default keyword lists are, and reading keyword files: the
+// default lists are keywords1.txt (common functions) and keywords2.txt
+// (drawing functions), shipped in the source tree's share/ and installed
+// to <prefix>/share/formulalex/.
 #ifndef FORMULALEX_COMMON_DEFAULT_KEYWORDS_H
 #define FORMULALEX_COMMON_DEFAULT_KEYWORDS_H
 

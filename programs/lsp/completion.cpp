@@ -5,7 +5,6 @@
 #include <set>
 
 #include "lsp/fixed_words.h"
-#include "lsp/settings.h"
 #include "lsp/statements.h"
 #include "common/words.h"
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "lsp/names.h"
-#include "lsp/settings.h"
 #include "lsp/statements.h"
 #include "common/words.h"
 

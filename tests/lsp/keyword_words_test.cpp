@@ -25,7 +25,8 @@ namespace {
 const std::string kList = "  ma\tCross\r\n\r\nMA   ref\vx\fY\n\tma cross\t";
 
 TEST(KeywordWords, SplitAtEveryBlankRunUpperCasedWithoutRepeats) {
-    EXPECT_EQ(common::KeywordWords(kList), (std::vector<std::string>{"MA", "CROSS", "REF", "X", "Y"}));
+    EXPECT_EQ(common::KeywordWords(kList),
+              (std::vector<std::string>{"MA", "CROSS", "REF", "X", "Y"}));
     EXPECT_TRUE(common::KeywordWords("").empty());
     EXPECT_TRUE(common::KeywordWords(" \t\r\n\f\v").empty());
     EXPECT_EQ(common::KeywordWords("a,b;c"), (std::vector<std::string>{"A,B;C"}));
