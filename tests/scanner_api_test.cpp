@@ -10,22 +10,25 @@
 
 #include "address_space_limit.h"
 #include "scan_helpers.h"
+#include "scanner/text_scanner.h"
 #include "formulalex.h"
 
 using namespace cases;
 
+// The library's own token, compared and printed here: lookup finds these
+// beside it, in its namespace.
+namespace formulalex {
+bool operator==(const TokenSpan &a, const TokenSpan &b) {
+    return a.code == b.code && a.offset == b.offset && a.length == b.length;
+}
+std::ostream &operator<<(std::ostream &os, const TokenSpan &s) {
+    return os << cases::TokenName(s.code) << " @" << s.offset << "+" << s.length;
+}
+}  // namespace formulalex
+
 namespace {
 
-struct Span {
-    int code;
-    std::size_t offset, length;
-    bool operator==(const Span &o) const {
-        return code == o.code && offset == o.offset && length == o.length;
-    }
-};
-std::ostream &operator<<(std::ostream &os, const Span &s) {
-    return os << TokenName(s.code) << " @" << s.offset << "+" << s.length;
-}
+using Span = formulalex::TokenSpan;
 
 struct Scanner {
     formulalex_scanner *s = formulalex_create();

@@ -8,7 +8,6 @@
 
 #include "common/default_keywords.h"
 #include "formulalex.h"
-#include "common/read_file.h"
 
 namespace formulalex::cli {
 
@@ -18,12 +17,12 @@ namespace {
 // as an input does.
 int ReadKeywordFile(const std::string &path, std::string &words, Options &options, std::string &error) {
     std::size_t nul_offset;
-    switch (common::ReadText(path, kKeywordFileLimit, words, nul_offset)) {
+    switch (common::ReadKeywordFile(path, words, nul_offset)) {
     case common::ReadStatus::kFailed:
         error = path + ": cannot read keyword file: " + std::strerror(errno);
         return kStatusFileError;
     case common::ReadStatus::kTooLarge:
-        error = path + ": cannot read keyword file: larger than " + std::to_string(kKeywordFileLimit) + " bytes";
+        error = path + ": cannot read keyword file: larger than " + std::to_string(common::kKeywordFileLimit) + " bytes";
         return kStatusFileError;
     case common::ReadStatus::kRead: break;
     }

@@ -41,9 +41,6 @@ inline bool Checking(Format format) { return format == Format::kCheck || format 
 // The status of a file error in `format`: --check keeps 1 for the problems.
 inline int FileErrorStatus(Format format) { return Checking(format) ? kStatusTrouble : kStatusFileError; }
 
-// The most a keyword file may hold: far more than any real word list.
-inline constexpr std::size_t kKeywordFileLimit = 4 << 20;
-
 // Reads the arguments after the program name, then the keyword files they
 // name.  Returns kStatusOk, or on an error the status the run should end
 // with (kStatusUsage, or FileErrorStatus for a keyword file that cannot be

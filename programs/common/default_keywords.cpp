@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Finding the default keyword lists at run time.
+// Finding the default keyword lists at run time, and reading keyword files.
 #include "common/default_keywords.h"
 
 #include <cstdio>
@@ -48,6 +48,19 @@ std::string DefaultKeywordFile(int set) {
         return program_dir + "../share/formulalex/" + name;
     const std::string source = std::string(FORMULALEX_SOURCE_DATA_DIR) + "/" + name;
     return Exists(source) ? source : "";
+}
+
+ReadStatus ReadKeywordFile(const std::string &path, std::string &words, std::size_t &nul_offset) {
+    return ReadText(path, kKeywordFileLimit, words, nul_offset);
+}
+
+std::string DefaultKeywords(int set) {
+    const std::string path = DefaultKeywordFile(set);
+    std::string words;
+    std::size_t nul_offset;
+    if (path.empty() || ReadKeywordFile(path, words, nul_offset) != ReadStatus::kRead)
+        return std::string();
+    return words;
 }
 
 }  // namespace formulalex::common

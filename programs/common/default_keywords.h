@@ -1,19 +1,35 @@
 // SPDX-License-Identifier: MIT
-// Where the default keyword lists are: keywords1.txt (common functions) and
-// keywords2.txt (drawing functions), shipped in the source tree's share/ and
-// installed to <prefix>/share/formulalex/.
+// Where the default keyword lists are, and reading keyword files: the
+// default lists are keywords1.txt (common functions) and keywords2.txt
+// (drawing functions), shipped in the source tree's share/ and installed
+// to <prefix>/share/formulalex/.
 #ifndef FORMULALEX_COMMON_DEFAULT_KEYWORDS_H
 #define FORMULALEX_COMMON_DEFAULT_KEYWORDS_H
 
+#include <cstddef>
 #include <string>
 
+#include "common/read_file.h"
+
 namespace formulalex::common {
+
+// The most a keyword file may hold: far more than any real word list.
+inline constexpr std::size_t kKeywordFileLimit = std::size_t(4) << 20;
+
+// Reads the keyword file at `path` into `words`, as ReadText does with the
+// bound kKeywordFileLimit: a keyword file ends at a NUL byte, as an input
+// does, and `nul_offset` tells where.
+ReadStatus ReadKeywordFile(const std::string &path, std::string &words, std::size_t &nul_offset);
 
 // The path of default list `set` (0 or 1): in <exe dir>/../share/formulalex/
 // when the file is there (an installed program), else in the source tree
 // the program was built from (a program run in its build tree).  Empty
 // when neither holds it.
 std::string DefaultKeywordFile(int set);
+
+// The words of default list `set`, up to a NUL; empty when the list is not
+// installed or cannot be read.
+std::string DefaultKeywords(int set);
 
 }  // namespace formulalex::common
 

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "lsp/fixed_words.h"
-#include "lsp/settings.h"
 #include "lsp/statements.h"
+#include "common/words.h"
 
 namespace formulalex::lsp {
 
@@ -60,14 +60,14 @@ json Completions(const Document &document, PositionEncoding encoding, std::size_
     if (InCommentOrString(document, at)) return items;
     const std::string &text = document.Text();
     const std::size_t start = NameStart(text, at);
-    const std::string typed = text.substr(start, at - start), prefix = UpperCase(typed);
+    const std::string typed = text.substr(start, at - start), prefix = common::UpperCase(typed);
     // A client that filters in its own case finds the words in the case typed.
     const bool lower = LowerCase(typed) == typed && prefix != typed;
     Positions positions(document, encoding);
     const json range = RangeJson(positions.AtText(start), positions.AtText(at));
     std::set<std::string> offered;
     const auto offer = [&](const std::string &name, int kind, const std::string &detail) {
-        const std::string key = UpperCase(name);
+        const std::string key = common::UpperCase(name);
         if (key.compare(0, prefix.size(), prefix) != 0 || !offered.insert(key).second) return;
         json item = {
             {"label", name}, {"kind", kind}, {"detail", detail}, {"textEdit", {{"range", range}, {"newText", name}}}};
@@ -80,7 +80,7 @@ json Completions(const Document &document, PositionEncoding encoding, std::size_
               std::string(d.output ? "output line" : "variable") + ", defined at line " +
                   std::to_string(lines.AtByte(d.name_start).line + 1));
     for (int set = 0; set < 2; ++set)
-        for (const std::string &word : KeywordWords(document.Settings().scan.keywords[set]))
+        for (const std::string &word : common::KeywordWords(document.Settings().scan.keywords[set]))
             offer(word, set == 0 ? kItemFunction : kItemKeyword, "keyword list " + std::to_string(set + 1));
     for (const FixedWord &w : FixedWords()) offer(w.word, KindOf(w.code).kind, KindOf(w.code).detail);
     return items;

@@ -5,15 +5,15 @@
 #include <algorithm>
 
 #include "lsp/names.h"
-#include "lsp/settings.h"
 #include "lsp/statements.h"
+#include "common/words.h"
 
 namespace formulalex::lsp {
 
 namespace {
 
 bool InList(const std::string &list, const std::string &word) {
-    const std::vector<std::string> words = KeywordWords(list);
+    const std::vector<std::string> words = common::KeywordWords(list);
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
@@ -41,10 +41,10 @@ json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at
     case TOKEN_NAME:
     case TOKEN_KEYWORD1:
     case TOKEN_KEYWORD2: {
-        const std::string word = UpperCase(text);
+        const std::string word = common::UpperCase(text);
         Positions positions(document, encoding);
         for (const Definition &d : FindDefinitions(document)) {
-            if (UpperCase(d.name) != word) continue;
+            if (common::UpperCase(d.name) != word) continue;
             value = code(d.name) + ": " + (d.output ? "output line (" + code(":") : "variable (" + code(":=")) +
                     ") defined at line " + std::to_string(positions.AtByte(d.name_start).line + 1);
             break;

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/default_keywords.h"
 #include "lsp/connection.h"
 #include "lsp/settings.h"
 #include "lsp/standard_streams.h"
 
+namespace common = formulalex::common;
 namespace lsp = formulalex::lsp;
 
 namespace {
@@ -49,7 +51,7 @@ int main(int argc, char **argv) {
     }
     lsp::UseBinaryStreams();
     lsp::DocumentSettings defaults;
-    for (int set = 0; set < 2; ++set) defaults.scan.keywords[set] = lsp::DefaultKeywords(set);
+    for (int set = 0; set < 2; ++set) defaults.scan.keywords[set] = common::DefaultKeywords(set);
     lsp::Server server(
         [](const lsp::JsonText &message) {
             lsp::WriteMessage(message, [](const char *bytes, std::size_t length) { lsp::WriteOutput(bytes, length); });

@@ -107,14 +107,23 @@ bool MessageReader::ReadLength(const std::string &block, std::size_t &length, st
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) break;  // the blank line that ends the block
         const std::size_t colon = line.find(':');
-        if (colon == std::string::npos) return error = "header line without a colon", false;
+        if (colon == std::string::npos) {
+            error = "header line without a colon";
+            return false;
+        }
         if (Lower(Trim(line.substr(0, colon))) != kLength) continue;
         const std::string value = Trim(line.substr(colon + 1));
-        if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos)
-            return error = "Content-Length is not a number", false;
-        length = std::stoull(value), have_length = true;
+        if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos) {
+            error = "Content-Length is not a number";
+            return false;
+        }
+        length = std::stoull(value);
+        have_length = true;
     }
-    if (!have_length) return error = "no Content-Length header", false;
+    if (!have_length) {
+        error = "no Content-Length header";
+        return false;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "lsp/statements.h"
+#include "common/words.h"
 
 namespace formulalex::lsp {
 
@@ -32,7 +33,7 @@ bool IsNameToken(const Document &document, const common::Token &token) {
 }
 
 std::string NameKey(const Document &document, const common::Token &token) {
-    return UpperCase(document.Bytes().substr(token.offset, token.length));
+    return common::UpperCase(document.Bytes().substr(token.offset, token.length));
 }
 
 std::vector<Occurrence> Occurrences(const Document &document, const std::string &key) {
@@ -42,7 +43,7 @@ std::vector<Occurrence> Occurrences(const Document &document, const std::string 
     std::vector<Occurrence> found;
     for (const common::Token &t : document.Tokens()) {
         if (t.length != key.size() || !IsNameToken(document, t)) continue;
-        if (UpperCase(bytes.substr(t.offset, t.length)) == key) found.push_back({t, defined.count(t.offset) > 0});
+        if (common::UpperCase(bytes.substr(t.offset, t.length)) == key) found.push_back({t, defined.count(t.offset) > 0});
     }
     return found;
 }

@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Reading the server's settings and finding the shipped keyword lists.
+// Reading the server's settings.
 #include "lsp/settings.h"
 
-#include <set>
-#include <sstream>
-
-#include "common/default_keywords.h"
 #include "lsp/params.h"
-#include "common/read_file.h"
-#include "lsp/statements.h"
+#include "common/words.h"
 
 namespace formulalex::lsp {
 
@@ -21,20 +16,7 @@ std::string Quoted(const nlohmann::json &value) {
     return text;
 }
 
-bool ReadList(const std::string &path, std::string &words) {
-    std::size_t nul;
-    return common::ReadText(path, std::size_t(1) << 20, words, nul) == common::ReadStatus::kRead;
-}
-
 }  // namespace
-
-std::string DefaultKeywords(int set) {
-    // Where the command-line tool finds them: installed, or the source tree's.
-    const std::string path = common::DefaultKeywordFile(set);
-    std::string words;
-    if (!path.empty() && ReadList(path, words)) return words;
-    return std::string();
-}
 
 bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std::string &error) {
     if (!value.is_object()) return true;
@@ -43,36 +25,33 @@ bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std:
     DocumentSettings next = settings;
     if (v.contains("encoding")) {
         const nlohmann::json &e = v["encoding"];
-        const std::string name = e.is_string() ? UpperCase(e.get<std::string>()) : std::string();
+        const std::string name = e.is_string() ? common::UpperCase(e.get<std::string>()) : std::string();
         if (name == "UTF-8" || name == "UTF8") next.encoding = common::Encoding::kUtf8;
         else if (name == "GBK" || name == "CP936") next.encoding = common::Encoding::kGbk;
-        else return error = "formulalex.encoding: " + Quoted(e) + " is neither \"utf-8\" nor \"gbk\"", false;
+        else {
+            error = "formulalex.encoding: " + Quoted(e) + " is neither \"utf-8\" nor \"gbk\"";
+            return false;
+        }
     }
     try {
         const auto now = static_cast<std::int64_t>(next.max_diagnostics);
         next.max_diagnostics =
             static_cast<std::size_t>(Param(v, "formulalex")["maxDiagnostics"].Integer(now, 1, kMostDiagnostics));
     } catch (const Failure &e) {
-        return error = e.what(), false;
+        error = e.what();
+        return false;
     }
     for (int set = 0; set < 2; ++set) {
         const std::string key = "keywords" + std::to_string(set + 1);
         if (!v.contains(key) || v[key].is_null()) continue;
-        if (!v[key].is_string())
-            return error = "formulalex." + key + ": " + Quoted(v[key]) + " is not a string of words", false;
+        if (!v[key].is_string()) {
+            error = "formulalex." + key + ": " + Quoted(v[key]) + " is not a string of words";
+            return false;
+        }
         next.scan.keywords[set] = v[key].get<std::string>();
     }
     settings = next;
     return true;
-}
-
-std::vector<std::string> KeywordWords(const std::string &list) {
-    std::vector<std::string> words;
-    std::set<std::string> seen;
-    std::istringstream in(list);
-    for (std::string word; in >> word;)
-        if (seen.insert(UpperCase(word)).second) words.push_back(UpperCase(word));
-    return words;
 }
 
 }  // namespace formulalex::lsp

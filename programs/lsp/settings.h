@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,19 +16,12 @@ namespace formulalex::lsp {
 
 constexpr std::int64_t kMostDiagnostics = 1000000;
 
-// The shipped keyword lists: <program dir>/../share/formulalex/keywordsN.txt
-// when installed, else the source tree's copy; empty when neither is there.
-std::string DefaultKeywords(int set);
-
 // Takes the values that `value` holds: an object with a "formulalex" member
 // holding "encoding" ("utf-8" or "gbk"), "keywords1" and "keywords2"
 // (strings of words) and "maxDiagnostics" (the most diagnostics published
 // for one document, 1 to kMostDiagnostics), or those members directly.  Returns false, changing
 // nothing, when a value is of the wrong kind.
 bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std::string &error);
-
-// The words of a keyword list, upper-cased, in order, without repeats.
-std::vector<std::string> KeywordWords(const std::string &list);
 
 }  // namespace formulalex::lsp
 

@@ -14,12 +14,6 @@ bool Blank(int code) {
 
 }  // namespace
 
-std::string UpperCase(std::string word) {
-    for (char &c : word)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return word;
-}
-
 std::vector<Definition> FindDefinitions(const Document &document) {
     std::vector<Definition> found;
     const std::string &bytes = document.Bytes();

@@ -24,9 +24,6 @@ struct Definition {
 
 std::vector<Definition> FindDefinitions(const Document &document);
 
-// Upper case of ASCII letters; other bytes as they are.
-std::string UpperCase(std::string word);
-
 }  // namespace formulalex::lsp
 
 #endif

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// Upper-casing names and splitting keyword lists into words.
+#include "common/words.h"
+
+#include <set>
+#include <utility>
+
+namespace formulalex::common {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+}  // namespace
+
+std::string UpperCase(std::string text) {
+    for (char &c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::vector<std::string> KeywordWords(std::string_view list) {
+    std::vector<std::string> words;
+    std::set<std::string> seen;
+    for (std::size_t at = 0; at < list.size();) {
+        if (IsBlank(list[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < list.size() && !IsBlank(list[end])) ++end;
+        std::string word = UpperCase(std::string(list.substr(at, end - at)));
+        if (seen.insert(word).second) words.push_back(std::move(word));
+        at = end;
+    }
+    return words;
+}
+
+}  // namespace formulalex::common
