@@ -21,6 +21,13 @@ std::string UpperCase(std::string text) {
     return text;
 }
 
+char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerCase(std::string text) {
+    for (char &c : text) c = LowerCase(c);
+    return text;
+}
+
 std::vector<std::string> KeywordWords(std::string_view list) {
     std::vector<std::string> words;
     std::set<std::string> seen;

@@ -16,12 +16,6 @@ bool NameByte(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
 }
 
-std::string LowerCase(std::string word) {
-    for (char &c : word)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return word;
-}
-
 // True when text offset `at` is inside a comment or a string: after a
 // byte of one, its closing brace or quote excepted.
 bool InCommentOrString(const Document &document, std::size_t at) {
@@ -62,7 +56,7 @@ json Completions(const Document &document, PositionEncoding encoding, std::size_
     const std::size_t start = NameStart(text, at);
     const std::string typed = text.substr(start, at - start), prefix = common::UpperCase(typed);
     // A client that filters in its own case finds the words in the case typed.
-    const bool lower = LowerCase(typed) == typed && prefix != typed;
+    const bool lower = common::LowerCase(typed) == typed && prefix != typed;
     Positions positions(document, encoding);
     const json range = RangeJson(positions.AtText(start), positions.AtText(at));
     std::set<std::string> offered;
@@ -71,7 +65,7 @@ json Completions(const Document &document, PositionEncoding encoding, std::size_
         if (key.compare(0, prefix.size(), prefix) != 0 || !offered.insert(key).second) return;
         json item = {
             {"label", name}, {"kind", kind}, {"detail", detail}, {"textEdit", {{"range", range}, {"newText", name}}}};
-        if (lower) item["filterText"] = LowerCase(name);
+        if (lower) item["filterText"] = common::LowerCase(name);
         items.push_back(std::move(item));
     };
     Positions lines(document, encoding);

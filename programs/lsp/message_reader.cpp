@@ -5,19 +5,14 @@
 #include <algorithm>
 #include <new>
 
+#include "common/words.h"
+
 namespace formulalex::lsp {
 
 namespace {
 
 constexpr char kLength[] = "content-length";  // the header, lower-cased
 constexpr std::size_t kLengthSize = sizeof kLength - 1;
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lower(std::string s) {
-    for (char &c : s) c = Lower(c);
-    return s;
-}
 
 std::string Trim(const std::string &s) {
     const std::size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
@@ -27,7 +22,7 @@ std::string Trim(const std::string &s) {
 // Where "Content-Length" (in any case) begins in `s` from `from`, or npos.
 std::size_t FindLength(const std::string &s, std::size_t from) {
     const auto it = std::search(s.begin() + static_cast<std::ptrdiff_t>(std::min(from, s.size())), s.end(),
-                                kLength, kLength + kLengthSize, [](char a, char b) { return Lower(a) == b; });
+                                kLength, kLength + kLengthSize, [](char a, char b) { return common::LowerCase(a) == b; });
     return it == s.end() ? std::string::npos : static_cast<std::size_t>(it - s.begin());
 }
 
@@ -75,8 +70,8 @@ void MessageReader::HeaderByte(char c, const Take &take) {
         // Bytes are skipped up to the next "Content-Length", where a
         // header block begins again.  (No start of the name is also its
         // end, so a failed match starts over at this byte.)
-        if (Lower(c) == kLength[matched_]) ++matched_;
-        else matched_ = Lower(c) == kLength[0] ? 1 : 0;
+        if (common::LowerCase(c) == kLength[matched_]) ++matched_;
+        else matched_ = common::LowerCase(c) == kLength[0] ? 1 : 0;
         if (matched_ == kLengthSize) {
             resync_ = false, matched_ = 0;
             header_ = "Content-Length";
@@ -111,7 +106,7 @@ bool MessageReader::ReadLength(const std::string &block, std::size_t &length, st
             error = "header line without a colon";
             return false;
         }
-        if (Lower(Trim(line.substr(0, colon))) != kLength) continue;
+        if (common::LowerCase(Trim(line.substr(0, colon))) != kLength) continue;
         const std::string value = Trim(line.substr(colon + 1));
         if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos) {
             error = "Content-Length is not a number";

@@ -55,9 +55,11 @@ TEST(KeywordWords, AgreeWithTheLibrarysScan) {
 
 TEST(UpperCase, OnlyTheAsciiLettersChange) {
     EXPECT_EQ(common::UpperCase("az AZ `{@[ 09_"), "AZ AZ `{@[ 09_");
+    EXPECT_EQ(common::LowerCase("az AZ `{@[ 09_"), "az az `{@[ 09_");
     // UTF-8 and GBK bytes, and the Latin-1 letters, are left alone.
-    const std::string high = "\xc3\xa9\xe4\xb8\xad\xd6\xd0\xe9\xff";
+    const std::string high = "\xc3\xa9\xe4\xb8\xad\xd6\xd0\xe9\xff\xc9";
     EXPECT_EQ(common::UpperCase("x" + high), "X" + high);
+    EXPECT_EQ(common::LowerCase("X" + high), "x" + high);
 }
 
 // A keyword file of up to kKeywordFileLimit bytes is read whole, by the
