@@ -19,8 +19,8 @@ namespace agreement {
 namespace {
 
 std::string Token(int code, const char *text, std::size_t length) {
-    return std::string(formulalex_token_name(code)) + " \"" + escape::EscapePrefix(text, length) + "\" (" +
-           std::to_string(length) + " bytes)";
+    return std::string(formulalex_token_name(code)) + " \"" + escape::EscapePrefix(text, length) +
+           "\" (" + std::to_string(length) + " bytes)";
 }
 
 // The scanned text ends at its first NUL.
@@ -28,7 +28,6 @@ std::size_t ScannedLength(const std::string &text) {
     const std::size_t end = text.find('\0');
     return end == std::string::npos ? text.size() : end;
 }
-
 
 }  // namespace
 
@@ -128,8 +127,8 @@ std::string CompareLexilla(const std::string &text, const char *words0, const ch
                            peers::Scanner &peer) {
     TestDocument document(text, static_cast<char>(kUnstyled));
     roads::LibraryLexillaStyle(document, words0, words1);
-    const std::string difference = FirstStyleDifference(
-        text, 0, document.styles, PeerStyles(text, 0, words0, words1, peer));
+    const std::string difference =
+        FirstStyleDifference(text, 0, document.styles, PeerStyles(text, 0, words0, words1, peer));
     if (!difference.empty()) return "Lexilla lexer: " + difference;
     if (document.out_of_range) return "the Lexilla lexer went outside the document";
     return {};

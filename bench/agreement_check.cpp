@@ -13,8 +13,8 @@ int main() {
     std::vector<std::pair<std::string, const std::string *>> texts;
     for (const corpus::Text &text : suite) texts.push_back({text.name, &text.bytes});
     // Edge texts: empty, one byte, tokens across the 8,192-byte reads.
-    static const std::string edges[] = {"", "A", "{", "'", std::string(8191, 'x') + "COLORRED 1",
-                                        std::string(20000, '9') + "abc"};
+    static const std::string edges[] = {
+        "", "A", "{", "'", std::string(8191, 'x') + "COLORRED 1", std::string(20000, '9') + "abc"};
     for (const std::string &edge : edges) texts.push_back({"edge", &edge});
     // Every kind of token across the boundaries of the 8,192-byte reads:
     // a mixed text shifted by 0 to 40 bytes, so that each token begins at
@@ -23,7 +23,8 @@ int main() {
                               corpus::HugeComment(10000) + corpus::OneByteTokens(2000) +
                               corpus::Realistic(9000);
     std::vector<std::string> shifted;
-    for (std::size_t shift = 0; shift <= 40; shift += 3) shifted.push_back(std::string(shift, ' ') + mixed);
+    for (std::size_t shift = 0; shift <= 40; shift += 3)
+        shifted.push_back(std::string(shift, ' ') + mixed);
     for (const std::string &text : shifted) texts.push_back({"shifted", &text});
     const bool agree = agreement::CheckAll(texts);
     std::printf("%s: %zu texts, %zu peers\n", agree ? "all peers agree" : "DISAGREEMENT",

@@ -43,7 +43,8 @@ void RegisterTokenizer(const corpus::Text &text) {
     benchmark::RegisterBenchmark(("tokenizer/" + text.name + "/library").c_str(),
                                  [&text](benchmark::State &state) {
                                      roads::Tally tally;
-                                     for (auto _ : state) tally = roads::LibraryTokenize(text.bytes);
+                                     for (auto _ : state)
+                                         tally = roads::LibraryTokenize(text.bytes);
                                      SetRates(state, tally);
                                  });
     for (agreement::NamedPeer &peer : g_peers)
@@ -64,7 +65,8 @@ void RegisterEditor(const corpus::Text &text) {
                                  [&text, words0, words1, tally](benchmark::State &state) {
                                      StandInEditor editor(text.bytes);
                                      editor.keep_log = false;
-                                     for (auto _ : state) roads::LibraryStyle(editor, words0, words1);
+                                     for (auto _ : state)
+                                         roads::LibraryStyle(editor, words0, words1);
                                      SetRates(state, tally);
                                  });
     for (agreement::NamedPeer &peer : g_peers)
@@ -82,14 +84,14 @@ void RegisterEditor(const corpus::Text &text) {
 // same documents; it has no peer, and is set beside the editor road.
 void RegisterLexilla(const corpus::Text &text) {
     const roads::Tally tally = roads::LibraryTokenize(text.bytes);
-    benchmark::RegisterBenchmark(("lexilla/" + text.name + "/library").c_str(),
-                                 [&text, tally](benchmark::State &state) {
-                                     TestDocument document(text.bytes);
-                                     for (auto _ : state)
-                                         roads::LibraryLexillaStyle(document, corpus::FunctionWords(),
-                                                                    corpus::SeriesWords());
-                                     SetRates(state, tally);
-                                 });
+    benchmark::RegisterBenchmark(
+        ("lexilla/" + text.name + "/library").c_str(), [&text, tally](benchmark::State &state) {
+            TestDocument document(text.bytes);
+            for (auto _ : state)
+                roads::LibraryLexillaStyle(document, corpus::FunctionWords(),
+                                           corpus::SeriesWords());
+            SetRates(state, tally);
+        });
 }
 
 // Keyword loading: SetKeywords with two lists of 1,000 words each (split
@@ -98,14 +100,15 @@ void RegisterLexilla(const corpus::Text &text) {
 void RegisterKeywords() {
     static const std::string list0 = corpus::WordList(1000, 1);
     static const std::string list1 = corpus::WordList(1000, 2);
-    benchmark::RegisterBenchmark("keywords/SetKeywords_2x1000/library", [](benchmark::State &state) {
-        const char *lists[2] = {list0.c_str(), list1.c_str()};
-        for (auto _ : state) {
-            formulalex::CMyLexer lexer;
-            lexer.SetKeywords(lists);
-            benchmark::DoNotOptimize(lexer.IsKeyword(1, "MA"));
-        }
-    });
+    benchmark::RegisterBenchmark("keywords/SetKeywords_2x1000/library",
+                                 [](benchmark::State &state) {
+                                     const char *lists[2] = {list0.c_str(), list1.c_str()};
+                                     for (auto _ : state) {
+                                         formulalex::CMyLexer lexer;
+                                         lexer.SetKeywords(lists);
+                                         benchmark::DoNotOptimize(lexer.IsKeyword(1, "MA"));
+                                     }
+                                 });
     benchmark::RegisterBenchmark("keywords/SetKeywords_2x1000/peer", [](benchmark::State &state) {
         for (auto _ : state) {
             peers::Keywords keywords;
@@ -136,7 +139,8 @@ public:
             if (aggregate && run.aggregate_name != "median") continue;
             if (!aggregate && run.repetitions > 1) continue;
             const std::string name = run.run_name.function_name;
-            seconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            seconds[name] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const auto t = run.counters.find("tokens/s");
             if (t != run.counters.end()) tokens_per_second[name] = t->second.value;
         }
@@ -210,9 +214,9 @@ void WriteReport(const std::string &path, const Collector &c) {
         double at_least;
     };
     const Target targets[] = {
-        {"realistic/1MB", "re2c", 1.0},     {"realistic/16MB", "re2c", 1.0},
-        {"realistic/1MB", "flex-Cf", 1.3},  {"realistic/16MB", "flex-Cf", 1.3},
-        {"huge_comment/1MB", "re2c", 1.0},  {"one_byte_tokens/1MB", "re2c", 1.0},
+        {"realistic/1MB", "re2c", 1.0},          {"realistic/16MB", "re2c", 1.0},
+        {"realistic/1MB", "flex-Cf", 1.3},       {"realistic/16MB", "flex-Cf", 1.3},
+        {"huge_comment/1MB", "re2c", 1.0},       {"one_byte_tokens/1MB", "re2c", 1.0},
         {"one_byte_tokens/1MB", "flex-Cf", 1.0},
     };
     out << "\nTargets (library ÷ peer, at least):";
@@ -241,15 +245,18 @@ void WriteReport(const std::string &path, const Collector &c) {
         const auto t = c.seconds.find(name);
         const auto lex = c.seconds.find("editor/" + text.name + "/library");
         if (t == c.seconds.end() || lex == c.seconds.end()) continue;
-        out << "| " << text.name << " | " << Fixed(static_cast<double>(text.bytes.size()) / kMB / t->second, 1)
-            << " | " << Rate(c.tokens_per_second.at(name)) << " | " << Fixed(lex->second / t->second, 2)
+        out << "| " << text.name << " | "
+            << Fixed(static_cast<double>(text.bytes.size()) / kMB / t->second, 1) << " | "
+            << Rate(c.tokens_per_second.at(name)) << " | " << Fixed(lex->second / t->second, 2)
             << " |\n";
     }
     out << "\n## Keyword loading\n\n| benchmark | time per call |\n|---|---:|\n";
-    for (const char *name : {"keywords/SetKeywords_2x1000/library", "keywords/SetKeywords_2x1000/peer",
-                             "keywords/Lex_1KB_2x1000/library"}) {
+    for (const char *name :
+         {"keywords/SetKeywords_2x1000/library", "keywords/SetKeywords_2x1000/peer",
+          "keywords/Lex_1KB_2x1000/library"}) {
         const auto t = c.seconds.find(name);
-        if (t != c.seconds.end()) out << "| " << name << " | " << Fixed(t->second * 1e6, 1) << " µs |\n";
+        if (t != c.seconds.end())
+            out << "| " << name << " | " << Fixed(t->second * 1e6, 1) << " µs |\n";
     }
     out << "\nThe peer's keyword sets are only split, not sorted (it searches them one by one), so "
            "its loading is not the same work; it is shown for scale.\n";

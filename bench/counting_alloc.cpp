@@ -23,9 +23,8 @@ std::atomic<long long> g_peak{0};
 
 void Added(void *p) {
     if (p == nullptr) return;
-    const long long now =
-        g_in_use.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
-        static_cast<long long>(malloc_usable_size(p));
+    const long long now = g_in_use.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
+                          static_cast<long long>(malloc_usable_size(p));
     long long peak = g_peak.load();
     while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
     }

@@ -48,7 +48,9 @@ void Keystroke(benchmark::State &state, common::Encoding encoding, bool diagnost
         if (typed) document.Replace(at, at + 1, "");
         else document.Replace(at, at, "X");
         typed = !typed;
-        if (diagnostics) benchmark::DoNotOptimize(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf16, 1000));
+        if (diagnostics)
+            benchmark::DoNotOptimize(
+                lsp::Diagnostics(document, lsp::PositionEncoding::kUtf16, 1000));
         benchmark::DoNotOptimize(document.Tokens().LastScanned());
     }
 }
@@ -60,7 +62,8 @@ void KeystrokeLongLists(benchmark::State &state) {
     lsp::DocumentSettings settings;
     for (int set = 0; set < 2; ++set)
         for (int i = 0; i < 100000; ++i)
-            settings.scan.keywords[set] += "W" + std::to_string(set) + "X" + std::to_string(i) + " ";
+            settings.scan.keywords[set] +=
+                "W" + std::to_string(set) + "X" + std::to_string(i) + " ";
     std::string text;
     while (text.size() < 200) text += "A:=MA(CLOSE,5);\n";
     lsp::Document document(text, settings);
@@ -76,8 +79,8 @@ void KeystrokeLongLists(benchmark::State &state) {
 void SemanticTokens(benchmark::State &state, common::Encoding encoding) {
     const lsp::Document document(Megabyte(), Settings(encoding));
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            lsp::SemanticData(document, lsp::PositionEncoding::kUtf16, false, 0, document.Text().size()));
+        benchmark::DoNotOptimize(lsp::SemanticData(document, lsp::PositionEncoding::kUtf16, false,
+                                                   0, document.Text().size()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.Text().size()));
 }
 
@@ -92,7 +95,8 @@ void FullAnswer(benchmark::State &state) {
     std::size_t sent = 0;
     lsp::Server server(
         [&sent](const lsp::JsonText &message) {
-            lsp::WriteMessage(message, [&sent](const char *, std::size_t length) { sent += length; });
+            lsp::WriteMessage(message,
+                              [&sent](const char *, std::size_t length) { sent += length; });
         },
         Settings(common::Encoding::kUtf8));
     lsp::Connection connection(
@@ -103,9 +107,10 @@ void FullAnswer(benchmark::State &state) {
                 {"id", 0},
                 {"method", "initialize"},
                 {"params", {{"capabilities", lsp::json::object()}}}}) +
-        Framed({{"jsonrpc", "2.0"},
-                {"method", "textDocument/didOpen"},
-                {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", Megabyte()}}}}}});
+        Framed(
+            {{"jsonrpc", "2.0"},
+             {"method", "textDocument/didOpen"},
+             {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", Megabyte()}}}}}});
     connection.Feed(opening.data(), opening.size());
     connection.HandleQueued();
     const std::string request = Framed({{"jsonrpc", "2.0"},
@@ -125,13 +130,15 @@ void FullAnswer(benchmark::State &state) {
 
 void Open(benchmark::State &state, common::Encoding encoding) {
     const std::string text = Megabyte();
-    for (auto _ : state) benchmark::DoNotOptimize(lsp::Document(text, Settings(encoding)).Tokens().Count());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lsp::Document(text, Settings(encoding)).Tokens().Count());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
 BENCHMARK_CAPTURE(Keystroke, utf8, common::Encoding::kUtf8, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Keystroke, gbk, common::Encoding::kGbk, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Keystroke, utf8_with_diagnostics, common::Encoding::kUtf8, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, utf8_with_diagnostics, common::Encoding::kUtf8, true)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(SemanticTokens, utf8, common::Encoding::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SemanticTokens, gbk, common::Encoding::kGbk)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeLongLists)->Unit(benchmark::kMicrosecond);

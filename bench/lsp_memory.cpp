@@ -39,7 +39,8 @@ std::string EditorText(std::size_t size) {
         common::AppendUtf8(text, c);
     }
     std::size_t cut = std::min(size, text.size());
-    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
     text.resize(cut);
     return text;
 }
@@ -70,15 +71,18 @@ std::vector<std::size_t> Measure(const std::string &hello, const std::vector<Ste
     std::size_t sent = 0;
     lsp::Server server(
         [&sent](const lsp::JsonText &message) {
-            lsp::WriteMessage(message, [&sent](const char *, std::size_t length) { sent += length; });
+            lsp::WriteMessage(message,
+                              [&sent](const char *, std::size_t length) { sent += length; });
         },
         settings);
     lsp::Connection connection(
         server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
     connection.Feed(hello.data(), hello.size());
     connection.HandleQueued();
-    std::printf("| step | bytes sent | peak heap | peak above the document | that ÷ document | the step's own | "
-                "held after |\n|---|---:|---:|---:|---:|---:|---:|\n");
+    std::printf(
+        "| step | bytes sent | peak heap | peak above the document | that ÷ document | the step's "
+        "own | "
+        "held after |\n|---|---:|---:|---:|---:|---:|---:|\n");
     std::vector<std::size_t> step_sent;
     for (const Step &step : steps) {
         sent = 0;
@@ -88,8 +92,9 @@ std::vector<std::size_t> Measure(const std::string &hello, const std::vector<Ste
         connection.HandleQueued();
         const counting::Counts c = counting::Now();
         step_sent.push_back(sent);
-        std::printf("| %s | %zu | %lld | %lld | %.2f | %lld | %lld |\n", step.what, sent, c.peak_bytes,
-                    c.peak_bytes - n, static_cast<double>(c.peak_bytes - n) / static_cast<double>(n),
+        std::printf("| %s | %zu | %lld | %lld | %.2f | %lld | %lld |\n", step.what, sent,
+                    c.peak_bytes, c.peak_bytes - n,
+                    static_cast<double>(c.peak_bytes - n) / static_cast<double>(n),
                     c.peak_bytes - held_before, c.bytes_in_use);
     }
     return step_sent;
@@ -103,28 +108,33 @@ void BracesOnly(std::size_t size) {
     const json at = {{"line", 0}, {"character", size / 2}};
     const std::vector<Step> steps = {
         {"open (`didOpen`)",
-         Framed(Notification("textDocument/didOpen",
-                             {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", std::string(size, '}')}}}}))},
+         Framed(
+             Notification("textDocument/didOpen",
+                          {{"textDocument",
+                            {{"uri", uri}, {"version", 1}, {"text", std::string(size, '}')}}}}))},
         {"one keystroke (`didChange`)",
-         Framed(Notification("textDocument/didChange",
-                             {{"textDocument", {{"uri", uri}, {"version", 2}}},
-                              {"contentChanges", {{{"range", {{"start", at}, {"end", at}}}, {"text", "}"}}}}}))},
+         Framed(Notification(
+             "textDocument/didChange",
+             {{"textDocument", {{"uri", uri}, {"version", 2}}},
+              {"contentChanges", {{{"range", {{"start", at}, {"end", at}}}, {"text", "}"}}}}}))},
     };
     counting::Reset();
     std::size_t sent = 0;
     lsp::Server server(
         [&sent](const lsp::JsonText &message) {
-            lsp::WriteMessage(message, [&sent](const char *, std::size_t length) { sent += length; });
+            lsp::WriteMessage(message,
+                              [&sent](const char *, std::size_t length) { sent += length; });
         },
         lsp::DocumentSettings());
     lsp::Connection connection(
         server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
     connection.Feed(hello.data(), hello.size());
     connection.HandleQueued();
-    std::printf("\nA document of %zu bytes of `}`, every one a problem (default settings):\n\n"
-                "| step | bytes sent | time | peak heap | the step's own | held after |\n"
-                "|---|---:|---:|---:|---:|---:|\n",
-                size);
+    std::printf(
+        "\nA document of %zu bytes of `}`, every one a problem (default settings):\n\n"
+        "| step | bytes sent | time | peak heap | the step's own | held after |\n"
+        "|---|---:|---:|---:|---:|---:|\n",
+        size);
     for (const Step &step : steps) {
         sent = 0;
         const long long held_before = counting::Now().bytes_in_use;
@@ -132,10 +142,11 @@ void BracesOnly(std::size_t size) {
         const auto start = std::chrono::steady_clock::now();
         connection.Feed(step.message.data(), step.message.size());
         connection.HandleQueued();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
         const counting::Counts c = counting::Now();
-        std::printf("| %s | %zu | %.1f ms | %lld | %lld | %lld |\n", step.what, sent, took.count(), c.peak_bytes,
-                    c.peak_bytes - held_before, c.bytes_in_use);
+        std::printf("| %s | %zu | %.1f ms | %lld | %lld | %lld |\n", step.what, sent, took.count(),
+                    c.peak_bytes, c.peak_bytes - held_before, c.bytes_in_use);
     }
 }
 
@@ -163,44 +174,54 @@ int main(int argc, char **argv) {
         return Framed(Request(1, "initialize", {{"capabilities", capabilities}})) +
                Framed(Notification("initialized", {}));
     };
-    const json deltas = {{"textDocument", {{"semanticTokens", {{"requests", {{"full", {{"delta", true}}}}}}}}}};
-    const json opened = {{"uri", document["uri"]}, {"languageId", "formula"}, {"version", 1}, {"text", text}};
+    const json deltas = {
+        {"textDocument", {{"semanticTokens", {{"requests", {{"full", {{"delta", true}}}}}}}}}};
+    const json opened = {
+        {"uri", document["uri"]}, {"languageId", "formula"}, {"version", 1}, {"text", text}};
     const std::vector<Step> steps = {
         {"open (`didOpen`, diagnostics published)",
          Framed(Notification("textDocument/didOpen", {{"textDocument", opened}}))},
         {"`semanticTokens/full`",
          Framed(Request(2, "textDocument/semanticTokens/full", {{"textDocument", document}}))},
         {"one keystroke (`didChange`, diagnostics published)",
-         Framed(Notification("textDocument/didChange",
-                             {{"textDocument", {{"uri", document["uri"]}, {"version", 2}}},
-                              {"contentChanges", {{{"range", {{"start", middle}, {"end", middle}}}, {"text", "X"}}}}}))},
+         Framed(
+             Notification("textDocument/didChange",
+                          {{"textDocument", {{"uri", document["uri"]}, {"version", 2}}},
+                           {"contentChanges",
+                            {{{"range", {{"start", middle}, {"end", middle}}}, {"text", "X"}}}}}))},
         {"`semanticTokens/full/delta`",
          Framed(Request(3, "textDocument/semanticTokens/full/delta",
                         {{"textDocument", document}, {"previousResultId", "1"}}))},
         {"`semanticTokens/range`, the whole document",
          Framed(Request(4, "textDocument/semanticTokens/range",
                         {{"textDocument", document},
-                         {"range", {{"start", {{"line", 0}, {"character", 0}}},
-                                    {"end", {{"line", lines + 1}, {"character", 0}}}}}}))},
+                         {"range",
+                          {{"start", {{"line", 0}, {"character", 0}}},
+                           {"end", {{"line", lines + 1}, {"character", 0}}}}}}))},
     };
     lsp::DocumentSettings settings;
     settings.scan.keywords[0] = corpus::FunctionWords();
     settings.scan.keywords[1] = corpus::SeriesWords();
 
-    std::printf("\n## Language server memory\n\n"
-                "A realistic document of %lld bytes (`corpus::Realistic`, its GBK read as an editor reads "
-                "it, as UTF-8), written by `lsp_memory %ld`.  Each step is one message fed to an "
-                "`lsp::Connection`; what the server sends is counted and thrown away.  Heap figures come "
-                "from a counting allocator that replaces malloc for the whole process (usable bytes, "
-                "allocator rounding included); they count what the server allocates (the server, the "
-                "connection, the document, the answers), not the client's messages.  The step's own: "
-                "its peak above the heap held before it.\n\n",
-                n, megabytes);
-    std::printf("A client that asks for deltas (`semanticTokens.requests.full.delta`): the tokens sent are kept "
-                "for the next delta.\n\n");
+    std::printf(
+        "\n## Language server memory\n\n"
+        "A realistic document of %lld bytes (`corpus::Realistic`, its GBK read as an editor reads "
+        "it, as UTF-8), written by `lsp_memory %ld`.  Each step is one message fed to an "
+        "`lsp::Connection`; what the server sends is counted and thrown away.  Heap figures come "
+        "from a counting allocator that replaces malloc for the whole process (usable bytes, "
+        "allocator rounding included); they count what the server allocates (the server, the "
+        "connection, the document, the answers), not the client's messages.  The step's own: "
+        "its peak above the heap held before it.\n\n",
+        n, megabytes);
+    std::printf(
+        "A client that asks for deltas (`semanticTokens.requests.full.delta`): the tokens sent are "
+        "kept "
+        "for the next delta.\n\n");
     const std::vector<std::size_t> step_sent = Measure(hello(deltas), steps, settings, n);
-    std::printf("\nA client that asks for no deltas (no capabilities of semantic tokens): the tokens sent are not "
-                "kept, and it sends no delta.\n\n");
+    std::printf(
+        "\nA client that asks for no deltas (no capabilities of semantic tokens): the tokens sent "
+        "are not "
+        "kept, and it sends no delta.\n\n");
     std::vector<Step> no_deltas = steps;
     no_deltas.erase(no_deltas.begin() + 3);
     Measure(hello(json::object()), no_deltas, settings, n);
@@ -214,19 +235,22 @@ int main(int argc, char **argv) {
         const long long held_before = counting::Now().bytes_in_use;
         const json parsed = json::parse(body, nullptr, false);
         const counting::Counts c = counting::Now();
-        std::printf("\nThe didOpen message's body (%zu bytes) parsed by `nlohmann::json::parse` alone, outside "
-                    "the server: a peak of its own of %lld bytes (%.2f times the document), %lld held by the "
-                    "parsed message.\n",
-                    body.size(), c.peak_bytes - held_before,
-                    static_cast<double>(c.peak_bytes - held_before) / static_cast<double>(n),
-                    c.bytes_in_use - held_before);
+        std::printf(
+            "\nThe didOpen message's body (%zu bytes) parsed by `nlohmann::json::parse` alone, "
+            "outside "
+            "the server: a peak of its own of %lld bytes (%.2f times the document), %lld held by "
+            "the "
+            "parsed message.\n",
+            body.size(), c.peak_bytes - held_before,
+            static_cast<double>(c.peak_bytes - held_before) / static_cast<double>(n),
+            c.bytes_in_use - held_before);
         if (parsed.is_discarded()) return 1;
     }
     BracesOnly(static_cast<std::size_t>(megabytes) << 20);
     // The delta must have been answered with an edit, not with all the tokens.
     if (step_sent[3] * 100 > step_sent[1]) {
-        std::fprintf(stderr, "lsp_memory: the delta took %zu bytes, the full answer %zu\n", step_sent[3],
-                     step_sent[1]);
+        std::fprintf(stderr, "lsp_memory: the delta took %zu bytes, the full answer %zu\n",
+                     step_sent[3], step_sent[1]);
         return 1;
     }
     return 0;

@@ -78,8 +78,8 @@ int Check() {
         // text, none per token.
         const std::size_t allowed = huge_token ? 8 : 0;
         expect(run.allocations_after <= allowed,
-               text.name + ": " + std::to_string(run.allocations_after) +
-                   " allocations over " + std::to_string(run.tokens) + " tokens after the first");
+               text.name + ": " + std::to_string(run.allocations_after) + " allocations over " +
+                   std::to_string(run.tokens) + " tokens after the first");
         expect(run.allocations_by_first_token <= 4,
                text.name + ": " + std::to_string(run.allocations_by_first_token) +
                    " allocations up to the first token");
@@ -113,11 +113,12 @@ int Report(std::size_t megabytes) {
     const TokenizerRun run = MeasureTokenizer(text);
     const long rss_after = MaxRssKB();
 
-    std::printf("\n## Memory\n\nA realistic text of %zu MB (%zu bytes), written by `memory_check "
-                "--report %zu`.  Heap figures come from a counting allocator that replaces malloc "
-                "for the whole process (usable bytes, allocator rounding included); they count "
-                "only what the scanner holds, not the caller's own text.\n\n",
-                megabytes, n, megabytes);
+    std::printf(
+        "\n## Memory\n\nA realistic text of %zu MB (%zu bytes), written by `memory_check "
+        "--report %zu`.  Heap figures come from a counting allocator that replaces malloc "
+        "for the whole process (usable bytes, allocator rounding included); they count "
+        "only what the scanner holds, not the caller's own text.\n\n",
+        megabytes, n, megabytes);
     std::printf("| road | peak heap | above n |\n|---|---:|---:|\n");
     std::printf("| library, tokenizer road | %lld | %lld |\n", run.peak_bytes,
                 run.peak_bytes - static_cast<long long>(n));
@@ -135,11 +136,11 @@ int Report(std::size_t megabytes) {
         std::printf("| %s, tokenizer road | %lld | %lld |\n", peer.name.c_str(), peak,
                     peak - static_cast<long long>(n));
     }
-    std::printf("\nProcess peak resident set (getrusage) around the library's tokenizer road: "
-                "%ld KB before, %ld KB after, %ld KB more for %zu KB of text.  No allocation "
-                "after the first token: %zu over %zu tokens.\n",
-                rss_before, rss_after, rss_after - rss_before, n / 1024, run.allocations_after,
-                run.tokens);
+    std::printf(
+        "\nProcess peak resident set (getrusage) around the library's tokenizer road: "
+        "%ld KB before, %ld KB after, %ld KB more for %zu KB of text.  No allocation "
+        "after the first token: %zu over %zu tokens.\n",
+        rss_before, rss_after, rss_after - rss_before, n / 1024, run.allocations_after, run.tokens);
     return 0;
 }
 

@@ -46,8 +46,10 @@ Run Measure(const std::string &program, const std::vector<std::string> &args) {
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {usage.ru_maxrss, seconds, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {usage.ru_maxrss, seconds,
+            WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
 }
 
 bool WriteFile(const std::string &path, const std::string &bytes) {
@@ -63,7 +65,8 @@ int main(int argc, char **argv) {
     std::size_t megabytes = 100;
     std::string program = FORMULALEX_TOOL, dir = BENCH_DIR;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--size") == 0) megabytes = static_cast<std::size_t>(std::atol(argv[i + 1]));
+        if (std::strcmp(argv[i], "--size") == 0)
+            megabytes = static_cast<std::size_t>(std::atol(argv[i + 1]));
         else if (std::strcmp(argv[i], "--tool") == 0) program = argv[i + 1];
         else if (std::strcmp(argv[i], "--dir") == 0) dir = argv[i + 1];
         else argc = -1;
@@ -84,29 +87,33 @@ int main(int argc, char **argv) {
                                  {"realistic", dir + "/tool_memory_realistic.fml"},
                                  {"one comment", dir + "/tool_memory_comment.fml"}};
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const std::string bytes = i == 0 ? std::string(size, ';') : i == 1 ? corpus::Realistic(size)
-                                                                          : corpus::HugeComment(size);
+        const std::string bytes = i == 0   ? std::string(size, ';')
+                                  : i == 1 ? corpus::Realistic(size)
+                                           : corpus::HugeComment(size);
         if (!WriteFile(inputs[i].path, bytes)) {
             std::fprintf(stderr, "tool_memory: cannot write %s\n", inputs[i].path.c_str());
             return 1;
         }
     }
 
-    std::printf("\n## Command-line tool memory\n\n"
-                "`formulalex` on inputs of %zu MB (%zu bytes), output to /dev/null, both keyword lists "
-                "given; peak resident set of the process from `wait4`, written by `tool_memory --size "
-                "%zu`.\n\n",
-                megabytes, size, megabytes);
-    std::printf("| input | format | peak RSS MB | peak / input | seconds | status |\n"
-                "|---|---|---:|---:|---:|---:|\n");
+    std::printf(
+        "\n## Command-line tool memory\n\n"
+        "`formulalex` on inputs of %zu MB (%zu bytes), output to /dev/null, both keyword lists "
+        "given; peak resident set of the process from `wait4`, written by `tool_memory --size "
+        "%zu`.\n\n",
+        megabytes, size, megabytes);
+    std::printf(
+        "| input | format | peak RSS MB | peak / input | seconds | status |\n"
+        "|---|---|---:|---:|---:|---:|\n");
     int failures = 0;
     for (const Input &input : inputs) {
         for (const char *format : {"tokens", "html", "summary", "json"}) {
-            const Run run = Measure(program, {"--format", format, "--keywords1", corpus::FunctionWords(),
-                                              "--keywords2", corpus::SeriesWords(), input.path});
+            const Run run =
+                Measure(program, {"--format", format, "--keywords1", corpus::FunctionWords(),
+                                  "--keywords2", corpus::SeriesWords(), input.path});
             const double mb = run.peak_kb * 1024.0 / 1e6;
-            std::printf("| %s | %s | %.0f | %.2f | %.1f | %d |\n", input.name, format, mb, mb / megabytes,
-                        run.seconds, run.status);
+            std::printf("| %s | %s | %.0f | %.2f | %.1f | %d |\n", input.name, format, mb,
+                        mb / megabytes, run.seconds, run.status);
             std::fflush(stdout);
             failures += run.status != 0;
         }

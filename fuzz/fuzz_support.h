@@ -22,15 +22,14 @@ namespace fuzz {
 
 // Stops the run with a message: libFuzzer (or the replay driver) reports
 // the input that got here.
-#define FUZZ_CHECK(condition, ...)                                                        \
-    do {                                                                                  \
-        if (!(condition)) {                                                               \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n  ", __FILE__, __LINE__,       \
-                         #condition);                                                     \
-            std::fprintf(stderr, __VA_ARGS__);                                            \
-            std::fputc('\n', stderr);                                                     \
-            std::abort();                                                                 \
-        }                                                                                 \
+#define FUZZ_CHECK(condition, ...)                                                               \
+    do {                                                                                         \
+        if (!(condition)) {                                                                      \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n  ", __FILE__, __LINE__, #condition); \
+            std::fprintf(stderr, __VA_ARGS__);                                                   \
+            std::fputc('\n', stderr);                                                            \
+            std::abort();                                                                        \
+        }                                                                                        \
     } while (0)
 
 class Input {

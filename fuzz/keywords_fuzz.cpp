@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     only0.Load(loaded[0] ? effective[0].c_str() : nullptr, nullptr);
     only1.Load(nullptr, loaded[1] ? effective[1].c_str() : nullptr);
 
-    std::vector<std::string> queries(pieces.begin() + std::min<std::size_t>(pieces.size(), 2 * rounds),
-                                     pieces.end());
+    std::vector<std::string> queries(
+        pieces.begin() + std::min<std::size_t>(pieces.size(), 2 * rounds), pieces.end());
     AddEntryQueries(effective[0], queries);
     AddEntryQueries(effective[1], queries);
     queries.push_back("");

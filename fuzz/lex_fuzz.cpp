@@ -31,7 +31,8 @@ std::string ListFromDocument(const std::string &doc, unsigned pick) {
     unsigned n = 0;
     for (std::size_t i = 0; i <= doc.size(); ++i) {
         const char c = i < doc.size() ? doc[i] : ' ';
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= '0' && c <= '9')) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+            (c >= '0' && c <= '9')) {
             word += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
         } else if (!word.empty()) {
             if ((++n + pick) % 3 == 0) list += (list.empty() ? "" : " ") + word;
@@ -40,7 +41,6 @@ std::string ListFromDocument(const std::string &doc, unsigned pick) {
     }
     return list;
 }
-
 
 }  // namespace
 
@@ -59,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool null0 = lists & 1, null1 = lists & 2;
 
     // Mostly ordinary values, sometimes the odd ones a host might pass.
-    const int init_style = style_byte < 128 ? static_cast<int>(style_byte % 20)
-                                            : static_cast<int>(static_cast<signed char>(style_byte));
+    const int init_style = style_byte < 128
+                               ? static_cast<int>(style_byte % 20)
+                               : static_cast<int>(static_cast<signed char>(style_byte));
     const unsigned start_pos = start_word % (doc.size() + 8);
     int length;
     switch (length_word % 8) {
@@ -85,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The text the editor hands over: the range, clipped to the document,
     // up to its first NUL.
     const std::size_t first = start_pos < doc.size() ? start_pos : doc.size();
-    const std::size_t last = std::min(doc.size(), static_cast<std::size_t>(start_pos) +
-                                                      static_cast<std::size_t>(length));
+    const std::size_t last = std::min(
+        doc.size(), static_cast<std::size_t>(start_pos) + static_cast<std::size_t>(length));
     const std::string text = fuzz::UpToNul(doc.substr(first, last > first ? last - first : 0));
 
     // Each list feeds its own set; a null one leaves it empty.
@@ -104,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t i = 0; i < want.size(); ++i) {
         const StandInEditor::Message &s = editor.log[1 + 2 * i], &t = editor.log[2 + 2 * i];
         FUZZ_CHECK(s.message == SCI_STARTSTYLING && s.wparam == position && s.lparam == kMask,
-                   "token %zu: start styling at %zu, mask 31", i, static_cast<std::size_t>(position));
+                   "token %zu: start styling at %zu, mask 31", i,
+                   static_cast<std::size_t>(position));
         FUZZ_CHECK(t.message == SCI_SETSTYLING && t.wparam == want[i].text.size() &&
                        t.lparam == want[i].code,
                    "token %zu: set styling (%zu, %d), got (%zu, %ld)", i, want[i].text.size(),

@@ -45,8 +45,8 @@ std::string Normalised(const std::string &list) {
 int After(int condition, const Token &t) {
     switch (condition) {
     case 0:
-        if (t.code == TOKEN_STRING) return 1;                     // an opening quote
-        if (t.code == TOKEN_COMMENT && t.text == "{") return 2;   // a brace opens a comment
+        if (t.code == TOKEN_STRING) return 1;                    // an opening quote
+        if (t.code == TOKEN_COMMENT && t.text == "{") return 2;  // a brace opens a comment
         return 0;
     case 1: return t.code == TOKEN_STRING_END || t.code == TOKEN_STRING_EOL ? 0 : 1;
     default: return t.code == TOKEN_COMMENT_END ? 0 : 2;
@@ -73,7 +73,8 @@ std::string ReferenceStyles(const std::string &doc, const peers::Keywords &keywo
     return styles;
 }
 
-void LexChecked(ILexer5 &lexer, TestDocument &doc, std::size_t start, std::size_t length, const char *what) {
+void LexChecked(ILexer5 &lexer, TestDocument &doc, std::size_t start, std::size_t length,
+                const char *what) {
     const int init_style = start > 0 ? doc.styles[start - 1] : 0;
     const int bulk_before = doc.set_styles_calls;
     lexer.Lex(start, static_cast<TestDocument::Sci_Position>(length), init_style, &doc);
@@ -89,7 +90,8 @@ std::string Mismatch(const std::string &got, const std::string &want) {
     if (i == got.size() && i == want.size()) return "none";
     return "byte " + std::to_string(i) + ": style " +
            (i < got.size() ? std::to_string(static_cast<unsigned char>(got[i])) : "(none)") +
-           ", expected " + (i < want.size() ? std::to_string(static_cast<unsigned char>(want[i])) : "(none)");
+           ", expected " +
+           (i < want.size() ? std::to_string(static_cast<unsigned char>(want[i])) : "(none)");
 }
 
 struct Releaser {
@@ -154,8 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(!whole.out_of_range && whole.levels == levels, "fold levels of the whole document");
     if (!doc.empty()) {
         const std::size_t a = range_start % doc.size();
-        const TestDocument::Sci_Position line = whole.LineFromPosition(static_cast<TestDocument::Sci_Position>(a));
-        for (std::size_t l = static_cast<std::size_t>(line); l < whole.levels.size(); ++l) whole.levels[l] = 0;
+        const TestDocument::Sci_Position line =
+            whole.LineFromPosition(static_cast<TestDocument::Sci_Position>(a));
+        for (std::size_t l = static_cast<std::size_t>(line); l < whole.levels.size(); ++l)
+            whole.levels[l] = 0;
         lexer->Fold(a, static_cast<TestDocument::Sci_Position>(doc.size() - a), 0, &whole);
         FUZZ_CHECK(!whole.out_of_range && whole.levels == levels, "fold levels from line %ld",
                    static_cast<long>(line));

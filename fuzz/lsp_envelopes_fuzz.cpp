@@ -29,16 +29,38 @@ std::vector<std::string> Methods(std::vector<std::string> known, const char *unk
     known.push_back(unknown);
     return known;
 }
-const std::vector<std::string> kRequests = Methods(lsp::Server::RequestMethods(), "workspace/unknown");
-const std::vector<std::string> kNotifications = Methods(lsp::Server::NotificationMethods(), "$/setTrace");
-const char *const kKeys[] = {"textDocument", "uri",      "text",         "version",      "position",
-                             "line",         "character", "range",       "start",        "end",
-                             "contentChanges", "id",     "settings",     "formulalex",   "encoding",
-                             "keywords1",    "keywords2", "maxDiagnostics", "capabilities", "general",
-                             "positionEncodings", "previousResultId", "initializationOptions", "semanticTokens"};
+const std::vector<std::string> kRequests =
+    Methods(lsp::Server::RequestMethods(), "workspace/unknown");
+const std::vector<std::string> kNotifications =
+    Methods(lsp::Server::NotificationMethods(), "$/setTrace");
+const char *const kKeys[] = {"textDocument",
+                             "uri",
+                             "text",
+                             "version",
+                             "position",
+                             "line",
+                             "character",
+                             "range",
+                             "start",
+                             "end",
+                             "contentChanges",
+                             "id",
+                             "settings",
+                             "formulalex",
+                             "encoding",
+                             "keywords1",
+                             "keywords2",
+                             "maxDiagnostics",
+                             "capabilities",
+                             "general",
+                             "positionEncodings",
+                             "previousResultId",
+                             "initializationOptions",
+                             "semanticTokens"};
 const char *const kUris[] = {"file:///a.fml", "file:///b.fml"};
-const char *const kTexts[] = {"MA5:=MA(CLOSE,5);\n", "{ open\n", "'", "\xE7\x9F\xAD\xF0\x9F\x98\x80:=1;\n", "}}}}",
-                              "A:=1;\r\nB:=@;", ""};
+const char *const kTexts[] = {
+    "MA5:=MA(CLOSE,5);\n", "{ open\n", "'", "\xE7\x9F\xAD\xF0\x9F\x98\x80:=1;\n", "}}}}",
+    "A:=1;\r\nB:=@;",      ""};
 
 class Builder {
 public:
@@ -79,7 +101,8 @@ public:
         }
         case 6: {
             json o = json::object();
-            for (std::size_t n = Pick(4); n > 0; --n) o[kKeys[Pick(std::size(kKeys))]] = Any(depth - 1);
+            for (std::size_t n = Pick(4); n > 0; --n)
+                o[kKeys[Pick(std::size(kKeys))]] = Any(depth - 1);
             return o;
         }
         case 7: return Deep();
@@ -140,10 +163,13 @@ public:
         json p = json::object();
         if (method == "initialize") {
             json capabilities = json::object();
-            if (Pick(2) == 0) capabilities["general"] = {{"positionEncodings", Pick(2) == 0 ? json{"utf-8"} : Any(1)}};
+            if (Pick(2) == 0)
+                capabilities["general"] = {
+                    {"positionEncodings", Pick(2) == 0 ? json{"utf-8"} : Any(1)}};
             if (Pick(2) == 0) {
                 const json full = {{"delta", Pick(2) == 0}};
-                capabilities["textDocument"] = {{"semanticTokens", {{"requests", {{"full", full}}}}}};
+                capabilities["textDocument"] = {
+                    {"semanticTokens", {{"requests", {{"full", full}}}}}};
             }
             Member(p, "capabilities", capabilities);
             if (Pick(2) == 0) Member(p, "initializationOptions", Settings());
@@ -190,12 +216,14 @@ public:
 void CheckFramed(const std::string &framed, json &message) {
     const std::string head = "Content-Length: ";
     const std::size_t blank = framed.find("\r\n\r\n");
-    FUZZ_CHECK(framed.compare(0, head.size(), head) == 0 && blank != std::string::npos, "%s", framed.c_str());
+    FUZZ_CHECK(framed.compare(0, head.size(), head) == 0 && blank != std::string::npos, "%s",
+               framed.c_str());
     const std::string length = framed.substr(head.size(), blank - head.size());
     FUZZ_CHECK(!length.empty() && length.find_first_not_of("0123456789") == std::string::npos &&
                    std::stoull(length) == framed.size() - blank - 4,
                "%s", framed.c_str());
-    message = json::parse(framed.begin() + static_cast<std::ptrdiff_t>(blank + 4), framed.end(), nullptr, false);
+    message = json::parse(framed.begin() + static_cast<std::ptrdiff_t>(blank + 4), framed.end(),
+                          nullptr, false);
     FUZZ_CHECK(message.is_object(), "%s", framed.c_str());
 }
 
@@ -212,9 +240,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         [&](const lsp::JsonText &text) {
             json message;
             CheckFramed(lsp::Framed(text), message);
-            if (message.contains("method") || !message.contains("id") || message["id"].is_null()) return;
+            if (message.contains("method") || !message.contains("id") || message["id"].is_null())
+                return;
             const std::string id = lsp::Dump(message["id"]);
-            FUZZ_CHECK(ids.count(id) > 0, "an answer to a request never sent: %s", lsp::Dump(message).c_str());
+            FUZZ_CHECK(ids.count(id) > 0, "an answer to a request never sent: %s",
+                       lsp::Dump(message).c_str());
             if (id == "\"final\"") final_answered = true;
         },
         settings);

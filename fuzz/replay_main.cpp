@@ -32,7 +32,8 @@ int main(int argc, char **argv) {
     std::sort(files.begin(), files.end());
     for (const fs::path &file : files) {
         std::ifstream stream(file, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        const std::string bytes((std::istreambuf_iterator<char>(stream)),
+                                std::istreambuf_iterator<char>());
         // A copy of exactly the file's size, so that reading past it is caught.
         std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
         LLVMFuzzerTestOneInput(data.data(), data.size());

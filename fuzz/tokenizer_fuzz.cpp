@@ -34,7 +34,7 @@ public:
         switched = 1;
     }
 
-    std::string handed[2];            // bytes handed out before / after the second text
+    std::string handed[2];  // bytes handed out before / after the second text
     bool empty_read[2] = {false, false};
     int switched = 0;
     long reads = 0;
@@ -85,7 +85,8 @@ void ThroughExports(const std::string &text) {
     for (int code; (code = YYLex(handle)) != TOKEN_END;) {
         FUZZ_CHECK(code > TOKEN_END && code < FORMULALEX_TOKEN_COUNT && YYLeng(handle) > 0,
                    "code %d length %d", code, YYLeng(handle));
-        got.push_back({code, std::string(YYText(handle), static_cast<std::size_t>(YYLeng(handle)))});
+        got.push_back(
+            {code, std::string(YYText(handle), static_cast<std::size_t>(YYLeng(handle)))});
     }
     FUZZ_CHECK(YYLex(handle) == TOKEN_END && YYLeng(handle) == 1, "TOKEN_END repeats");
     LexUninit(handle);
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzz::Input in(data, size);
     const unsigned mode = in.Byte();
     const int start = static_cast<int>(mode % 3);
-    const unsigned road = (mode / 3) % 3;    // 0 exports, 1 one text, 2 two texts
+    const unsigned road = (mode / 3) % 3;  // 0 exports, 1 one text, 2 two texts
     const unsigned c = in.Byte();
     const int chunk = c < 200 ? 1 + static_cast<int>(c % 40) : INT_MAX;
     const unsigned split = in.Word();
@@ -110,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // repeated past the size of the input buffer, so that long tokens make
     // it grow, also across reads and around a second text.
     if (stretched && !text.empty())
-        text.insert(stretch % text.size(), 16000 + (stretch >> 4) % 2000, text[stretch % text.size()]);
+        text.insert(stretch % text.size(), 16000 + (stretch >> 4) % 2000,
+                    text[stretch % text.size()]);
 
     if (road == 0) {
         ThroughExports(text);

@@ -72,40 +72,38 @@ FORMULALEX_API const char *FORMULALEX_CDECL formulalex_version(void);
  *   class (a short lower-case word, for style sheets and the like).
  * YYLex returns the codes, and the editor lexers use them unchanged as style
  * numbers (they all fit the style mask 31). */
-#define FORMULALEX_TOKEN_TABLE(ROW)                                                              \
-    ROW(TOKEN_END, 0, "SCE_FORMULA_DEFAULT", "default", "Default: text not yet styled", "end")    \
-    ROW(TOKEN_NAME, 1, "SCE_FORMULA_NAME", "identifier", "Name found in neither keyword list",    \
-        "name")                                                                                  \
-    ROW(TOKEN_KEYWORD1, 2, "SCE_FORMULA_KEYWORD1", "keyword",                                     \
-        "Name found in the first keyword list", "keyword1")                                      \
+#define FORMULALEX_TOKEN_TABLE(ROW)                                                                \
+    ROW(TOKEN_END, 0, "SCE_FORMULA_DEFAULT", "default", "Default: text not yet styled", "end")     \
+    ROW(TOKEN_NAME, 1, "SCE_FORMULA_NAME", "identifier", "Name found in neither keyword list",     \
+        "name")                                                                                    \
+    ROW(TOKEN_KEYWORD1, 2, "SCE_FORMULA_KEYWORD1", "keyword",                                      \
+        "Name found in the first keyword list", "keyword1")                                        \
     ROW(TOKEN_COLOR, 3, "SCE_FORMULA_COLOR", "literal", "Colour word such as COLORRED", "color")   \
-    ROW(TOKEN_RGB_COLOR, 4, "SCE_FORMULA_RGB_COLOR", "literal numeric",                           \
-        "Colour by value: COLOR and six hex digits", "rgb-color")                                \
-    ROW(TOKEN_LINE_THICK, 5, "SCE_FORMULA_LINE_THICK", "keyword",                                 \
-        "Line thickness LINETHICK1 to LINETHICK9", "line-thick")                                 \
-    ROW(TOKEN_DRAW_STYLE, 6, "SCE_FORMULA_DRAW_STYLE", "keyword",                                 \
-        "Drawing-style word such as STICK", "draw-style")                                        \
-    ROW(TOKEN_NUMBER, 7, "SCE_FORMULA_NUMBER", "literal numeric",                                 \
-        "Number: integer, decimal or hexadecimal", "number")                                     \
-    ROW(TOKEN_OPERATOR, 8, "SCE_FORMULA_OPERATOR", "operator", "Operator or punctuation mark",    \
-        "operator")                                                                              \
-    ROW(TOKEN_COMMENT, 9, "SCE_FORMULA_COMMENT", "comment",                                       \
-        "Brace comment up to its closing brace, or line comment", "comment")                     \
-    ROW(TOKEN_COMMENT_END, 10, "SCE_FORMULA_COMMENT_END", "comment",                              \
-        "Closing brace of a brace comment", "comment-end")                                       \
-    ROW(TOKEN_KEYWORD2, 11, "SCE_FORMULA_KEYWORD2", "keyword",                                    \
-        "Name found only in the second keyword list, DRAWTEXT, and the marks $ # ##",            \
-        "keyword2")                                                                              \
-    ROW(TOKEN_STRING, 12, "SCE_FORMULA_STRING", "literal string",                                 \
-        "Opening quote and text of a string", "string")                                          \
-    ROW(TOKEN_STRING_END, 13, "SCE_FORMULA_STRING_END", "literal string",                         \
-        "Quote that closes a string", "string-end")                                              \
-    ROW(TOKEN_STRING_EOL, 14, "SCE_FORMULA_STRING_EOL", "error literal string",                   \
-        "Line feed ending an unclosed string", "string-eol")                                     \
-    ROW(TOKEN_SPACE, 15, "SCE_FORMULA_SPACE", "default", "Space, tab or carriage return",         \
-        "space")                                                                                 \
-    ROW(TOKEN_NEWLINE, 16, "SCE_FORMULA_NEWLINE", "default", "Line feed", "newline")              \
-    ROW(TOKEN_INVALID, 17, "SCE_FORMULA_INVALID", "error",                                        \
+    ROW(TOKEN_RGB_COLOR, 4, "SCE_FORMULA_RGB_COLOR", "literal numeric",                            \
+        "Colour by value: COLOR and six hex digits", "rgb-color")                                  \
+    ROW(TOKEN_LINE_THICK, 5, "SCE_FORMULA_LINE_THICK", "keyword",                                  \
+        "Line thickness LINETHICK1 to LINETHICK9", "line-thick")                                   \
+    ROW(TOKEN_DRAW_STYLE, 6, "SCE_FORMULA_DRAW_STYLE", "keyword",                                  \
+        "Drawing-style word such as STICK", "draw-style")                                          \
+    ROW(TOKEN_NUMBER, 7, "SCE_FORMULA_NUMBER", "literal numeric",                                  \
+        "Number: integer, decimal or hexadecimal", "number")                                       \
+    ROW(TOKEN_OPERATOR, 8, "SCE_FORMULA_OPERATOR", "operator", "Operator or punctuation mark",     \
+        "operator")                                                                                \
+    ROW(TOKEN_COMMENT, 9, "SCE_FORMULA_COMMENT", "comment",                                        \
+        "Brace comment up to its closing brace, or line comment", "comment")                       \
+    ROW(TOKEN_COMMENT_END, 10, "SCE_FORMULA_COMMENT_END", "comment",                               \
+        "Closing brace of a brace comment", "comment-end")                                         \
+    ROW(TOKEN_KEYWORD2, 11, "SCE_FORMULA_KEYWORD2", "keyword",                                     \
+        "Name found only in the second keyword list, DRAWTEXT, and the marks $ # ##", "keyword2")  \
+    ROW(TOKEN_STRING, 12, "SCE_FORMULA_STRING", "literal string",                                  \
+        "Opening quote and text of a string", "string")                                            \
+    ROW(TOKEN_STRING_END, 13, "SCE_FORMULA_STRING_END", "literal string",                          \
+        "Quote that closes a string", "string-end")                                                \
+    ROW(TOKEN_STRING_EOL, 14, "SCE_FORMULA_STRING_EOL", "error literal string",                    \
+        "Line feed ending an unclosed string", "string-eol")                                       \
+    ROW(TOKEN_SPACE, 15, "SCE_FORMULA_SPACE", "default", "Space, tab or carriage return", "space") \
+    ROW(TOKEN_NEWLINE, 16, "SCE_FORMULA_NEWLINE", "default", "Line feed", "newline")               \
+    ROW(TOKEN_INVALID, 17, "SCE_FORMULA_INVALID", "error",                                         \
         "Malformed number, or a byte that begins no token", "invalid")
 
 /* Each code has two names: the prefixed one (FORMULALEX_TOKEN_NAME) and the
@@ -254,26 +252,23 @@ FORMULALEX_API int FORMULALEX_CDECL YYLeng(void *handle);
 typedef struct formulalex_scanner formulalex_scanner;
 
 enum formulalex_condition {
-    FORMULALEX_INITIAL = 0,    /* formula text */
-    FORMULALEX_IN_STRING = 1,  /* inside a quoted string */
-    FORMULALEX_IN_COMMENT = 2  /* inside a brace comment */
+    FORMULALEX_INITIAL = 0,   /* formula text */
+    FORMULALEX_IN_STRING = 1, /* inside a quoted string */
+    FORMULALEX_IN_COMMENT = 2 /* inside a brace comment */
 };
 
-enum formulalex_word_rule {
-    FORMULALEX_WORDS_AS_WRITTEN = 0,
-    FORMULALEX_WORDS_UPPER_CASED = 1
-};
+enum formulalex_word_rule { FORMULALEX_WORDS_AS_WRITTEN = 0, FORMULALEX_WORDS_UPPER_CASED = 1 };
 
 FORMULALEX_API formulalex_scanner *FORMULALEX_CDECL formulalex_create(void);
 FORMULALEX_API void FORMULALEX_CDECL formulalex_destroy(formulalex_scanner *scanner);
 FORMULALEX_API int FORMULALEX_CDECL formulalex_set_text(formulalex_scanner *scanner,
-                                                       const char *text, size_t length);
+                                                        const char *text, size_t length);
 FORMULALEX_API int FORMULALEX_CDECL formulalex_set_keywords(formulalex_scanner *scanner, int set,
-                                                           const char *words, int rule);
+                                                            const char *words, int rule);
 FORMULALEX_API int FORMULALEX_CDECL formulalex_begin(formulalex_scanner *scanner, int condition);
 FORMULALEX_API void FORMULALEX_CDECL formulalex_reset(formulalex_scanner *scanner);
 FORMULALEX_API int FORMULALEX_CDECL formulalex_next(formulalex_scanner *scanner, size_t *offset,
-                                                   size_t *length);
+                                                    size_t *length);
 FORMULALEX_API const char *FORMULALEX_CDECL formulalex_error(const formulalex_scanner *scanner);
 
 /* ---- Editor external-lexer entry points (stdcall) ---------------------
@@ -301,12 +296,11 @@ FORMULALEX_API int FORMULALEX_STDCALL GetLexerName(unsigned int index, char *nam
                                                    int bufferLength);
 FORMULALEX_API void FORMULALEX_STDCALL GetLexerStatusText(unsigned int index, char *text,
                                                           int bufferLength);
-FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int lexer, unsigned int startPos,
-                                           int length, int initStyle, char *words[],
-                                           void *window, char *props);
-FORMULALEX_API void FORMULALEX_STDCALL Fold(unsigned int lexer, unsigned int startPos,
-                                            int length, int initStyle, char *words[],
-                                            void *window, char *props);
+FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int lexer, unsigned int startPos, int length,
+                                           int initStyle, char *words[], void *window, char *props);
+FORMULALEX_API void FORMULALEX_STDCALL Fold(unsigned int lexer, unsigned int startPos, int length,
+                                            int initStyle, char *words[], void *window,
+                                            char *props);
 
 /* ---- Lexer-library entry points of Scintilla 5 editors (stdcall) -------
  *

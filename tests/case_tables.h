@@ -21,16 +21,17 @@ struct Tok {
 struct ScanCase {
     const char *name;
     Start start;
-    std::string input;      // may hold a NUL: scanning stops there
+    std::string input;  // may hold a NUL: scanning stops there
     std::vector<Tok> expected;
-    const char *words0;     // keyword lists; null on the tokenizer road
+    const char *words0;  // keyword lists; null on the tokenizer road
     const char *words1;
 };
 
 // The style each byte gets from a list of tokens: the token's code.
 inline std::vector<unsigned char> StylesOf(const std::vector<Tok> &tokens) {
     std::vector<unsigned char> styles;
-    for (const Tok &t : tokens) styles.insert(styles.end(), t.text.size(), static_cast<unsigned char>(t.code));
+    for (const Tok &t : tokens)
+        styles.insert(styles.end(), t.text.size(), static_cast<unsigned char>(t.code));
     return styles;
 }
 

@@ -35,7 +35,8 @@ std::vector<Tok> ThroughOracle(peers::Scanner &oracle, const std::string &text, 
     oracle.Reset(text, start, keywords);
     std::vector<Tok> out;
     for (int code; (code = oracle.Next()) != TOKEN_END;)
-        out.push_back({code, std::string(oracle.Text(), static_cast<std::size_t>(oracle.Length()))});
+        out.push_back(
+            {code, std::string(oracle.Text(), static_cast<std::size_t>(oracle.Length()))});
     return out;
 }
 
@@ -81,7 +82,8 @@ public:
                           << " keywords [" << Escape(words_[0]) << "] [" << Escape(words_[1])
                           << "]\n  text: \"" << Escape(text) << "\"\n  token " << i << ": library "
                           << (i < got.size() ? testing::PrintToString(got[i]) : "(end)")
-                          << ", flex " << (i < want.size() ? testing::PrintToString(want[i]) : "(end)");
+                          << ", flex "
+                          << (i < want.size() ? testing::PrintToString(want[i]) : "(end)");
         }
     }
 
@@ -124,7 +126,8 @@ TEST_P(Differential, RandomAndMutatedFormulasAgreeWithFlex) {
         // Mostly short formulas; now and then one longer than a read.
         const int pieces = i % 5000 == 0 ? 4000 : 1 + static_cast<int>(gen.Below(24));
         std::string text = gen.Below(2) ? gen.Formula(pieces) : gen.Mutate(previous);
-        comparer.Compare(text, shard.start, static_cast<int>(i % 3), 1 + static_cast<int>(gen.Below(16)));
+        comparer.Compare(text, shard.start, static_cast<int>(i % 3),
+                         1 + static_cast<int>(gen.Below(16)));
         previous = text.size() < 4096 ? std::move(text) : gen.Formula(8);
     }
     EXPECT_EQ(comparer.differences(), 0) << "of " << comparer.compared() << " formulas";
@@ -158,11 +161,13 @@ TEST(DifferentialExamples, ExamplesAndTheirMutationsAgreeWithFlex) {
     for (const fs::directory_entry &e : fs::directory_iterator(FORMULALEX_SOURCE_DIR "/examples")) {
         if (!e.is_regular_file()) continue;
         std::ifstream in(e.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         ++files;
         for (long i = 0; i < mutations; ++i) {
             const std::string mutated = i == 0 ? text : gen.Mutate(text);
-            comparer.Compare(mutated, static_cast<int>(i % 3), static_cast<int>(i % 2), 1 + static_cast<int>(gen.Below(64)));
+            comparer.Compare(mutated, static_cast<int>(i % 3), static_cast<int>(i % 2),
+                             1 + static_cast<int>(gen.Below(64)));
         }
     }
     EXPECT_GT(files, 0);

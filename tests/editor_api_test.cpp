@@ -22,9 +22,11 @@ namespace {
 // library, so that a wrong number in the library fails these tests.
 constexpr unsigned kRange = 2162, kStart = 2032, kSet = 2033;
 
-void LexAll(StandInEditor &editor, int init_style, const char *w0 = nullptr, const char *w1 = nullptr) {
+void LexAll(StandInEditor &editor, int init_style, const char *w0 = nullptr,
+            const char *w1 = nullptr) {
     char *words[2] = {const_cast<char *>(w0), const_cast<char *>(w1)};
-    Lex(0, 0, static_cast<int>(editor.document.size()), init_style, words, editor.window(), nullptr);
+    Lex(0, 0, static_cast<int>(editor.document.size()), init_style, words, editor.window(),
+        nullptr);
 }
 
 TEST(EditorEntryPoints, OneLexerNamedFormula) {
@@ -83,10 +85,8 @@ TEST(Lex, ExactMessageSequence) {
     char *words[2] = {nullptr, nullptr};
     Lex(0, 3, 3, 0, words, editor.window(), nullptr);
     const std::vector<Message> expected = {
-        {kRange, 0, 3, 6},
-        {kStart, 3, 31}, {kSet, 1, TOKEN_NAME},
-        {kStart, 4, 31}, {kSet, 1, TOKEN_OPERATOR},
-        {kStart, 5, 31}, {kSet, 1, TOKEN_NAME},
+        {kRange, 0, 3, 6},         {kStart, 3, 31}, {kSet, 1, TOKEN_NAME}, {kStart, 4, 31},
+        {kSet, 1, TOKEN_OPERATOR}, {kStart, 5, 31}, {kSet, 1, TOKEN_NAME},
     };
     EXPECT_EQ(editor.log, expected);
     EXPECT_EQ(editor.styles, std::vector<unsigned char>({0, 0, 0, 1, 8, 1}));
@@ -109,10 +109,15 @@ TEST(Lex, ZeroOrNegativeLengthSendsNothing) {
 
 TEST(Lex, ResumesFromTheInitialStyle) {
     const std::string text = "ab'c}d";
-    const std::vector<Tok> in_comment = {{TOKEN_COMMENT, "ab'c"}, {TOKEN_COMMENT_END, "}"}, {TOKEN_NAME, "d"}};
-    const std::vector<Tok> in_string = {{TOKEN_STRING, "ab"}, {TOKEN_STRING_END, "'"}, {TOKEN_NAME, "c"},
-                                        {TOKEN_INVALID, "}"}, {TOKEN_NAME, "d"}};
-    const std::vector<Tok> initial = {{TOKEN_NAME, "ab"}, {TOKEN_STRING, "'"}, {TOKEN_STRING, "c}d"}};
+    const std::vector<Tok> in_comment = {
+        {TOKEN_COMMENT, "ab'c"}, {TOKEN_COMMENT_END, "}"}, {TOKEN_NAME, "d"}};
+    const std::vector<Tok> in_string = {{TOKEN_STRING, "ab"},
+                                        {TOKEN_STRING_END, "'"},
+                                        {TOKEN_NAME, "c"},
+                                        {TOKEN_INVALID, "}"},
+                                        {TOKEN_NAME, "d"}};
+    const std::vector<Tok> initial = {
+        {TOKEN_NAME, "ab"}, {TOKEN_STRING, "'"}, {TOKEN_STRING, "c}d"}};
     std::vector<int> styles;
     for (int s = -2; s < 300; ++s) styles.push_back(s);
     styles.push_back(INT_MIN);
@@ -189,8 +194,12 @@ TEST(Lex, EachElementOfTheListArrayFeedsItsOwnSet) {
 TEST(Lex, KeywordListsReachTheNames) {
     StandInEditor editor("ma REF hhv x");
     LexAll(editor, 0, "MA REF", "HHV MA");
-    EXPECT_EQ(editor.styles, StylesOf({{TOKEN_KEYWORD1, "ma"}, {TOKEN_SPACE, " "}, {TOKEN_KEYWORD1, "REF"},
-                                       {TOKEN_SPACE, " "}, {TOKEN_KEYWORD2, "hhv"}, {TOKEN_SPACE, " "},
+    EXPECT_EQ(editor.styles, StylesOf({{TOKEN_KEYWORD1, "ma"},
+                                       {TOKEN_SPACE, " "},
+                                       {TOKEN_KEYWORD1, "REF"},
+                                       {TOKEN_SPACE, " "},
+                                       {TOKEN_KEYWORD2, "hhv"},
+                                       {TOKEN_SPACE, " "},
                                        {TOKEN_NAME, "x"}}));
 }
 

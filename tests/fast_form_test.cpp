@@ -56,7 +56,8 @@ TEST(FastForm, AcceleratedStatesLeaveOnTheirExitBytesAlone) {
         for (int byte = 0; byte < 256; ++byte)
             if (Next(fast, ClassOf(static_cast<char>(byte))) != fast) leaving.insert(byte);
         exits.insert(0);  // the end marker always leaves
-        for (const char *p = ExitsOf(fast); *p != '\0'; ++p) exits.insert(static_cast<unsigned char>(*p));
+        for (const char *p = ExitsOf(fast); *p != '\0'; ++p)
+            exits.insert(static_cast<unsigned char>(*p));
         EXPECT_EQ(leaving, exits) << "state " << s;
     }
     // A brace comment's body, a string's text and a line comment.

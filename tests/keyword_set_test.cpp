@@ -68,10 +68,11 @@ TEST(KeywordSet, UnsignedByteOrderAndPrefixes) {
 }
 
 TEST(KeywordSet, OrderAndRepeatsDoNotChangeAnswers) {
-    std::vector<std::string> words = {"MA", "EMA", "REF", "HHV", "LLV", "CROSS", "SUM", "IF",
-                                      "\xD6\xD0", "X_1", "Z"};
+    std::vector<std::string> words = {"MA",  "EMA", "REF",      "HHV", "LLV", "CROSS",
+                                      "SUM", "IF",  "\xD6\xD0", "X_1", "Z"};
     std::vector<std::string> probes = words;
-    for (const char *p : {"ma", "M", "MAX", "", "cross", "CROS", "\xD6", "x_1", "Y"}) probes.push_back(p);
+    for (const char *p : {"ma", "M", "MAX", "", "cross", "CROS", "\xD6", "x_1", "Y"})
+        probes.push_back(p);
     std::string sorted_once;
     std::vector<std::string> copy = words;
     std::sort(copy.begin(), copy.end());
@@ -88,7 +89,8 @@ TEST(KeywordSet, OrderAndRepeatsDoNotChangeAnswers) {
         for (const auto &w : shuffled) list += (list.empty() ? "" : " ") + w;
         KeywordSet set;
         set.Load(list.c_str());
-        for (const auto &p : probes) EXPECT_EQ(Has(set, p), Has(reference, p)) << list << " / " << p;
+        for (const auto &p : probes)
+            EXPECT_EQ(Has(set, p), Has(reference, p)) << list << " / " << p;
     }
 }
 

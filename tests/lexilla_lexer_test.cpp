@@ -105,14 +105,12 @@ TEST(LexillaLexer, NulIsInvalidAndScanningGoesOn) {
         {"several in a row", std::string("\0\0;", 3), Codes({I, I, O})},
         {"inside a string", std::string("'a\0b'", 5), Codes({S, S, I, S, SE})},
         {"inside a brace comment", std::string("{a\0b}", 5), Codes({C, C, I, C, CE})},
-        {"comment goes on to the next line", std::string("{\0\nA}", 5),
-         Codes({C, I, C, C, CE})},
+        {"comment goes on to the next line", std::string("{\0\nA}", 5), Codes({C, I, C, C, CE})},
         {"alone", std::string("\0", 1), Codes({I})},
         {"before a line feed", std::string("A\0\nB", 4), Codes({N, I, NL, N})},
     };
     LexerPtr lexer = NewLexer();
-    for (const NulCase &c : table)
-        EXPECT_EQ(StylesOf(*lexer, c.text), c.styles) << c.name;
+    for (const NulCase &c : table) EXPECT_EQ(StylesOf(*lexer, c.text), c.styles) << c.name;
 }
 
 // ---- Restart anywhere ------------------------------------------------------
@@ -121,17 +119,16 @@ TEST(LexillaLexer, NulIsInvalidAndScanningGoesOn) {
 // over lines, strings, line comments, NULs, the three line ends.
 std::string RandomDocument(std::mt19937 &random) {
     static const char *const pieces[] = {
-        "{", "}", "\n", "\r\n", "\r", "'", "\"", "//", "MA", "ma", "x", "1", "1a", " ",
-        "0x1F", "COLORRED", ";", ":=", "\xD6\xD0", "\xE4\xB8\xAD", "$", "##", "\t", "."};
+        "{", "}",  "\n", "\r\n", "\r",   "'",        "\"", "//", "MA",       "ma",
+        "x", "1",  "1a", " ",    "0x1F", "COLORRED", ";",  ":=", "\xD6\xD0", "\xE4\xB8\xAD",
+        "$", "##", "\t", "."};
     std::uniform_int_distribution<int> count(0, 40);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces));  // last: a NUL
     std::string text;
     for (int n = count(random); n > 0; --n) {
         const std::size_t i = pick(random);
-        if (i == std::size(pieces))
-            text += '\0';
-        else
-            text += pieces[i];
+        if (i == std::size(pieces)) text += '\0';
+        else text += pieces[i];
     }
     return text;
 }
@@ -148,8 +145,7 @@ TEST(LexillaLexer, AnyRangeRestartedAnywhereMatchesTheWholeDocument) {
         const std::string text = RandomDocument(random);
         const std::string whole = StylesOf(*lexer, text);
         if (text.find('\0') == std::string::npos) {
-            ASSERT_EQ(whole, editor_tests::ExpectedStyles(text, "MA", ""))
-                << cases::Escape(text);
+            ASSERT_EQ(whole, editor_tests::ExpectedStyles(text, "MA", "")) << cases::Escape(text);
         }
         for (std::size_t start = 0; start < text.size(); ++start) {
             for (std::size_t length : {std::size_t{1}, std::size_t{3}, text.size() - start}) {
@@ -242,8 +238,8 @@ TEST(LexillaLexer, RestylingRangesInAnyOrderMatchesTheWholeDocumentAndTheLineFee
                 first == 0 ? 0 : text.find_last_of('\n', first - 1) + 1;  // npos + 1 is 0
             TestDocument by_line_feed = document;
             by_line_feed.styling_starts.clear();  // the copy's history is not this call's
-            lexer->Lex(line_feed_restart, static_cast<Sci_Position>(last - line_feed_restart),
-                       0, &by_line_feed);
+            lexer->Lex(line_feed_restart, static_cast<Sci_Position>(last - line_feed_restart), 0,
+                       &by_line_feed);
             ASSERT_FALSE(by_line_feed.styling_starts.empty());
             ASSERT_EQ(by_line_feed.styling_starts.back(),
                       static_cast<Sci_Position>(line_feed_restart));
@@ -306,8 +302,7 @@ constexpr Sci_Position kSmallest = std::numeric_limits<Sci_Position>::min();
 
 const LineLie kLineLies[] = {
     {"every position a line ahead",  // so LineStart(LineFromPosition(p - 1)) >= p
-     [](const LyingDocument &d, Sci_Position p) { return d.TrueLineFromPosition(p) + 1; },
-     nullptr},
+     [](const LyingDocument &d, Sci_Position p) { return d.TrueLineFromPosition(p) + 1; }, nullptr},
     {"lines past the last",
      [](const LyingDocument &d, Sci_Position p) { return d.TrueLineFromPosition(p) + 1000; },
      nullptr},
@@ -437,8 +432,8 @@ TEST(LexillaLexer, KeywordListsMatchWhateverTheirCase) {
     EXPECT_EQ(lexer->WordListSet(0, "ma Ema\tREF\n  hhv"), 0);
     EXPECT_EQ(lexer->WordListSet(1, "plot ma"), 0);
     EXPECT_EQ(StylesOf(*lexer, "MA ma ema REF hhv plot MAX"),
-              Codes({K1, K1, SP, K1, K1, SP, K1, K1, K1, SP, K1, K1, K1, SP, K1, K1, K1, SP, K2, K2,
-                     K2, K2, SP, N, N, N}));
+              Codes({K1, K1, SP, K1, K1, SP, K1, K1, K1, SP, K1, K1, K1,
+                     SP, K1, K1, K1, SP, K2, K2, K2, K2, SP, N,  N,  N}));
     // Replacing a list changes the styles.
     EXPECT_EQ(lexer->WordListSet(0, ""), 0);
     EXPECT_EQ(StylesOf(*lexer, "ma hhv"), Codes({K2, K2, SP, N, N, N}));
@@ -451,7 +446,7 @@ TEST(LexillaLexer, WordListSetSaysWhetherAnythingChanged) {
     EXPECT_EQ(lexer->WordListSet(1, "ma ema"), 0);     // the other list
     EXPECT_EQ(lexer->WordListSet(2, "ma"), -1);        // no such list
     EXPECT_EQ(lexer->WordListSet(-1, "ma"), -1);
-    EXPECT_EQ(lexer->WordListSet(0, nullptr), 0);      // emptied
+    EXPECT_EQ(lexer->WordListSet(0, nullptr), 0);  // emptied
     EXPECT_EQ(lexer->WordListSet(0, ""), -1);
     const std::string sets = lexer->DescribeWordListSets();
     EXPECT_EQ(std::count(sets.begin(), sets.end(), '\n'), 1) << sets;
@@ -485,9 +480,9 @@ TEST(LexillaLexer, BraceCommentsOverLinesFold) {
     LexerPtr lexer = NewLexer();
     EXPECT_EQ(lexer->PropertySet("fold", "1"), 0);
     const TestDocument document = FoldedDocument(*lexer);
-    const std::vector<int> expected = {kBase,     kBase | kHeader, kBase + 1, kBase + 1, kBase,
-                                       kBase,     kBase | kHeader, kBase + 1, kBase | kHeader,
-                                       kBase + 1};
+    const std::vector<int> expected = {kBase,           kBase | kHeader, kBase + 1,       kBase + 1,
+                                       kBase,           kBase,           kBase | kHeader, kBase + 1,
+                                       kBase | kHeader, kBase + 1};
     EXPECT_EQ(document.levels, expected);
     EXPECT_EQ(document.levels, editor_tests::ExpectedFoldLevels(document.text, document.styles));
     EXPECT_FALSE(document.out_of_range);
@@ -583,9 +578,9 @@ TEST(LexillaLexer, Identity) {
 TEST(LexillaLexer, StyleMetadata) {
     LexerPtr lexer = NewLexer();
     ASSERT_EQ(lexer->NamedStyles(), FORMULALEX_TOKEN_COUNT);
-    const std::set<std::string> known_tags = {"default", "identifier", "keyword", "literal",
-                                              "numeric", "operator",   "comment", "string",
-                                              "error"};
+    const std::set<std::string> known_tags = {"default", "identifier", "keyword",
+                                              "literal", "numeric",    "operator",
+                                              "comment", "string",     "error"};
     std::set<std::string> names;
     for (int style = 0; style < FORMULALEX_TOKEN_COUNT; ++style) {
         const std::string name = lexer->NameOfStyle(style);
@@ -599,7 +594,8 @@ TEST(LexillaLexer, StyleMetadata) {
         std::size_t from = 0;
         while (from <= tags.size()) {
             const std::size_t space = std::min(tags.find(' ', from), tags.size());
-            EXPECT_EQ(known_tags.count(tags.substr(from, space - from)), 1u) << name << ": " << tags;
+            EXPECT_EQ(known_tags.count(tags.substr(from, space - from)), 1u)
+                << name << ": " << tags;
             from = space + 1;
         }
     }

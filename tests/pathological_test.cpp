@@ -62,7 +62,8 @@ struct Digest {
     void Add(int code, long length) {
         ++tokens;
         if (length > longest) longest = length;
-        for (unsigned long long v : {static_cast<unsigned long long>(code), static_cast<unsigned long long>(length)})
+        for (unsigned long long v :
+             {static_cast<unsigned long long>(code), static_cast<unsigned long long>(length)})
             hash = (hash ^ v) * 1099511628211ull;
     }
 };
@@ -78,15 +79,18 @@ Digest ScanThroughExports(const std::string &text) {
         const int length = YYLeng(handle);
         if (d.fault[0] == '\0' &&
             (length <= 0 || offset + static_cast<std::size_t>(length) > text.size() ||
-             std::memcmp(YYText(handle), text.data() + offset, static_cast<std::size_t>(length)) != 0))
-            std::snprintf(d.fault, sizeof d.fault, "token %ld at %zu (length %d) is not the text there",
-                          d.tokens, offset, length);
+             std::memcmp(YYText(handle), text.data() + offset, static_cast<std::size_t>(length)) !=
+                 0))
+            std::snprintf(d.fault, sizeof d.fault,
+                          "token %ld at %zu (length %d) is not the text there", d.tokens, offset,
+                          length);
         offset += static_cast<std::size_t>(length > 0 ? length : 0);
         d.Add(code, length);
     }
     LexUninit(handle);
     if (d.fault[0] == '\0' && offset != text.size())
-        std::snprintf(d.fault, sizeof d.fault, "tokens cover %zu of %zu bytes", offset, text.size());
+        std::snprintf(d.fault, sizeof d.fault, "tokens cover %zu of %zu bytes", offset,
+                      text.size());
     return d;
 }
 
@@ -248,7 +252,8 @@ TEST(Pathological, EightMegabytesOfOneByteTokens) {
         // Break the pairs that would join into one token.
         for (std::size_t i = 1; i < text.size(); ++i) {
             const char a = text[i - 1], b = text[i];
-            if ((a == '<' && (b == '>')) || ((a == '<' || a == '>' || a == ':' || a == '!') && b == '='))
+            if ((a == '<' && (b == '>')) ||
+                ((a == '<' || a == '>' || a == ':' || a == '!') && b == '='))
                 text[i] = '+';
         }
         return text;
@@ -273,8 +278,8 @@ TEST(Pathological, AMegabyteKeywordList) {
         words.push_back(std::move(w));
     }
     std::string doc;
-    Digest want;                          // (code, length) per token
-    std::vector<unsigned char> styles;    // per byte
+    Digest want;                        // (code, length) per token
+    std::vector<unsigned char> styles;  // per byte
     std::mt19937 rng(1);
     for (int i = 0; i < 20000; ++i) {
         const bool listed = rng() % 2;

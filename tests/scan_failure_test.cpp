@@ -155,7 +155,8 @@ TEST(HostedScannerOutOfMemoryDeathTest, BufferThatCannotBeCreatedEndsTheScan) {
         HostedScanner lexer;
         if (EngineAccess::CreateBuffer(lexer, 1 << 30) != nullptr) return 1;
         if (lexer.Failure() == nullptr ||
-            std::strcmp(lexer.Failure(), "out of dynamic memory in YY_CMyLexer_CREATE_BUFFER()") != 0)
+            std::strcmp(lexer.Failure(), "out of dynamic memory in YY_CMyLexer_CREATE_BUFFER()") !=
+                0)
             return 2;
         lexer.SetLexString("A");
         return lexer.YYLex() == TOKEN_END ? 0 : 3;

@@ -36,7 +36,8 @@ inline std::vector<Tok> ScanAll(formulalex::CMyLexer &lexer, std::size_t limit =
 inline std::vector<Tok> ScanHandle(void *handle, std::size_t limit = 1u << 26) {
     std::vector<Tok> out;
     for (int code; out.size() < limit && (code = YYLex(handle)) != TOKEN_END;)
-        out.push_back({code, std::string(YYText(handle), static_cast<std::size_t>(YYLeng(handle)))});
+        out.push_back(
+            {code, std::string(YYText(handle), static_cast<std::size_t>(YYLeng(handle)))});
     return out;
 }
 inline std::vector<Tok> ScanExports(const std::string &text) {

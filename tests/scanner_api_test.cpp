@@ -38,7 +38,8 @@ struct Scanner {
     std::vector<Span> All(std::size_t text_length) {
         std::vector<Span> out;
         std::size_t offset = 0, length = 0;
-        for (int code; out.size() < 100000 && (code = formulalex_next(s, &offset, &length)) != TOKEN_END;)
+        for (int code;
+             out.size() < 100000 && (code = formulalex_next(s, &offset, &length)) != TOKEN_END;)
             out.push_back({code, offset, length});
         EXPECT_EQ(offset, text_length);
         EXPECT_EQ(length, 0u);
@@ -81,14 +82,19 @@ TEST(ScannerApi, NulIsAnInvalidByteAndScanningGoesOn) {
     const std::string text("A\0B{x\0y}\0", 9);
     Scanner s;
     ASSERT_EQ(formulalex_set_text(s.s, text.data(), text.size()), 0);
-    EXPECT_EQ(s.All(text.size()), (std::vector<Span>{
-                                      {TOKEN_NAME, 0, 1}, {TOKEN_INVALID, 1, 1}, {TOKEN_NAME, 2, 1},
-                                      {TOKEN_COMMENT, 3, 1}, {TOKEN_COMMENT, 4, 1}, {TOKEN_INVALID, 5, 1},
-                                      {TOKEN_COMMENT, 6, 1}, {TOKEN_COMMENT_END, 7, 1},
-                                      {TOKEN_INVALID, 8, 1}}));
+    EXPECT_EQ(s.All(text.size()), (std::vector<Span>{{TOKEN_NAME, 0, 1},
+                                                     {TOKEN_INVALID, 1, 1},
+                                                     {TOKEN_NAME, 2, 1},
+                                                     {TOKEN_COMMENT, 3, 1},
+                                                     {TOKEN_COMMENT, 4, 1},
+                                                     {TOKEN_INVALID, 5, 1},
+                                                     {TOKEN_COMMENT, 6, 1},
+                                                     {TOKEN_COMMENT_END, 7, 1},
+                                                     {TOKEN_INVALID, 8, 1}}));
     const std::string nuls(3, '\0');
     ASSERT_EQ(formulalex_set_text(s.s, nuls.data(), nuls.size()), 0);
-    EXPECT_EQ(s.All(3), (std::vector<Span>{{TOKEN_INVALID, 0, 1}, {TOKEN_INVALID, 1, 1}, {TOKEN_INVALID, 2, 1}}));
+    EXPECT_EQ(s.All(3), (std::vector<Span>{
+                            {TOKEN_INVALID, 0, 1}, {TOKEN_INVALID, 1, 1}, {TOKEN_INVALID, 2, 1}}));
 }
 
 TEST(ScannerApi, KeywordListsUnderBothRules) {
@@ -145,8 +151,9 @@ TEST(ScannerApi, BeginAndReset) {
     const std::string text = "ab'MA";
     formulalex_set_text(s.s, text.data(), text.size());
     ASSERT_EQ(formulalex_begin(s.s, FORMULALEX_IN_STRING), 0);
-    EXPECT_EQ(TextsOf(text, s.All(text.size())),
-              (std::vector<Tok>{{TOKEN_STRING, "ab"}, {TOKEN_STRING_END, "'"}, {TOKEN_KEYWORD1, "MA"}}));
+    EXPECT_EQ(
+        TextsOf(text, s.All(text.size())),
+        (std::vector<Tok>{{TOKEN_STRING, "ab"}, {TOKEN_STRING_END, "'"}, {TOKEN_KEYWORD1, "MA"}}));
 
     // A new text starts over in INITIAL; a condition forced in mid-scan
     // applies from the next token on.

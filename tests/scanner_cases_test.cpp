@@ -45,10 +45,10 @@ TEST(EndOfText, LeavesTheStartCondition) {
         int condition;
     };
     const Row rows[] = {
-        {kInitial, "", kInitial},       {kString, "", kString},     {kComment, "", kComment},
-        {kInitial, "'abc", kString},    {kInitial, "'", kString},   {kInitial, "{abc", kComment},
-        {kInitial, "{", kComment},      {kInitial, "'a\"b'", kString}, {kString, "\"", kInitial},
-        {kComment, "}", kInitial},      {kInitial, "{a}", kInitial}, {kInitial, "'a'", kInitial},
+        {kInitial, "", kInitial},     {kString, "", kString},        {kComment, "", kComment},
+        {kInitial, "'abc", kString},  {kInitial, "'", kString},      {kInitial, "{abc", kComment},
+        {kInitial, "{", kComment},    {kInitial, "'a\"b'", kString}, {kString, "\"", kInitial},
+        {kComment, "}", kInitial},    {kInitial, "{a}", kInitial},   {kInitial, "'a'", kInitial},
         {kInitial, "'a\n", kInitial},
     };
     for (const Row &r : rows) {

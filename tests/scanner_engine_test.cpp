@@ -59,10 +59,31 @@ std::string Join(const std::vector<Tok> &tokens) {
 
 // A formula-like text of about `size` bytes with tokens of every kind.
 std::string Formula(std::size_t size, unsigned seed) {
-    static const char *const pieces[] = {
-        "MA5", ":=", "MA(CLOSE,5)", ";", " ", "\n", "{note}", "'str'", "COLORRED", "0x1F",
-        "12.5", "// line\n", "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD", "LINETHICK2", "$", "##", "&&",
-        "COLORFF00FF", "12abc", "?", "\r\n", "{a\nb}", "\"x\"", "STICK"};
+    static const char *const pieces[] = {"MA5",
+                                         ":=",
+                                         "MA(CLOSE,5)",
+                                         ";",
+                                         " ",
+                                         "\n",
+                                         "{note}",
+                                         "'str'",
+                                         "COLORRED",
+                                         "0x1F",
+                                         "12.5",
+                                         "// line\n",
+                                         "\xD6\xD0\xCE\xC4",
+                                         "\xE4\xB8\xAD",
+                                         "LINETHICK2",
+                                         "$",
+                                         "##",
+                                         "&&",
+                                         "COLORFF00FF",
+                                         "12abc",
+                                         "?",
+                                         "\r\n",
+                                         "{a\nb}",
+                                         "\"x\"",
+                                         "STICK"};
     std::mt19937 rng(seed);
     std::string s;
     while (s.size() < size) s += pieces[rng() % (sizeof pieces / sizeof *pieces)];
@@ -185,8 +206,11 @@ TEST(LongTokens, LongBodiesAreOneTokenEach) {
         std::vector<Tok> expected;
     };
     const Row rows[] = {
-        {"{" + body + "}x", {{TOKEN_COMMENT, "{"}, {TOKEN_COMMENT, body}, {TOKEN_COMMENT_END, "}"},
-                             {TOKEN_NAME, "x"}}},
+        {"{" + body + "}x",
+         {{TOKEN_COMMENT, "{"},
+          {TOKEN_COMMENT, body},
+          {TOKEN_COMMENT_END, "}"},
+          {TOKEN_NAME, "x"}}},
         {"{" + body, {{TOKEN_COMMENT, "{"}, {TOKEN_COMMENT, body}}},
         {"'" + body + "'", {{TOKEN_STRING, "'"}, {TOKEN_STRING, body}, {TOKEN_STRING_END, "'"}}},
         {"//" + body + "\n", {{TOKEN_COMMENT, "//" + body}, {TOKEN_NEWLINE, "\n"}}},
@@ -215,8 +239,9 @@ TEST(SetLexStringMidScan, ContinuesTheBufferedText) {
     lexer.SetLexString("A B");
     EXPECT_EQ(lexer.YYLex(), TOKEN_NAME);
     lexer.SetLexString("CD E");
-    EXPECT_EQ(ScanAll(lexer), (std::vector<Tok>{{TOKEN_SPACE, " "}, {TOKEN_NAME, "BCD"},
-                                                 {TOKEN_SPACE, " "}, {TOKEN_NAME, "E"}}));
+    EXPECT_EQ(ScanAll(lexer),
+              (std::vector<Tok>{
+                  {TOKEN_SPACE, " "}, {TOKEN_NAME, "BCD"}, {TOKEN_SPACE, " "}, {TOKEN_NAME, "E"}}));
 }
 
 TEST(SetLexStringMidScan, AfterTheInputRanDryHasNoEffect) {
@@ -321,8 +346,8 @@ TEST(FatalErrorDeathTest, BufferAllocationFailure) {
         CMyLexer lexer;
         EngineAccess::CreateBuffer(lexer, 1 << 30);
     };
-    EXPECT_EXIT(create_with_little_memory(),
-        testing::ExitedWithCode(1), "^out of dynamic memory in YY_CMyLexer_CREATE_BUFFER\\(\\)\n$");
+    EXPECT_EXIT(create_with_little_memory(), testing::ExitedWithCode(1),
+                "^out of dynamic memory in YY_CMyLexer_CREATE_BUFFER\\(\\)\n$");
 }
 #endif
 
@@ -330,7 +355,8 @@ TEST(FatalErrorDeathTest, HookWritesMessageAndLineFeed) {
     // An action number the tables cannot produce is reported through the
     // same hook; it cannot be provoked from outside, so the hook is checked.
     EXPECT_EXIT(CMyLexer().FatalError("fatal flex scanner internal error--no action found"),
-                testing::ExitedWithCode(1), "^fatal flex scanner internal error--no action found\n$");
+                testing::ExitedWithCode(1),
+                "^fatal flex scanner internal error--no action found\n$");
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace {
 // Random bytes, biased towards the bytes the rules care about so that
 // strings, comments, names and numbers all occur.
 std::string RandomText(std::mt19937 &rng, std::size_t max_len) {
-    static const std::string interesting = "'\"{}\n\r\t /.0x1A_zCOLORSTICK#$&|=<>:\xD6\xD0\xE4\xB8\xAD\x80\xFF";
+    static const std::string interesting =
+        "'\"{}\n\r\t /.0x1A_zCOLORSTICK#$&|=<>:\xD6\xD0\xE4\xB8\xAD\x80\xFF";
     std::string s(rng() % (max_len + 1), '\0');
     for (char &c : s) {
         c = (rng() % 2) ? interesting[rng() % interesting.size()] : static_cast<char>(rng() % 256);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Many threads at once, each with its own scanners: tokenizer handles
 // through the exported entry points, Lex calls against its own stand-in
-// editor, and lexer objects of the Lexilla protocol on its own documents.  Separate scanners share only the constant tables, so every thread
-// must get exactly what one thread alone gets.  Built with ThreadSanitizer
-// in tests/stages/11-thread-sanitizer.sh, which also finds any data race.
+// editor, and lexer objects of the Lexilla protocol on its own documents.  Separate scanners share
+// only the constant tables, so every thread must get exactly what one thread alone gets.  Built
+// with ThreadSanitizer in tests/stages/11-thread-sanitizer.sh, which also finds any data race.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,9 +29,9 @@ struct Work {
 };
 
 struct Result {
-    std::vector<std::vector<Tok>> tokens;  // per text, exported road
-    std::vector<std::vector<unsigned char>> styles;                  // per text, Lex road
-    std::vector<std::string> lexer_styles;                           // per text, lexer object
+    std::vector<std::vector<Tok>> tokens;            // per text, exported road
+    std::vector<std::vector<unsigned char>> styles;  // per text, Lex road
+    std::vector<std::string> lexer_styles;           // per text, lexer object
     bool operator==(const Result &o) const {
         return tokens == o.tokens && styles == o.styles && lexer_styles == o.lexer_styles;
     }
@@ -54,7 +54,8 @@ Result RunWork(const Work &w) {
         r.tokens.push_back(ScanExports(text));
 
         StandInEditor editor(text);
-        char *words[2] = {const_cast<char *>(w.words0.c_str()), const_cast<char *>(w.words1.c_str())};
+        char *words[2] = {const_cast<char *>(w.words0.c_str()),
+                          const_cast<char *>(w.words1.c_str())};
         // Alternate the initial style so that all three start conditions run.
         const int init_style = InitStyleFor(static_cast<int>(i % 3));
         Lex(0, 0, static_cast<int>(text.size()), init_style, words, editor.window(), nullptr);
@@ -90,7 +91,8 @@ TEST(Threads, ManyScannersAtOnceGiveTheSingleThreadResults) {
             for (int round = 0; round < 3; ++round) {
                 Result r = RunWork(work[static_cast<std::size_t>(t)]);
                 if (round == 0) together[static_cast<std::size_t>(t)] = std::move(r);
-                else if (!(r == together[static_cast<std::size_t>(t)])) together[static_cast<std::size_t>(t)] = Result{};
+                else if (!(r == together[static_cast<std::size_t>(t)]))
+                    together[static_cast<std::size_t>(t)] = Result{};
             }
         });
     }
@@ -117,7 +119,8 @@ TEST(Threads, CaseTablesThroughLexFromManyThreads) {
                 StandInEditor editor(c.input);
                 char *words[2] = {const_cast<char *>(c.words0), const_cast<char *>(c.words1)};
                 const int init_style = InitStyleFor(c.start);
-                Lex(0, 0, static_cast<int>(c.input.size()), init_style, words, editor.window(), nullptr);
+                Lex(0, 0, static_cast<int>(c.input.size()), init_style, words, editor.window(),
+                    nullptr);
                 std::size_t p = 0;
                 bool same = true;
                 for (const Tok &tok : c.expected)

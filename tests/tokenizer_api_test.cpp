@@ -36,9 +36,11 @@ TEST(TokenizerApi, GrammarTableFromInitial) {
 TEST(TokenizerApi, NamesAreNeverKeywordsOnThisRoad) {
     Handle s;
     SetLexString(s.h, "MA ema DRAWTEXT");
-    EXPECT_EQ(ScanHandle(s.h), (std::vector<Tok>{
-                             {TOKEN_NAME, "MA"}, {TOKEN_SPACE, " "}, {TOKEN_NAME, "ema"},
-                             {TOKEN_SPACE, " "}, {TOKEN_KEYWORD2, "DRAWTEXT"}}));
+    EXPECT_EQ(ScanHandle(s.h), (std::vector<Tok>{{TOKEN_NAME, "MA"},
+                                                 {TOKEN_SPACE, " "},
+                                                 {TOKEN_NAME, "ema"},
+                                                 {TOKEN_SPACE, " "},
+                                                 {TOKEN_KEYWORD2, "DRAWTEXT"}}));
 }
 
 TEST(TokenizerApi, TextAndLengthAcrossTheLifecycle) {
@@ -103,8 +105,8 @@ TEST(TokenizerApi, MidScanTextCountsOnlyBeforeTheEndHasBeenRead) {
     const Case cases[] = {
         {"A B", 1, "C", {{TOKEN_SPACE, " "}, {TOKEN_NAME, "BC"}}},
         {"'ab'", 2, "C", {{TOKEN_STRING_END, "'"}, {TOKEN_NAME, "C"}}},
-        {"A", 1, "B", {}},    // the name ends only at the end of its text
-        {"A;", 2, "B", {}},   // after the last token, before TOKEN_END
+        {"A", 1, "B", {}},   // the name ends only at the end of its text
+        {"A;", 2, "B", {}},  // after the last token, before TOKEN_END
         {"12", 1, "3", {}},
     };
     for (const Case &c : cases) {
@@ -123,8 +125,8 @@ TEST(TokenizerApi, TheCallerMayFreeItsTextAtOnce) {
     SetLexString(s.h, text);
     std::memset(text, '?', 3);
     std::free(text);
-    EXPECT_EQ(ScanHandle(s.h), (std::vector<Tok>{
-                             {TOKEN_NAME, "x"}, {TOKEN_OPERATOR, "+"}, {TOKEN_NUMBER, "1"}}));
+    EXPECT_EQ(ScanHandle(s.h),
+              (std::vector<Tok>{{TOKEN_NAME, "x"}, {TOKEN_OPERATOR, "+"}, {TOKEN_NUMBER, "1"}}));
 }
 
 TEST(TokenizerApi, NullHandlesAndTextsAreHarmless) {

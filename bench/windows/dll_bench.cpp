@@ -91,7 +91,8 @@ double GrowthMilliseconds() {
             Use(p[used / 2]);
             std::free(p);
         }
-        times.push_back(std::chrono::duration<double, std::milli>(clock::now() - start).count() / 10);
+        times.push_back(std::chrono::duration<double, std::milli>(clock::now() - start).count() /
+                        10);
     }
     std::nth_element(times.begin(), times.begin() + 4, times.end());
     return times[4];
@@ -119,7 +120,8 @@ int main() {
         const double library = Throughput(text.bytes, [&] { return LibraryTokenize(text.bytes); });
         std::printf("| %s | %.0f |", text.name.c_str(), library / 1e6);
         for (Peer &p : peer_list) {
-            const double peer = Throughput(text.bytes, [&] { return PeerTokenize(text.bytes, *p.scanner); });
+            const double peer =
+                Throughput(text.bytes, [&] { return PeerTokenize(text.bytes, *p.scanner); });
             std::printf(" %.2f |", library / peer);
         }
         std::printf("\n");
@@ -127,9 +129,10 @@ int main() {
         if (text.name == "huge_comment/1MB")
             huge_comment_ms = 1e3 * static_cast<double>(text.bytes.size()) / library;
     }
-    std::printf("\nOne scan of huge_comment/1MB by the library: %.2f ms, of which growing a\n"
-                "buffer from 16 KiB to 2 MiB with the C runtime's realloc, as the scanner\n"
-                "does for that token, takes %.2f ms alone.\n",
-                huge_comment_ms, GrowthMilliseconds());
+    std::printf(
+        "\nOne scan of huge_comment/1MB by the library: %.2f ms, of which growing a\n"
+        "buffer from 16 KiB to 2 MiB with the C runtime's realloc, as the scanner\n"
+        "does for that token, takes %.2f ms alone.\n",
+        huge_comment_ms, GrowthMilliseconds());
     return 0;
 }

@@ -14,9 +14,13 @@ struct document {
     unsigned char styles[256];
     size_t position;
 };
-struct text_range { long first, last; char *text; };
+struct text_range {
+    long first, last;
+    char *text;
+};
 
-intptr_t scintilla_send_message(void *window, unsigned int message, uintptr_t wparam, intptr_t lparam) {
+intptr_t scintilla_send_message(void *window, unsigned int message, uintptr_t wparam,
+                                intptr_t lparam) {
     struct document *doc = window;
     if (message == 2162) { /* SCI_GETTEXTRANGE: the bytes of [first, last) */
         struct text_range *range = (struct text_range *)lparam;
@@ -39,7 +43,8 @@ int main(void) {
     Lex(0, 0, length, TOKEN_NAME, words, &doc, NULL);
     for (int start = 0, end; start < length; start = end) { /* one line per run of a style */
         for (end = start + 1; end < length && doc.styles[end] == doc.styles[start];) ++end;
-        printf("%-18s '%.*s'\n", formulalex_token_name(doc.styles[start]), end - start, doc.text + start);
+        printf("%-18s '%.*s'\n", formulalex_token_name(doc.styles[start]), end - start,
+               doc.text + start);
     }
     return 0;
 }

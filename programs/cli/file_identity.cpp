@@ -20,7 +20,8 @@ bool IdentifyHandle(HANDLE file, FileIdentity &identity) {
     if (file == INVALID_HANDLE_VALUE || GetFileInformationByHandle(file, &info) == 0) return false;
     identity.volume = info.dwVolumeSerialNumber;
     identity.file = static_cast<unsigned long long>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
-    identity.regular = GetFileType(file) == FILE_TYPE_DISK && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    identity.regular =
+        GetFileType(file) == FILE_TYPE_DISK && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     return true;
 }
 
@@ -29,8 +30,9 @@ bool IdentifyHandle(HANDLE file, FileIdentity &identity) {
 bool Identify(const std::string &path, FileIdentity &identity) {
     if (path == "-") return IdentifyHandle(GetStdHandle(STD_INPUT_HANDLE), identity);
     // Opened for no access, only to ask; backup semantics let a directory open too.
-    const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const bool known = IdentifyHandle(file, identity);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     return known;

@@ -13,7 +13,9 @@ struct FileIdentity {
     unsigned long long file = 0;
     bool regular = false;  // a regular file (disk file), which opening for writing empties
 
-    bool operator==(const FileIdentity &other) const { return volume == other.volume && file == other.file; }
+    bool operator==(const FileIdentity &other) const {
+        return volume == other.volume && file == other.file;
+    }
 };
 
 // The identity of the file at `path` ("-": the file open as standard

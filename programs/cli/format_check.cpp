@@ -31,18 +31,20 @@ public:
     bool FoundProblems() const override { return problems_ != 0; }
 
 private:
-    void Report(const Input &input, const common::Problem &p, std::size_t line, std::size_t byte_column,
-                std::size_t column) override {
+    void Report(const Input &input, const common::Problem &p, std::size_t line,
+                std::size_t byte_column, std::size_t column) override {
         const char *severity = p.note ? "note" : "error";
         const std::string message = common::ProblemMessage(p, input.text, input.encoding);
         if (!p.note) ++problems_;
         if (!json_) {
-            std::fprintf(out_, "%s:%zu:%zu: %s: %s\n", name_.c_str(), line, column, severity, message.c_str());
+            std::fprintf(out_, "%s:%zu:%zu: %s: %s\n", name_.c_str(), line, column, severity,
+                         message.c_str());
             return;
         }
         std::string record = file_;
-        record += "\"offset\":" + std::to_string(p.offset) + ",\"length\":" + std::to_string(p.length) +
-                  ",\"line\":" + std::to_string(line) + ",\"byte_column\":" + std::to_string(byte_column) +
+        record += "\"offset\":" + std::to_string(p.offset) +
+                  ",\"length\":" + std::to_string(p.length) + ",\"line\":" + std::to_string(line) +
+                  ",\"byte_column\":" + std::to_string(byte_column) +
                   ",\"char_column\":" + std::to_string(column) + ",\"severity\":\"" + severity +
                   "\",\"message\":\"";
         common::AppendJsonString(record, message);
@@ -57,6 +59,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Formatter> MakeCheck(std::FILE *out, bool json) { return std::make_unique<Check>(out, json); }
+std::unique_ptr<Formatter> MakeCheck(std::FILE *out, bool json) {
+    return std::make_unique<Check>(out, json);
+}
 
 }  // namespace formulalex::cli

@@ -36,10 +36,11 @@ void AppendEscaped(std::string &out, char32_t cp) {
         out += name;
         return;
     }
-    if (cp < 0x20) cp = 0x2400 + cp;       // control pictures: U+2401 for 0x01 ...
-    else if (cp == 0x7F) cp = 0x2421;      // DEL
-    else if ((cp >= 0x80 && cp <= 0x9F) || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE)
-        cp = common::kReplacement;                 // C1 controls and noncharacters are not HTML text
+    if (cp < 0x20) cp = 0x2400 + cp;   // control pictures: U+2401 for 0x01 ...
+    else if (cp == 0x7F) cp = 0x2421;  // DEL
+    else if ((cp >= 0x80 && cp <= 0x9F) || (cp >= 0xFDD0 && cp <= 0xFDEF) ||
+             (cp & 0xFFFE) == 0xFFFE)
+        cp = common::kReplacement;  // C1 controls and noncharacters are not HTML text
     common::AppendUtf8(out, cp);
 }
 
@@ -71,25 +72,29 @@ public:
         AppendText(page_, names.size() == 1 ? names[0] + " - formulalex" : "formulalex");
         page_ += "</title>\n<style>\nbody{font-family:sans-serif,";
         page_ += kCjkFonts;
-        page_ += ";margin:1.5em;color:#1f2328;background:#ffffff}\n"
-                 "h2{font-size:1.1em;margin:1.2em 0 .3em}\n"
-                 ".about{color:#57606a;margin:.2em 0 .6em}\n"
-                 "pre.formula{font-family:monospace,\"Noto Sans Mono CJK SC\",\"WenQuanYi Zen Hei Mono\",";
+        page_ +=
+            ";margin:1.5em;color:#1f2328;background:#ffffff}\n"
+            "h2{font-size:1.1em;margin:1.2em 0 .3em}\n"
+            ".about{color:#57606a;margin:.2em 0 .6em}\n"
+            "pre.formula{font-family:monospace,\"Noto Sans Mono CJK SC\",\"WenQuanYi Zen Hei "
+            "Mono\",";
         page_ += kCjkFonts;
-        page_ += ";font-size:15px;line-height:1.5;tab-size:4;border:1px solid #d0d7de;"
-                 "border-radius:6px;padding:.8em 1em;background:#ffffff;overflow-x:auto}\n"
-                 "table.legend{border-collapse:collapse;font-size:14px}\n"
-                 "table.legend td{padding:.15em .8em;border-bottom:1px solid #eaeef2}\n"
-                 "table.legend td.count{text-align:right;color:#57606a}\n";
+        page_ +=
+            ";font-size:15px;line-height:1.5;tab-size:4;border:1px solid #d0d7de;"
+            "border-radius:6px;padding:.8em 1em;background:#ffffff;overflow-x:auto}\n"
+            "table.legend{border-collapse:collapse;font-size:14px}\n"
+            "table.legend td{padding:.15em .8em;border-bottom:1px solid #eaeef2}\n"
+            "table.legend td.count{text-align:right;color:#57606a}\n";
         AppendClassRules(page_, &TokenStyle::css);
         // The line feed that ends an open string shows a mark, drawn by the
         // style sheet so that it is no part of the page's text.
         page_ += "." + CssClass(TOKEN_STRING_EOL) + "::before{content:\"\\21B5\"}\n";
-        page_ += "@media (prefers-color-scheme: dark){\n"
-                 "body{color:#e6edf3;background:#0d1117}\n"
-                 ".about,table.legend td.count{color:#9198a1}\n"
-                 "pre.formula{background:#0d1117;border-color:#3d444d}\n"
-                 "table.legend td{border-bottom-color:#3d444d}\n";
+        page_ +=
+            "@media (prefers-color-scheme: dark){\n"
+            "body{color:#e6edf3;background:#0d1117}\n"
+            ".about,table.legend td.count{color:#9198a1}\n"
+            "pre.formula{background:#0d1117;border-color:#3d444d}\n"
+            "table.legend td{border-bottom-color:#3d444d}\n";
         AppendClassRules(page_, &TokenStyle::dark_css);
         page_ += "}\n</style>\n</head>\n<body>\n<h1>formulalex</h1>\n";
         Flush();
@@ -100,12 +105,14 @@ public:
     void Begin(const Input &input) override {
         page_ += "<section>\n<h2>";
         AppendText(page_, input.name);
-        page_ += "</h2>\n<p class=\"about\">" + std::to_string(input.text.size()) + " bytes read as " +
-                 common::EncodingName(input.encoding) + (input.encoding_guessed ? " (guessed)" : "") +
+        page_ += "</h2>\n<p class=\"about\">" + std::to_string(input.text.size()) +
+                 " bytes read as " + common::EncodingName(input.encoding) +
+                 (input.encoding_guessed ? " (guessed)" : "") +
                  (input.byte_order_mark ? " after a byte-order mark" : "") + ", " +
                  std::to_string(input.counts.total) + " tokens";
         if (input.nul_offset != std::string::npos)
-            page_ += "; scanning ended at the NUL byte at offset " + std::to_string(input.nul_offset);
+            page_ +=
+                "; scanning ended at the NUL byte at offset " + std::to_string(input.nul_offset);
         page_ += ".</p>\n<pre class=\"formula\">";
     }
 
@@ -128,7 +135,8 @@ public:
     }
 
     void Finish(const Input &input) override {
-        for (int code = 0; code < FORMULALEX_TOKEN_COUNT; ++code) counts_[code] += input.counts.of[code];
+        for (int code = 0; code < FORMULALEX_TOKEN_COUNT; ++code)
+            counts_[code] += input.counts.of[code];
         page_ += "</pre>\n</section>\n";
         Flush();
     }

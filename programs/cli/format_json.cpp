@@ -32,11 +32,12 @@ public:
     void Take(const Input &input, const common::Token &token) override {
         std::size_t line, byte_column, char_column;
         positions_.At(token.offset, line, byte_column, char_column);
-        std::fprintf(out_,
-                     "%s\"offset\":%zu,\"length\":%zu,\"line\":%zu,\"byte_column\":%zu,\"char_column\":%zu,"
-                     "\"code\":%d,\"token\":\"%s\",\"text\":\"",
-                     file_.c_str(), token.offset, token.length, line, byte_column, char_column, token.code,
-                     formulalex_token_name(token.code));
+        std::fprintf(
+            out_,
+            "%s\"offset\":%zu,\"length\":%zu,\"line\":%zu,\"byte_column\":%zu,\"char_column\":%zu,"
+            "\"code\":%d,\"token\":\"%s\",\"text\":\"",
+            file_.c_str(), token.offset, token.length, line, byte_column, char_column, token.code,
+            formulalex_token_name(token.code));
         const char *bytes = input.text.data() + token.offset;
         if (common::WriteJsonText(out_, bytes, token.length, input.encoding)) {
             std::fputs("\",\"bytes\":\"", out_);
@@ -64,6 +65,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Formatter> MakeJsonLines(std::FILE *out) { return std::make_unique<JsonLines>(out); }
+std::unique_ptr<Formatter> MakeJsonLines(std::FILE *out) {
+    return std::make_unique<JsonLines>(out);
+}
 
 }  // namespace formulalex::cli

@@ -19,10 +19,12 @@ public:
 
     void Begin(const Input &input) override {
         ProblemFormatter::Begin(input);
-        std::fprintf(out_, "%s: %zu bytes, %zu tokens\n", name_.c_str(), input.text.size(), input.counts.total);
+        std::fprintf(out_, "%s: %zu bytes, %zu tokens\n", name_.c_str(), input.text.size(),
+                     input.counts.total);
         for (int code = 1; code < FORMULALEX_TOKEN_COUNT; ++code)
             if (input.counts.of[code] != 0)
-                std::fprintf(out_, "  %-18s %zu\n", formulalex_token_name(code), input.counts.of[code]);
+                std::fprintf(out_, "  %-18s %zu\n", formulalex_token_name(code),
+                             input.counts.of[code]);
         problems_ = 0;
     }
 

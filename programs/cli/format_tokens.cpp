@@ -22,8 +22,8 @@ public:
     void Take(const Input &input, const common::Token &token) override {
         const char *sgr = StyleOf(token.code).ansi;
         const bool coloured = colour_ && *sgr != '\0';
-        std::fprintf(out_, coloured ? "%zu\t%zu\t\033[%sm%s\t" : "%zu\t%zu\t%s%s\t", token.offset, token.length,
-                     coloured ? sgr : "", formulalex_token_name(token.code));
+        std::fprintf(out_, coloured ? "%zu\t%zu\t\033[%sm%s\t" : "%zu\t%zu\t%s%s\t", token.offset,
+                     token.length, coloured ? sgr : "", formulalex_token_name(token.code));
         common::WriteReadable(out_, input.text.data() + token.offset, token.length, input.encoding);
         std::fputs(coloured ? "\033[0m\n" : "\n", out_);
     }

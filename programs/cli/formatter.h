@@ -23,20 +23,22 @@ struct TokenCounts {
     std::size_t total = 0;
     std::size_t of[FORMULALEX_TOKEN_COUNT] = {};
 
-    static int Kind(int code) { return code >= 0 && code < FORMULALEX_TOKEN_COUNT ? code : TOKEN_INVALID; }
+    static int Kind(int code) {
+        return code >= 0 && code < FORMULALEX_TOKEN_COUNT ? code : TOKEN_INVALID;
+    }
     void Add(int code) { ++total, ++of[Kind(code)]; }
 };
 
 // One file to format.
 struct Input {
-    std::string name;         // as given, "<stdin>" for standard input
-    std::string text;         // the scanned bytes: up to the first NUL, if any
-    std::size_t nul_offset;   // offset of that NUL, or std::string::npos
-    bool byte_order_mark;     // a UTF-8 byte-order mark began the file and was dropped
-    common::Encoding encoding;        // kUtf8 or kGbk
+    std::string name;           // as given, "<stdin>" for standard input
+    std::string text;           // the scanned bytes: up to the first NUL, if any
+    std::size_t nul_offset;     // offset of that NUL, or std::string::npos
+    bool byte_order_mark;       // a UTF-8 byte-order mark began the file and was dropped
+    common::Encoding encoding;  // kUtf8 or kGbk
     bool encoding_guessed;
-    int start;                // the start condition (--start)
-    TokenCounts counts;       // filled before Begin when the formatter NeedsCounts
+    int start;           // the start condition (--start)
+    TokenCounts counts;  // filled before Begin when the formatter NeedsCounts
 };
 
 class Formatter {

@@ -48,7 +48,8 @@ bool UseColour(Colour colour, std::FILE *out) {
 #else
     const char *term = std::getenv("TERM");
     const char *no_colour = std::getenv("NO_COLOR");
-    return out == stdout && isatty(fileno(stdout)) && (no_colour == nullptr || *no_colour == '\0') &&
+    return out == stdout && isatty(fileno(stdout)) &&
+           (no_colour == nullptr || *no_colour == '\0') &&
            !(term != nullptr && std::strcmp(term, "dumb") == 0);
 #endif
 }
@@ -59,7 +60,8 @@ bool UseColour(Colour colour, std::FILE *out) {
 // pipe may be both.  Returns kStatusOk, or the status to end with.
 int CheckOutput(const Options &options) {
     FileIdentity output;
-    if (options.output.empty() || !Identify(options.output, output) || !output.regular) return kStatusOk;
+    if (options.output.empty() || !Identify(options.output, output) || !output.regular)
+        return kStatusOk;
     for (const std::string &file : options.files) {
         FileIdentity input;
         if (!Identify(file, input) || !(input == output)) continue;
@@ -73,8 +75,8 @@ int CheckOutput(const Options &options) {
     return kStatusOk;
 }
 
-std::unique_ptr<Formatter> MakeFormatter(const Options &options, const std::vector<std::string> &names,
-                                         std::FILE *out) {
+std::unique_ptr<Formatter> MakeFormatter(const Options &options,
+                                         const std::vector<std::string> &names, std::FILE *out) {
     switch (options.format) {
     case Format::kHtml: return MakeHtmlPage(out, names);
     case Format::kSummary: return MakeSummary(out);
@@ -88,14 +90,17 @@ std::unique_ptr<Formatter> MakeFormatter(const Options &options, const std::vect
 
 // Hands each token of the input to `take`.  A scan that the library could
 // not finish ends the run, with "NAME: the library's message".
-void ScanInput(const Input &input, const common::ScanSettings &settings, const std::function<void(const common::Token &)> &take) {
+void ScanInput(const Input &input, const common::ScanSettings &settings,
+               const std::function<void(const common::Token &)> &take) {
     std::string failure;
-    if (!common::Scan(input.text, settings, take, failure)) throw std::runtime_error(input.name + ": " + failure);
+    if (!common::Scan(input.text, settings, take, failure))
+        throw std::runtime_error(input.name + ": " + failure);
 }
 
 // Reads, scans and formats one file.  Returns kStatusOk, or false when the
 // file cannot be read.
-bool Process(const std::string &file, const std::string &name, const Options &options, Formatter &formatter) {
+bool Process(const std::string &file, const std::string &name, const Options &options,
+             Formatter &formatter) {
     Input input;
     input.name = name;
     switch (common::ReadText(file, INT_MAX, input.text, input.nul_offset)) {
@@ -109,7 +114,8 @@ bool Process(const std::string &file, const std::string &name, const Options &op
     }
     // Editors drop the mark, and so do offsets: they count from the byte
     // after it.  Read as GBK, the bytes are no mark.
-    input.byte_order_mark = options.encoding != common::Encoding::kGbk && common::DropByteOrderMark(input.text);
+    input.byte_order_mark =
+        options.encoding != common::Encoding::kGbk && common::DropByteOrderMark(input.text);
     if (input.byte_order_mark && input.nul_offset != std::string::npos) input.nul_offset -= 3;
     if (input.nul_offset != std::string::npos)
         Complain(input.name + ": warning: NUL byte at offset " + std::to_string(input.nul_offset) +
@@ -118,9 +124,11 @@ bool Process(const std::string &file, const std::string &name, const Options &op
     input.encoding = input.encoding_guessed ? common::GuessEncoding(input.text) : options.encoding;
     input.start = options.scan.start;
     if (formatter.NeedsCounts())
-        ScanInput(input, options.scan, [&](const common::Token &token) { input.counts.Add(token.code); });
+        ScanInput(input, options.scan,
+                  [&](const common::Token &token) { input.counts.Add(token.code); });
     formatter.Begin(input);
-    ScanInput(input, options.scan, [&](const common::Token &token) { formatter.Take(input, token); });
+    ScanInput(input, options.scan,
+              [&](const common::Token &token) { formatter.Take(input, token); });
     formatter.Finish(input);
     return true;
 }
@@ -163,12 +171,14 @@ int Run(int argc, char **argv, Options &options) {
     const std::unique_ptr<Formatter> formatter = MakeFormatter(options, names, out);
     int status = kStatusOk;
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (!Process(options.files[i], names[i], options, *formatter)) status = FileErrorStatus(options.format);
+        if (!Process(options.files[i], names[i], options, *formatter))
+            status = FileErrorStatus(options.format);
     formatter->End();
     if (status == kStatusOk && formatter->FoundProblems()) status = kStatusProblems;
 
     if (std::fflush(out) != 0 || std::ferror(out)) {
-        Complain((options.output.empty() ? std::string("standard output") : options.output) + ": cannot write");
+        Complain((options.output.empty() ? std::string("standard output") : options.output) +
+                 ": cannot write");
         status = FileErrorStatus(options.format);
     }
     if (out != stdout) std::fclose(out);

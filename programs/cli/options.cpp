@@ -15,20 +15,22 @@ namespace {
 
 // Reads a keyword file into `words`.  A keyword file ends at a NUL byte,
 // as an input does.
-int ReadKeywordFile(const std::string &path, std::string &words, Options &options, std::string &error) {
+int ReadKeywordFile(const std::string &path, std::string &words, Options &options,
+                    std::string &error) {
     std::size_t nul_offset;
     switch (common::ReadKeywordFile(path, words, nul_offset)) {
     case common::ReadStatus::kFailed:
         error = path + ": cannot read keyword file: " + std::strerror(errno);
         return kStatusFileError;
     case common::ReadStatus::kTooLarge:
-        error = path + ": cannot read keyword file: larger than " + std::to_string(common::kKeywordFileLimit) + " bytes";
+        error = path + ": cannot read keyword file: larger than " +
+                std::to_string(common::kKeywordFileLimit) + " bytes";
         return kStatusFileError;
     case common::ReadStatus::kRead: break;
     }
     if (nul_offset != std::string::npos)
-        options.warnings.push_back(path + ": warning: NUL byte at offset " + std::to_string(nul_offset) +
-                                   "; the words end there");
+        options.warnings.push_back(path + ": warning: NUL byte at offset " +
+                                   std::to_string(nul_offset) + "; the words end there");
     return kStatusOk;
 }
 
@@ -37,21 +39,23 @@ int ReadKeywordFile(const std::string &path, std::string &words, Options &option
 void WarnOfSeparators(const std::string &words, const std::string &where, Options &options) {
     const std::size_t at = words.find_first_of(",;");
     if (at == std::string::npos) return;
-    options.warnings.push_back(std::string("warning: ") + where + " holds '" + words[at] +
-                               "': keyword lists are separated by blanks only, so it stays in a word");
+    options.warnings.push_back(
+        std::string("warning: ") + where + " holds '" + words[at] +
+        "': keyword lists are separated by blanks only, so it stays in a word");
 }
 
 // Adds the words of `value` (or of the file it names after '@') to a word
 // list, after a blank: the library separates the words and upper-cases
 // them.
-int AddWords(const std::string &option, const std::string &value, std::string &list, Options &options,
-             std::string &error) {
+int AddWords(const std::string &option, const std::string &value, std::string &list,
+             Options &options, std::string &error) {
     std::string words = value;
     std::string where = option + " " + value;
     if (!value.empty() && value[0] == '@') {
         where = "keyword file " + value.substr(1);
         words.clear();
-        if (const int status = ReadKeywordFile(value.substr(1), words, options, error); status != kStatusOk)
+        if (const int status = ReadKeywordFile(value.substr(1), words, options, error);
+            status != kStatusOk)
             return status;
     }
     WarnOfSeparators(words, where, options);
@@ -81,8 +85,11 @@ bool ChooseEncoding(const std::string &value, common::Encoding &encoding, std::s
     static const struct {
         const char *name;
         common::Encoding encoding;
-    } kNames[] = {{"utf-8", common::Encoding::kUtf8}, {"utf8", common::Encoding::kUtf8}, {"gbk", common::Encoding::kGbk},
-                  {"cp936", common::Encoding::kGbk}, {"936", common::Encoding::kGbk}};
+    } kNames[] = {{"utf-8", common::Encoding::kUtf8},
+                  {"utf8", common::Encoding::kUtf8},
+                  {"gbk", common::Encoding::kGbk},
+                  {"cp936", common::Encoding::kGbk},
+                  {"936", common::Encoding::kGbk}};
     for (const auto &known : kNames) {
         if (!SameWord(value, known.name)) continue;
         encoding = known.encoding;
@@ -156,8 +163,9 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
         }
         const std::string typed = name;
         if (name == "-o") name = "--output";
-        static const char *const kWithValue[] = {"--format", "--encoding", "--keywords1", "--keywords2",
-                                                 "--start", "--output", "--color"};
+        static const char *const kWithValue[] = {"--format",    "--encoding", "--keywords1",
+                                                 "--keywords2", "--start",    "--output",
+                                                 "--color"};
         bool known = false;
         for (const char *option : kWithValue) known = known || name == option;
         if (!known) {
@@ -178,7 +186,8 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
         } else if (name == "--encoding") {
             if (!ChooseEncoding(value, options.encoding, error)) return kStatusUsage;
         } else if (name == "--color") {
-            if (!Choose(name, value, {"auto", "always", "never"}, chosen, error)) return kStatusUsage;
+            if (!Choose(name, value, {"auto", "always", "never"}, chosen, error))
+                return kStatusUsage;
             options.colour = static_cast<Colour>(chosen);
         } else if (name == "--start") {
             if (!Choose(name, value, {"string", "comment"}, chosen, error)) return kStatusUsage;
@@ -212,9 +221,9 @@ int AddDefaultKeywords(Options &options, std::string &error) {
         if (options.keywords_given[set]) continue;
         const std::string path = common::DefaultKeywordFile(set);
         if (path.empty()) {
-            options.warnings.push_back(std::string("warning: the default keyword list keywords") +
-                                       (set == 0 ? "1" : "2") + ".txt is not installed; no names are keywords " +
-                                       std::to_string(set + 1));
+            options.warnings.push_back(
+                std::string("warning: the default keyword list keywords") + (set == 0 ? "1" : "2") +
+                ".txt is not installed; no names are keywords " + std::to_string(set + 1));
             continue;
         }
         if (ReadKeywordFile(path, options.scan.keywords[set], options, error) != kStatusOk)

@@ -36,10 +36,14 @@ inline constexpr int kStatusProblems = 1;   // --check found a problem
 inline constexpr int kStatusUsage = 2;      // the command line itself is wrong
 inline constexpr int kStatusTrouble = 2;    // --check: a file error, told apart from problems
 
-inline bool Checking(Format format) { return format == Format::kCheck || format == Format::kCheckJson; }
+inline bool Checking(Format format) {
+    return format == Format::kCheck || format == Format::kCheckJson;
+}
 
 // The status of a file error in `format`: --check keeps 1 for the problems.
-inline int FileErrorStatus(Format format) { return Checking(format) ? kStatusTrouble : kStatusFileError; }
+inline int FileErrorStatus(Format format) {
+    return Checking(format) ? kStatusTrouble : kStatusFileError;
+}
 
 // Reads the arguments after the program name, then the keyword files they
 // name.  Returns kStatusOk, or on an error the status the run should end

@@ -22,7 +22,8 @@ public:
     void Begin(const Input &input) override {
         name_ = common::DisplayName(input.name);
         positions_ = common::LineColumns(input.text, input.encoding);
-        finder_ = common::ProblemFinder(input.start, notes_ ? input.encoding : common::Encoding::kGuess);
+        finder_ =
+            common::ProblemFinder(input.start, notes_ ? input.encoding : common::Encoding::kGuess);
     }
 
     void Take(const Input &input, const common::Token &token) override {
@@ -31,14 +32,15 @@ public:
 
     void Finish(const Input &input) override {
         finder_.Finish(input.text.size(), [&](const common::Problem &p) { Found(input, p); });
-        if (input.nul_offset != std::string::npos) Found(input, common::NulProblem(input.nul_offset));
+        if (input.nul_offset != std::string::npos)
+            Found(input, common::NulProblem(input.nul_offset));
     }
 
 protected:
     // Writes one problem (or note) of `input`: columns count from 1, in
     // bytes and in characters of the file's encoding.
-    virtual void Report(const Input &input, const common::Problem &problem, std::size_t line, std::size_t byte_column,
-                        std::size_t char_column) = 0;
+    virtual void Report(const Input &input, const common::Problem &problem, std::size_t line,
+                        std::size_t byte_column, std::size_t char_column) = 0;
 
     std::FILE *out_;
     std::string name_;  // the file's name, escaped

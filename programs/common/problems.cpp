@@ -6,7 +6,9 @@
 
 namespace formulalex::common {
 
-Problem NulProblem(std::size_t offset) { return {offset, 0, "NUL byte: scanning ended here", false}; }
+Problem NulProblem(std::size_t offset) {
+    return {offset, 0, "NUL byte: scanning ended here", false};
+}
 
 std::string ProblemMessage(const Problem &problem, const std::string &text, Encoding encoding) {
     std::string message = problem.message;
@@ -22,7 +24,8 @@ ProblemFinder::ProblemFinder(int start, Encoding notes_for)
                  : FORMULALEX_INITIAL),
       gbk_notes_(notes_for == Encoding::kGbk) {}
 
-void ProblemFinder::NoteSplitBrace(const std::string &text, std::size_t offset, const Report &report) const {
+void ProblemFinder::NoteSplitBrace(const std::string &text, std::size_t offset,
+                                   const Report &report) const {
     // The comment's text read as GBK from its start, up to the `}`: a lone
     // lead byte just before it would have taken it as its trail.
     std::size_t last = opened_, len = 0;
@@ -32,9 +35,11 @@ void ProblemFinder::NoteSplitBrace(const std::string &text, std::size_t offset, 
         len = DecodeChar(text.data() + i, offset - i, Encoding::kGbk, cp);
     }
     char32_t cp;
-    if (last + 1 == offset && last > opened_ && DecodeChar(text.data() + last, 2, Encoding::kGbk, cp) == 2)
+    if (last + 1 == offset && last > opened_ &&
+        DecodeChar(text.data() + last, 2, Encoding::kGbk, cp) == 2)
         report({offset, 1,
-                "`}` ends the comment here; it is also the second byte of a two-byte character", false, true});
+                "`}` ends the comment here; it is also the second byte of a two-byte character",
+                false, true});
 }
 
 void ProblemFinder::Take(const std::string &text, const Token &token, const Report &report) {
@@ -66,11 +71,13 @@ void ProblemFinder::Finish(std::size_t size, const Report &report) {
     state_ = FORMULALEX_INITIAL;
 }
 
-void LineColumns::At(std::size_t offset, std::size_t &line, std::size_t &column, std::size_t &char_column) {
+void LineColumns::At(std::size_t offset, std::size_t &line, std::size_t &column,
+                     std::size_t &char_column) {
     const char *text = text_->data();
     while (scanned_ < offset) {
         char32_t cp;
-        const std::size_t len = DecodeChar(text + scanned_, text_->size() - scanned_, encoding_, cp);
+        const std::size_t len =
+            DecodeChar(text + scanned_, text_->size() - scanned_, encoding_, cp);
         // CR, LF and CR LF end a line, as in editors: a CR before a LF is
         // the last character of its line, and the LF ends it.
         const bool crlf = cp == '\r' && scanned_ + 1 < text_->size() && text[scanned_ + 1] == '\n';

@@ -73,9 +73,9 @@ public:
 private:
     const std::string *text_ = nullptr;
     Encoding encoding_ = Encoding::kUtf8;
-    std::size_t scanned_ = 0;     // a character boundary at or past every offset asked
+    std::size_t scanned_ = 0;  // a character boundary at or past every offset asked
     std::size_t line_ = 1, line_start_ = 0;
-    std::size_t chars_ = 0;       // characters from line_start_ to scanned_
+    std::size_t chars_ = 0;  // characters from line_start_ to scanned_
 };
 
 }  // namespace formulalex::common

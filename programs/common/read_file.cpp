@@ -30,7 +30,8 @@ std::size_t RegularFileSize(std::FILE *file) {
 
 }  // namespace
 
-ReadStatus ReadText(const std::string &path, std::size_t most, std::string &bytes, std::size_t &nul_offset) {
+ReadStatus ReadText(const std::string &path, std::size_t most, std::string &bytes,
+                    std::size_t &nul_offset) {
     nul_offset = std::string::npos;
     std::unique_ptr<std::FILE, Close> in(path == "-" ? stdin : std::fopen(path.c_str(), "rb"));
     if (in == nullptr) return ReadStatus::kFailed;

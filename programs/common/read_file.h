@@ -20,7 +20,8 @@ enum class ReadStatus {
 // file has shown more than `most` bytes, so no input (a device, an endless
 // pipe) is read without end.  A regular file's bytes are held in one block
 // of its size, not grown by doubling.
-ReadStatus ReadText(const std::string &path, std::size_t most, std::string &bytes, std::size_t &nul_offset);
+ReadStatus ReadText(const std::string &path, std::size_t most, std::string &bytes,
+                    std::size_t &nul_offset);
 
 }  // namespace formulalex::common
 

@@ -10,7 +10,8 @@ namespace formulalex::common {
 Scanner::Scanner(const ScanSettings &settings) : scanner_(formulalex_create()) {
     if (scanner_ == nullptr) throw std::bad_alloc();
     for (int set = 0; set < 2; ++set) {
-        if (formulalex_set_keywords(scanner_, set, settings.keywords[set].c_str(), FORMULALEX_WORDS_UPPER_CASED) == 0)
+        if (formulalex_set_keywords(scanner_, set, settings.keywords[set].c_str(),
+                                    FORMULALEX_WORDS_UPPER_CASED) == 0)
             continue;
         const char *error = formulalex_error(scanner_);
         load_failure_ = error != nullptr ? error : "the keyword lists could not be loaded";
@@ -20,7 +21,8 @@ Scanner::Scanner(const ScanSettings &settings) : scanner_(formulalex_create()) {
 
 Scanner::~Scanner() { formulalex_destroy(scanner_); }
 
-Scanner::Scanner(Scanner &&other) noexcept : scanner_(other.scanner_), load_failure_(std::move(other.load_failure_)) {
+Scanner::Scanner(Scanner &&other) noexcept
+    : scanner_(other.scanner_), load_failure_(std::move(other.load_failure_)) {
     other.scanner_ = nullptr;
 }
 
@@ -44,7 +46,8 @@ bool Scanner::Scan(std::string_view text, int start, const std::function<void(co
     if (formulalex_set_text(scanner_, text.data(), text.size()) == 0) {
         formulalex_begin(scanner_, start);
         Token token;
-        while ((token.code = formulalex_next(scanner_, &token.offset, &token.length)) != TOKEN_END) take(token);
+        while ((token.code = formulalex_next(scanner_, &token.offset, &token.length)) != TOKEN_END)
+            take(token);
     }
     const char *error = formulalex_error(scanner_);
     if (error == nullptr) return true;
@@ -52,8 +55,8 @@ bool Scanner::Scan(std::string_view text, int start, const std::function<void(co
     return false;
 }
 
-bool Scan(std::string_view text, const ScanSettings &settings, const std::function<void(const Token &)> &take,
-          std::string &failure) {
+bool Scan(std::string_view text, const ScanSettings &settings,
+          const std::function<void(const Token &)> &take, std::string &failure) {
     Scanner scanner(settings);
     return scanner.Scan(text, settings.start, take, failure);
 }

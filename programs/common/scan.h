@@ -58,8 +58,8 @@ private:
 // cannot be had), the tokens before the failure have been handed on and
 // `failure` holds the library's message.  What `take` throws passes
 // through, and the scanner is freed.
-bool Scan(std::string_view text, const ScanSettings &settings, const std::function<void(const Token &)> &take,
-          std::string &failure);
+bool Scan(std::string_view text, const ScanSettings &settings,
+          const std::function<void(const Token &)> &take, std::string &failure);
 
 }  // namespace formulalex::common
 

@@ -86,7 +86,8 @@ std::unique_ptr<GbkTable> MakeGbkTable() {
     for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
         for (unsigned trail = 0; trail < 256; ++trail) {
             char32_t cp = 0;
-            if (trail < 0x40 || !ConvertGbkPair(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail), cp))
+            if (trail < 0x40 || !ConvertGbkPair(static_cast<unsigned char>(lead),
+                                                static_cast<unsigned char>(trail), cp))
                 cp = 0;
             (*table)[(lead - 0x81) * 256 + trail] = cp;
         }
@@ -101,7 +102,9 @@ bool GbkPair(unsigned char lead, unsigned char trail, char32_t &cp) {
 
 // A control character that a terminal would act on, or that would reorder
 // the text around it on screen.
-bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || IsDirectionControl(cp); }
+bool IsControl(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || IsDirectionControl(cp);
+}
 
 void AppendHexEscapes(std::string &out, const char *bytes, std::size_t length) {
     static const char hex[] = "0123456789ABCDEF";
@@ -134,21 +137,22 @@ bool GbkBytes(char32_t cp, unsigned char out[2]) {
     const wchar_t wide = static_cast<wchar_t>(cp);
     char bytes[4];
     BOOL defaulted = FALSE;
-    const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes, nullptr, &defaulted);
+    const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes,
+                                      nullptr, &defaulted);
     if (n != 2 || defaulted) return false;
     out[0] = static_cast<unsigned char>(bytes[0]), out[1] = static_cast<unsigned char>(bytes[1]);
     return true;
 #else
     static iconv_t converter = iconv_open("GBK", "UTF-32LE");
     if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-    char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>(cp >> 8 & 0xFF), static_cast<char>(cp >> 16 & 0xFF),
-                  static_cast<char>(cp >> 24)};
+    char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>(cp >> 8 & 0xFF),
+                  static_cast<char>(cp >> 16 & 0xFF), static_cast<char>(cp >> 24)};
     char bytes[8];
     char *inp = in, *outp = bytes;
     std::size_t inleft = 4, outleft = sizeof bytes;
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &inp, &inleft, &outp, &outleft) == static_cast<std::size_t>(-1) || inleft != 0 ||
-        sizeof bytes - outleft != 2)
+    if (iconv(converter, &inp, &inleft, &outp, &outleft) == static_cast<std::size_t>(-1) ||
+        inleft != 0 || sizeof bytes - outleft != 2)
         return false;
     out[0] = static_cast<unsigned char>(bytes[0]), out[1] = static_cast<unsigned char>(bytes[1]);
     return true;
@@ -170,8 +174,8 @@ Encoding GuessEncoding(const std::string &bytes) {
 }
 
 bool IsDirectionControl(char32_t cp) {
-    return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F ||
-           cp == 0x061C;
+    return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E ||
+           cp == 0x200F || cp == 0x061C;
 }
 
 const char *EncodingName(Encoding encoding) {
@@ -230,7 +234,8 @@ std::string DisplayUtf8(const std::string &name) {
         char32_t cp;
         len = Utf8Char(s, i, name.size(), cp);
         if (len == 0) len = 1, cp = kReplacement;
-        if (IsControl(cp) || (cp == kReplacement && len == 1)) AppendHexEscapes(out, name.data() + i, len);
+        if (IsControl(cp) || (cp == kReplacement && len == 1))
+            AppendHexEscapes(out, name.data() + i, len);
         else out.append(name, i, len);
     }
     return out;
@@ -244,7 +249,8 @@ bool SystemWide(const std::string &name, std::wstring &wide) {
     const int size = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), n, nullptr, 0);
     if (size <= 0) return false;
     wide.resize(static_cast<std::size_t>(size));
-    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), n, &wide[0], size) == size;
+    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), n, &wide[0], size) ==
+           size;
 }
 #endif
 
@@ -273,7 +279,8 @@ std::string DisplayNameUtf8(const std::string &name) {
         std::string utf8;
         for (std::size_t i = 0; i < wide.size(); ++i) {
             char32_t cp = static_cast<char16_t>(wide[i]);
-            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+                wide[i + 1] <= 0xDFFF)
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char16_t>(wide[++i]) - 0xDC00u);
             AppendUtf8(utf8, cp);
         }

@@ -30,7 +30,8 @@ inline constexpr char32_t kReplacement = 0xFFFD;
 // bytes (length > 0): its code point, and how many bytes it takes.  A byte
 // that begins no character of the encoding is one U+FFFD, so no byte
 // sequence is lost or fails.
-std::size_t DecodeChar(const char *bytes, std::size_t length, Encoding encoding, char32_t &code_point);
+std::size_t DecodeChar(const char *bytes, std::size_t length, Encoding encoding,
+                       char32_t &code_point);
 
 // True for the direction controls (U+061C, U+200E, U+200F, U+202A-U+202E,
 // U+2066-U+2069), which would reorder the text around them on screen.

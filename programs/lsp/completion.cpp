@@ -13,7 +13,8 @@ namespace formulalex::lsp {
 namespace {
 
 bool NameByte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c >= 0x80;
 }
 
 // True when text offset `at` is inside a comment or a string: after a
@@ -63,8 +64,10 @@ json Completions(const Document &document, PositionEncoding encoding, std::size_
     const auto offer = [&](const std::string &name, int kind, const std::string &detail) {
         const std::string key = common::UpperCase(name);
         if (key.compare(0, prefix.size(), prefix) != 0 || !offered.insert(key).second) return;
-        json item = {
-            {"label", name}, {"kind", kind}, {"detail", detail}, {"textEdit", {{"range", range}, {"newText", name}}}};
+        json item = {{"label", name},
+                     {"kind", kind},
+                     {"detail", detail},
+                     {"textEdit", {{"range", range}, {"newText", name}}}};
         if (lower) item["filterText"] = common::LowerCase(name);
         items.push_back(std::move(item));
     };
@@ -75,8 +78,10 @@ json Completions(const Document &document, PositionEncoding encoding, std::size_
                   std::to_string(lines.AtByte(d.name_start).line + 1));
     for (int set = 0; set < 2; ++set)
         for (const std::string &word : common::KeywordWords(document.Settings().scan.keywords[set]))
-            offer(word, set == 0 ? kItemFunction : kItemKeyword, "keyword list " + std::to_string(set + 1));
-    for (const FixedWord &w : FixedWords()) offer(w.word, KindOf(w.code).kind, KindOf(w.code).detail);
+            offer(word, set == 0 ? kItemFunction : kItemKeyword,
+                  "keyword list " + std::to_string(set + 1));
+    for (const FixedWord &w : FixedWords())
+        offer(w.word, KindOf(w.code).kind, KindOf(w.code).detail);
     return items;
 }
 

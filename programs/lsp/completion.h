@@ -11,8 +11,8 @@
 namespace formulalex::lsp {
 
 // CompletionItemKind of each kind of word.
-constexpr int kItemFunction = 3, kItemField = 5, kItemVariable = 6, kItemKeyword = 14, kItemColor = 16,
-              kItemConstant = 21;
+constexpr int kItemFunction = 3, kItemField = 5, kItemVariable = 6, kItemKeyword = 14,
+              kItemColor = 16, kItemConstant = 21;
 
 // The protocol's CompletionItem[] at text offset `at`.  Each item replaces
 // the name before the cursor (its textEdit), so that a client need not

@@ -24,7 +24,9 @@ void Connection::Feed(const char *bytes, std::size_t length) {
 
 void Connection::Take(MessageReader::Message &&m) {
     try {
-        if (!m.framed) return queue_.push_back({false, json(), "unreadable headers: " + m.text, std::string()});
+        if (!m.framed)
+            return queue_.push_back(
+                {false, json(), "unreadable headers: " + m.text, std::string()});
         std::string why;
         json value = ParseMessage(m.text, why);
         m.text = std::string();
@@ -32,8 +34,8 @@ void Connection::Take(MessageReader::Message &&m) {
         std::string key;
         if (value.is_object()) {
             const auto id = value.find("id"), method = value.find("method");
-            const bool request =
-                id != value.end() && method != value.end() && (id->is_string() || id->is_number_integer());
+            const bool request = id != value.end() && method != value.end() &&
+                                 (id->is_string() || id->is_number_integer());
             if (method != value.end() && *method == "$/cancelRequest") {
                 const auto params = value.find("params");
                 if (params != value.end() && params->is_object()) {

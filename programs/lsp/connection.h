@@ -21,7 +21,8 @@ class Connection {
 public:
     // `read` waits for bytes and answers 0 at the end of input; `waiting`
     // tells whether a read would not wait.
-    Connection(Server &server, std::function<std::size_t(char *, std::size_t)> read, std::function<bool()> waiting);
+    Connection(Server &server, std::function<std::size_t(char *, std::size_t)> read,
+               std::function<bool()> waiting);
 
     // Runs until the exit notification or the end of input; the exit status.
     int Run();
@@ -34,9 +35,9 @@ public:
 private:
     struct Incoming {
         bool parsed;
-        json value;        // when parsed
-        std::string why;   // when not
-        std::string key;   // a request's id as JSON text, else empty
+        json value;       // when parsed
+        std::string why;  // when not
+        std::string key;  // a request's id as JSON text, else empty
     };
     void Take(MessageReader::Message &&message);
     void ReadWaiting();

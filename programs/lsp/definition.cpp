@@ -7,14 +7,16 @@
 
 namespace formulalex::lsp {
 
-json DefinitionAt(const Document &document, PositionEncoding encoding, const std::string &uri, std::size_t at) {
+json DefinitionAt(const Document &document, PositionEncoding encoding, const std::string &uri,
+                  std::size_t at) {
     const std::optional<common::Token> name = NameAt(document, at);
     if (!name) return nullptr;
     const std::string key = NameKey(document, *name);
     const std::vector<Definition> definitions = FindDefinitions(document);
     const Definition *first = nullptr, *in_force = nullptr;
     for (const Definition &d : definitions) {
-        if (NameKey(document, {d.name_start, d.name_end - d.name_start, TOKEN_NAME}) != key) continue;
+        if (NameKey(document, {d.name_start, d.name_end - d.name_start, TOKEN_NAME}) != key)
+            continue;
         if (d.name_start == name->offset) {
             in_force = &d;
             break;
@@ -24,9 +26,9 @@ json DefinitionAt(const Document &document, PositionEncoding encoding, const std
     }
     const Definition *chosen = in_force != nullptr ? in_force : first;
     if (chosen == nullptr) return nullptr;
-    return {
-        {"uri", uri},
-        {"range", Positions(document, encoding).RangeOf(chosen->name_start, chosen->name_end - chosen->name_start)}};
+    return {{"uri", uri},
+            {"range", Positions(document, encoding)
+                          .RangeOf(chosen->name_start, chosen->name_end - chosen->name_start)}};
 }
 
 }  // namespace formulalex::lsp

@@ -14,7 +14,8 @@ namespace formulalex::lsp {
 
 // The protocol's Location of the defining name for the name at text
 // offset `at` of the document `uri`, or null.
-json DefinitionAt(const Document &document, PositionEncoding encoding, const std::string &uri, std::size_t at);
+json DefinitionAt(const Document &document, PositionEncoding encoding, const std::string &uri,
+                  std::size_t at);
 
 }  // namespace formulalex::lsp
 

@@ -9,10 +9,12 @@ namespace formulalex::lsp {
 namespace {
 
 void AppendPosition(std::string &out, const Position &p) {
-    out += "{\"line\":" + std::to_string(p.line) + ",\"character\":" + std::to_string(p.character) + "}";
+    out += "{\"line\":" + std::to_string(p.line) + ",\"character\":" + std::to_string(p.character) +
+           "}";
 }
 
-void AppendDiagnostic(std::string &out, const Position &start, const Position &end, const std::string &message) {
+void AppendDiagnostic(std::string &out, const Position &start, const Position &end,
+                      const std::string &message) {
     if (out.size() > 1) out += ',';
     out += "{\"range\":{\"start\":";
     AppendPosition(out, start);
@@ -48,7 +50,8 @@ JsonText Diagnostics(const Document &document, PositionEncoding encoding, std::s
         out.resize(last);
         const std::size_t left = found - most + 1;
         AppendDiagnostic(out, last_start, last_start,
-                         std::to_string(left) + " more problems not shown (formulalex.maxDiagnostics is " +
+                         std::to_string(left) +
+                             " more problems not shown (formulalex.maxDiagnostics is " +
                              std::to_string(most) + ")");
     }
     out += ']';

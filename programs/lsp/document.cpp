@@ -8,7 +8,9 @@
 
 namespace formulalex::lsp {
 
-Document::Document(std::string text, const DocumentSettings &settings) : text_(std::move(text)) { Reset(settings); }
+Document::Document(std::string text, const DocumentSettings &settings) : text_(std::move(text)) {
+    Reset(settings);
+}
 
 void Document::Reset(const DocumentSettings &settings) {
     settings_ = settings;
@@ -39,9 +41,11 @@ void Document::IndexLineFeeds() {
         if (bytes_[i] == '\n') byte_lines_.push_back(i + 1);
 }
 
-void Document::Step(std::size_t t, std::size_t b, std::size_t &text_length, std::size_t &byte_length) const {
+void Document::Step(std::size_t t, std::size_t b, std::size_t &text_length,
+                    std::size_t &byte_length) const {
     char32_t cp;
-    text_length = common::DecodeChar(text_.data() + t, text_.size() - t, common::Encoding::kUtf8, cp);
+    text_length =
+        common::DecodeChar(text_.data() + t, text_.size() - t, common::Encoding::kUtf8, cp);
     byte_length = cp < 0x80 || bytes_[b] == kNoGbkCharacter ? 1 : 2;
 }
 
@@ -50,7 +54,10 @@ std::size_t Document::TextOffset(std::size_t byte, Cursor &cursor) const {
     byte = std::min(byte, bytes_.size());
     if (cursor.byte > byte) {
         const std::size_t line =
-            static_cast<std::size_t>(std::upper_bound(byte_lines_.begin(), byte_lines_.end(), byte) - byte_lines_.begin()) - 1;
+            static_cast<std::size_t>(
+                std::upper_bound(byte_lines_.begin(), byte_lines_.end(), byte) -
+                byte_lines_.begin()) -
+            1;
         cursor = {byte_lines_[line], text_lines_[line]};
     }
     std::size_t t_len, b_len;
@@ -87,7 +94,9 @@ std::size_t Document::ByteOffset(std::size_t text) const {
     text = std::min(text, text_.size());
     if (!gbk()) return text;
     const std::size_t line =
-        static_cast<std::size_t>(std::upper_bound(text_lines_.begin(), text_lines_.end(), text) - text_lines_.begin()) - 1;
+        static_cast<std::size_t>(std::upper_bound(text_lines_.begin(), text_lines_.end(), text) -
+                                 text_lines_.begin()) -
+        1;
     std::size_t t = text_lines_[line], b = byte_lines_[line], t_len, b_len;
     while (t < text) {
         Step(t, b, t_len, b_len);

@@ -19,8 +19,8 @@ namespace formulalex::lsp {
 
 struct DocumentSettings {
     common::Encoding encoding = common::Encoding::kUtf8;  // kUtf8 or kGbk
-    common::ScanSettings scan;                          // the keyword lists
-    std::size_t max_diagnostics = 1000;               // published for one document
+    common::ScanSettings scan;                            // the keyword lists
+    std::size_t max_diagnostics = 1000;                   // published for one document
 };
 
 // The byte that stands for a character GBK cannot hold: no GBK character
@@ -72,7 +72,8 @@ private:
     void Encode(std::size_t from, std::size_t to, std::string &out) const;
     void IndexLineFeeds();
     // Bytes of the character at text_[t] and of its encoded form at bytes_[b].
-    void Step(std::size_t t, std::size_t b, std::size_t &text_length, std::size_t &byte_length) const;
+    void Step(std::size_t t, std::size_t b, std::size_t &text_length,
+              std::size_t &byte_length) const;
 
     std::string text_, bytes_;
     DocumentSettings settings_;

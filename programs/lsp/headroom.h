@@ -28,14 +28,18 @@ void ReserveWithHeadroom(Container &c, std::size_t size) {
 // after it once.
 template <typename Container, typename Iterator>
 void Splice(Container &c, std::size_t from, std::size_t to, Iterator first, Iterator last) {
-    const std::size_t removed = to - from, added = static_cast<std::size_t>(std::distance(first, last));
+    const std::size_t removed = to - from,
+                      added = static_cast<std::size_t>(std::distance(first, last));
     const std::size_t common = std::min(removed, added);
-    std::copy(first, first + static_cast<std::ptrdiff_t>(common), c.begin() + static_cast<std::ptrdiff_t>(from));
+    std::copy(first, first + static_cast<std::ptrdiff_t>(common),
+              c.begin() + static_cast<std::ptrdiff_t>(from));
     if (removed > added) {
-        c.erase(c.begin() + static_cast<std::ptrdiff_t>(from + common), c.begin() + static_cast<std::ptrdiff_t>(to));
+        c.erase(c.begin() + static_cast<std::ptrdiff_t>(from + common),
+                c.begin() + static_cast<std::ptrdiff_t>(to));
     } else if (added > removed) {
         ReserveWithHeadroom(c, c.size() + added - removed);
-        c.insert(c.begin() + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(common), last);
+        c.insert(c.begin() + static_cast<std::ptrdiff_t>(to),
+                 first + static_cast<std::ptrdiff_t>(common), last);
     }
 }
 

@@ -28,7 +28,8 @@ MarkupKind HoverFormat(const json &content_format) {
     return MarkupKind::kMarkdown;
 }
 
-json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at, MarkupKind format) {
+json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at,
+             MarkupKind format) {
     const bool markdown = format == MarkupKind::kMarkdown;
     // Words quoted as code in Markdown, as they are in plain text.
     const auto code = [&](const std::string &word) { return markdown ? "`" + word + "`" : word; };
@@ -45,17 +46,20 @@ json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at
         Positions positions(document, encoding);
         for (const Definition &d : FindDefinitions(document)) {
             if (common::UpperCase(d.name) != word) continue;
-            value = code(d.name) + ": " + (d.output ? "output line (" + code(":") : "variable (" + code(":=")) +
+            value = code(d.name) + ": " +
+                    (d.output ? "output line (" + code(":") : "variable (" + code(":=")) +
                     ") defined at line " + std::to_string(positions.AtByte(d.name_start).line + 1);
             break;
         }
         for (int set = 0; set < 2; ++set)
             if (InList(document.Settings().scan.keywords[set], word))
-                value += (value.empty() ? code(word) + ": " : "; ") + "keyword list " + std::to_string(set + 1) +
-                         " (formulalex.keywords" + std::to_string(set + 1) + ")";
+                value += (value.empty() ? code(word) + ": " : "; ") + "keyword list " +
+                         std::to_string(set + 1) + " (formulalex.keywords" +
+                         std::to_string(set + 1) + ")";
         if (value.empty() && t.code != TOKEN_NAME)
             value = code(text) + ": " + formulalex_token_row(t.code)->description;
-        if (value.empty()) value = code(text) + ": a name defined nowhere in this document and in no keyword list";
+        if (value.empty())
+            value = code(text) + ": a name defined nowhere in this document and in no keyword list";
         break;
     }
     case TOKEN_COLOR:
@@ -65,8 +69,7 @@ json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at
         value = code(text) + ": " + formulalex_token_row(t.code)->description;
         if (t.code == TOKEN_RGB_COLOR) value += " (hex digits " + text.substr(5) + ")";
         break;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
     return {{"contents", {{"kind", markdown ? "markdown" : "plaintext"}, {"value", value}}},
             {"range", Positions(document, encoding).RangeOf(t.offset, t.length)}};

@@ -16,7 +16,8 @@ enum class MarkupKind { kPlainText, kMarkdown };
 MarkupKind HoverFormat(const json &content_format);
 
 // The protocol's Hover at text offset `at`, or null.
-json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at, MarkupKind format);
+json HoverAt(const Document &document, PositionEncoding encoding, std::size_t at,
+             MarkupKind format);
 
 }  // namespace formulalex::lsp
 

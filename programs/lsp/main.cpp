@@ -54,7 +54,9 @@ int main(int argc, char **argv) {
     for (int set = 0; set < 2; ++set) defaults.scan.keywords[set] = common::DefaultKeywords(set);
     lsp::Server server(
         [](const lsp::JsonText &message) {
-            lsp::WriteMessage(message, [](const char *bytes, std::size_t length) { lsp::WriteOutput(bytes, length); });
+            lsp::WriteMessage(message, [](const char *bytes, std::size_t length) {
+                lsp::WriteOutput(bytes, length);
+            });
             lsp::FlushOutput();
         },
         defaults);

@@ -13,7 +13,8 @@ nlohmann::json ParseMessage(const std::string &body, std::string &why) {
     // the body is only scanned.
     const json::parser_callback_t bound = [&](int depth, json::parse_event_t event, json &) {
         if (too_deep || too_many) return false;
-        if (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) {
+        if (event == json::parse_event_t::object_start ||
+            event == json::parse_event_t::array_start) {
             if (depth >= kMostDepth) return !(too_deep = true);
             ++values;
         } else if (event == json::parse_event_t::value) {

@@ -21,15 +21,17 @@ std::string Trim(const std::string &s) {
 
 // Where "Content-Length" (in any case) begins in `s` from `from`, or npos.
 std::size_t FindLength(const std::string &s, std::size_t from) {
-    const auto it = std::search(s.begin() + static_cast<std::ptrdiff_t>(std::min(from, s.size())), s.end(),
-                                kLength, kLength + kLengthSize, [](char a, char b) { return common::LowerCase(a) == b; });
+    const auto it = std::search(s.begin() + static_cast<std::ptrdiff_t>(std::min(from, s.size())),
+                                s.end(), kLength, kLength + kLengthSize,
+                                [](char a, char b) { return common::LowerCase(a) == b; });
     return it == s.end() ? std::string::npos : static_cast<std::size_t>(it - s.begin());
 }
 
 // The end of a header block: a blank line, after CRLF or LF line ends.
 bool EndsBlock(const std::string &h) {
     const std::size_t n = h.size();
-    return n >= 2 && h[n - 1] == '\n' && (h[n - 2] == '\n' || (n >= 3 && h[n - 2] == '\r' && h[n - 3] == '\n'));
+    return n >= 2 && h[n - 1] == '\n' &&
+           (h[n - 2] == '\n' || (n >= 3 && h[n - 2] == '\r' && h[n - 3] == '\n'));
 }
 
 }  // namespace
@@ -108,7 +110,8 @@ bool MessageReader::ReadLength(const std::string &block, std::size_t &length, st
         }
         if (common::LowerCase(Trim(line.substr(0, colon))) != kLength) continue;
         const std::string value = Trim(line.substr(colon + 1));
-        if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos) {
+        if (value.empty() || value.size() > 18 ||
+            value.find_first_not_of("0123456789") != std::string::npos) {
             error = "Content-Length is not a number";
             return false;
         }

@@ -17,8 +17,8 @@ namespace formulalex::lsp {
 class MessageReader {
 public:
     struct Message {
-        bool framed;        // false: `text` says what was wrong with the headers
-        std::string text;   // the body
+        bool framed;       // false: `text` says what was wrong with the headers
+        std::string text;  // the body
     };
     using Take = std::function<void(Message &&)>;
 
@@ -38,8 +38,8 @@ private:
 
     static constexpr std::size_t kMostHeader = 8192;
     std::size_t most_;
-    std::string header_;  // the header block read so far
-    bool resync_ = false;    // skipping to the next "Content-Length"
+    std::string header_;       // the header block read so far
+    bool resync_ = false;      // skipping to the next "Content-Length"
     std::size_t matched_ = 0;  // of its letters, while skipping
     std::string body_;
     std::size_t need_ = 0;  // bytes of the body being read (0: none is)

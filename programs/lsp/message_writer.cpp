@@ -47,7 +47,8 @@ JsonText &JsonText::AddText(std::string text) {
     return *this;
 }
 
-JsonText &JsonText::AddNumbers(std::shared_ptr<const std::string> packed, std::size_t from, std::size_t to) {
+JsonText &JsonText::AddNumbers(std::shared_ptr<const std::string> packed, std::size_t from,
+                               std::size_t to) {
     pieces_.push_back({std::string(), std::move(packed), from, to});
     return *this;
 }
@@ -66,7 +67,8 @@ std::size_t JsonText::Size() const {
             size += piece.text.size();
             continue;
         }
-        for (std::size_t at = piece.from; at < piece.to;) size += Digits(ReadVarint(*piece.packed, at)) + 1;
+        for (std::size_t at = piece.from; at < piece.to;)
+            size += Digits(ReadVarint(*piece.packed, at)) + 1;
         if (piece.to > piece.from) --size;  // no comma before the first
     }
     return size;
@@ -98,7 +100,8 @@ void WriteMessage(const JsonText &body, const Output &output) {
 
 std::string Framed(const JsonText &body) {
     std::string framed;
-    WriteMessage(body, [&framed](const char *bytes, std::size_t length) { framed.append(bytes, length); });
+    WriteMessage(
+        body, [&framed](const char *bytes, std::size_t length) { framed.append(bytes, length); });
     return framed;
 }
 

@@ -36,7 +36,8 @@ public:
     JsonText &AddText(std::string text);
     // The numbers of packed[from, to) (whole numbers), separated by commas:
     // the elements of an array.
-    JsonText &AddNumbers(std::shared_ptr<const std::string> packed, std::size_t from, std::size_t to);
+    JsonText &AddNumbers(std::shared_ptr<const std::string> packed, std::size_t from,
+                         std::size_t to);
     JsonText &Add(JsonText &&more);
 
     // Bytes of the text.

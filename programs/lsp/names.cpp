@@ -16,7 +16,8 @@ std::optional<common::Token> TokenAt(const Document &document, std::size_t at) {
     std::size_t index = tokens.IndexAt(byte);
     if (index == tokens.Count()) --index;
     // At the end of a name, the name before the cursor.
-    if (index > 0 && tokens.At(index).offset == byte && IsNameToken(document, tokens.At(index - 1))) --index;
+    if (index > 0 && tokens.At(index).offset == byte && IsNameToken(document, tokens.At(index - 1)))
+        --index;
     return tokens.At(index);
 }
 
@@ -43,7 +44,8 @@ std::vector<Occurrence> Occurrences(const Document &document, const std::string 
     std::vector<Occurrence> found;
     for (const common::Token &t : document.Tokens()) {
         if (t.length != key.size() || !IsNameToken(document, t)) continue;
-        if (common::UpperCase(bytes.substr(t.offset, t.length)) == key) found.push_back({t, defined.count(t.offset) > 0});
+        if (common::UpperCase(bytes.substr(t.offset, t.length)) == key)
+            found.push_back({t, defined.count(t.offset) > 0});
     }
     return found;
 }

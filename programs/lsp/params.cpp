@@ -22,7 +22,9 @@ const char *Kind(const json &value) {
 
 }  // namespace
 
-void Param::Fail(const std::string &why) const { throw Failure(kInvalidParams, path_ + ": " + why); }
+void Param::Fail(const std::string &why) const {
+    throw Failure(kInvalidParams, path_ + ": " + why);
+}
 
 Param Param::operator[](const char *name) const {
     Param member;
@@ -79,7 +81,8 @@ std::int64_t Param::Integer(std::int64_t least, std::int64_t most) const {
     if (v.is_number_float()) Fail("expected a whole number");
     if (v.is_number_unsigned()) {
         const auto u = v.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(most) || (least > 0 && u < static_cast<std::uint64_t>(least)))
+        if (u > static_cast<std::uint64_t>(most) ||
+            (least > 0 && u < static_cast<std::uint64_t>(least)))
             Fail("expected a number " + range);
         return static_cast<std::int64_t>(u);
     }

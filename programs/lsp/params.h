@@ -60,10 +60,13 @@ public:
     std::string String() const;
     bool Boolean() const;
     // A whole number in [least, most].
-    std::int64_t Integer(std::int64_t least = kLeastInteger, std::int64_t most = kMostInteger) const;
+    std::int64_t Integer(std::int64_t least = kLeastInteger,
+                         std::int64_t most = kMostInteger) const;
     std::size_t Unsigned() const { return static_cast<std::size_t>(Integer(0, kMostInteger)); }
     // The same, or `otherwise` when absent.
-    std::string String(const std::string &otherwise) const { return Absent() ? otherwise : String(); }
+    std::string String(const std::string &otherwise) const {
+        return Absent() ? otherwise : String();
+    }
     std::int64_t Integer(std::int64_t otherwise, std::int64_t least, std::int64_t most) const {
         return Absent() ? otherwise : Integer(least, most);
     }

@@ -25,7 +25,8 @@ void LineIndex::Build(const std::string &text) {
         if (StartsLine(text, at)) starts_.push_back(at);
 }
 
-void LineIndex::Update(const std::string &text, std::size_t from, std::size_t removed, std::size_t added) {
+void LineIndex::Update(const std::string &text, std::size_t from, std::size_t removed,
+                       std::size_t added) {
     // A start at `at` depends on the bytes at at - 1 and at: those from
     // `from` to `from + removed` in the old text are decided by the edit,
     // those from `from` to `from + added` in the new one are found again.
@@ -36,12 +37,14 @@ void LineIndex::Update(const std::string &text, std::size_t from, std::size_t re
     for (std::size_t at = low; at <= from + added; ++at)
         if (StartsLine(text, at)) found.push_back(at);
     for (auto it = after; it != starts_.end(); ++it) *it = *it - removed + added;
-    Splice(starts_, static_cast<std::size_t>(first - starts_.begin()), static_cast<std::size_t>(after - starts_.begin()),
-           found.begin(), found.end());
+    Splice(starts_, static_cast<std::size_t>(first - starts_.begin()),
+           static_cast<std::size_t>(after - starts_.begin()), found.begin(), found.end());
 }
 
 std::size_t LineIndex::LineOf(std::size_t offset) const {
-    return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin()) - 1;
+    return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
+                                    starts_.begin()) -
+           1;
 }
 
 std::size_t LineIndex::ContentEnd(const std::string &text, std::size_t line) const {
@@ -66,12 +69,14 @@ std::size_t UnitsOfChar(std::size_t utf8_length, PositionEncoding encoding) {
 std::size_t CharLength(const std::string &text, std::size_t at) {
     const std::size_t lead = Utf8Length(static_cast<unsigned char>(text[at]));
     std::size_t length = 1;
-    while (length < lead && at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+    while (length < lead && at + length < text.size() &&
+           (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
         ++length;
     return length;
 }
 
-std::size_t Units(const std::string &text, std::size_t from, std::size_t to, PositionEncoding encoding) {
+std::size_t Units(const std::string &text, std::size_t from, std::size_t to,
+                  PositionEncoding encoding) {
     if (encoding == PositionEncoding::kUtf8) return to - from;
     std::size_t units = 0;
     for (std::size_t i = from, len; i < to; i += len) {
@@ -95,7 +100,8 @@ std::size_t OffsetOf(const std::string &text, const LineIndex &lines, const Posi
     return i;
 }
 
-Position PositionOf(const std::string &text, const LineIndex &lines, std::size_t offset, PositionEncoding encoding) {
+Position PositionOf(const std::string &text, const LineIndex &lines, std::size_t offset,
+                    PositionEncoding encoding) {
     offset = std::min(offset, text.size());
     Position p;
     p.line = lines.LineOf(offset);

@@ -47,7 +47,8 @@ std::size_t UnitsOfChar(std::size_t utf8_length, PositionEncoding encoding);
 std::size_t CharLength(const std::string &text, std::size_t at);
 
 // Units of text[from, to), both character boundaries.
-std::size_t Units(const std::string &text, std::size_t from, std::size_t to, PositionEncoding encoding);
+std::size_t Units(const std::string &text, std::size_t from, std::size_t to,
+                  PositionEncoding encoding);
 
 // The offset of a position.  A character past the line's end means the
 // end of the line, a line past the last the end of the text, and a
@@ -58,7 +59,8 @@ std::size_t OffsetOf(const std::string &text, const LineIndex &lines, const Posi
 
 // The position of the character that holds text[offset]: an offset inside a
 // character is taken to that character's start.
-Position PositionOf(const std::string &text, const LineIndex &lines, std::size_t offset, PositionEncoding encoding);
+Position PositionOf(const std::string &text, const LineIndex &lines, std::size_t offset,
+                    PositionEncoding encoding);
 
 }  // namespace formulalex::lsp
 

@@ -23,7 +23,8 @@ std::size_t Positions::Walk(std::size_t text) {
         last_.character = 0;
         last_text_ = lines.Start(line);
     }
-    for (std::size_t len; last_text_ < text && last_text_ + (len = CharLength(t, last_text_)) <= text;) {
+    for (std::size_t len;
+         last_text_ < text && last_text_ + (len = CharLength(t, last_text_)) <= text;) {
         last_.character += UnitsOfChar(len, encoding_);
         last_text_ += len;
     }
@@ -46,8 +47,12 @@ json Positions::RangeOf(std::size_t byte, std::size_t length) {
     return RangeJson(start, length == 0 ? start : AfterByte(byte + length));
 }
 
-json ToJson(const Position &position) { return {{"line", position.line}, {"character", position.character}}; }
+json ToJson(const Position &position) {
+    return {{"line", position.line}, {"character", position.character}};
+}
 
-json RangeJson(const Position &start, const Position &end) { return {{"start", ToJson(start)}, {"end", ToJson(end)}}; }
+json RangeJson(const Position &start, const Position &end) {
+    return {{"start", ToJson(start)}, {"end", ToJson(end)}};
+}
 
 }  // namespace formulalex::lsp

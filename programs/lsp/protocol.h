@@ -23,7 +23,8 @@ using nlohmann::json;
 // holds its last, so two tokens inside one character share its range.
 class Positions {
 public:
-    Positions(const Document &document, PositionEncoding encoding) : document_(document), encoding_(encoding) {}
+    Positions(const Document &document, PositionEncoding encoding)
+        : document_(document), encoding_(encoding) {}
     // The start of the character that holds byte `byte`.
     Position AtByte(std::size_t byte) { return AtText(TextOffset(byte)); }
     // The end of a range of bytes that ends at `byte`: after the character

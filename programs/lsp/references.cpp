@@ -6,15 +6,16 @@
 
 namespace formulalex::lsp {
 
-json ReferencesAt(const Document &document, PositionEncoding encoding, const std::string &uri, std::size_t at,
-                  bool include_declaration) {
+json ReferencesAt(const Document &document, PositionEncoding encoding, const std::string &uri,
+                  std::size_t at, bool include_declaration) {
     json out = json::array();
     const std::optional<common::Token> name = NameAt(document, at);
     if (!name) return out;
     Positions positions(document, encoding);
     for (const Occurrence &o : Occurrences(document, NameKey(document, *name)))
         if (include_declaration || !o.definition)
-            out.push_back({{"uri", uri}, {"range", positions.RangeOf(o.token.offset, o.token.length)}});
+            out.push_back(
+                {{"uri", uri}, {"range", positions.RangeOf(o.token.offset, o.token.length)}});
     return out;
 }
 

@@ -12,8 +12,8 @@ namespace formulalex::lsp {
 
 // The protocol's Location[] of the name at text offset `at` of the
 // document `uri` (empty when the cursor is on no name).
-json ReferencesAt(const Document &document, PositionEncoding encoding, const std::string &uri, std::size_t at,
-                  bool include_declaration);
+json ReferencesAt(const Document &document, PositionEncoding encoding, const std::string &uri,
+                  std::size_t at, bool include_declaration);
 
 }  // namespace formulalex::lsp
 

@@ -15,12 +15,13 @@ namespace formulalex::lsp {
 // The protocol's answer to prepareRename at text offset `at`: the name's
 // range and its text; null, with the reason in `refusal`, when the name
 // there cannot be renamed.
-json PrepareRename(const Document &document, PositionEncoding encoding, std::size_t at, std::string &refusal);
+json PrepareRename(const Document &document, PositionEncoding encoding, std::size_t at,
+                   std::string &refusal);
 
 // The WorkspaceEdit that renames the name at `at` of the document `uri` to
 // `new_name`; null, with the reason in `refusal`, when it is refused.
-json Rename(const Document &document, PositionEncoding encoding, const std::string &uri, std::size_t at,
-            const std::string &new_name, std::string &refusal);
+json Rename(const Document &document, PositionEncoding encoding, const std::string &uri,
+            std::size_t at, const std::string &new_name, std::string &refusal);
 
 }  // namespace formulalex::lsp
 

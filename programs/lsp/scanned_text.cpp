@@ -28,7 +28,8 @@ std::size_t ChunkEnd(const std::string &bytes, std::size_t offset, std::size_t m
 void ScannedText::Run::Add(std::size_t length, int code) {
     codes.push_back(static_cast<std::uint8_t>(code));
     if (length >= kEscaped) {
-        long_lengths.push_back({static_cast<std::uint32_t>(lengths.size()), static_cast<std::uint32_t>(length)});
+        long_lengths.push_back(
+            {static_cast<std::uint32_t>(lengths.size()), static_cast<std::uint32_t>(length)});
         lengths.push_back(kEscaped);
     } else {
         lengths.push_back(static_cast<std::uint8_t>(length));
@@ -47,7 +48,8 @@ void ScannedText::ScanAll(const std::string &bytes, common::Scanner &scanner) {
     Run run;
     ScanFrom(bytes, 0, bytes.size(), scanner, run);
     // The run grew by doubling: the store keeps only what it holds.
-    codes_ = std::move(run.codes), lengths_ = std::move(run.lengths), long_lengths_ = std::move(run.long_lengths);
+    codes_ = std::move(run.codes), lengths_ = std::move(run.lengths),
+    long_lengths_ = std::move(run.long_lengths);
     codes_.shrink_to_fit(), lengths_.shrink_to_fit(), long_lengths_.shrink_to_fit();
     bases_.clear();
     RebaseAfter(0);
@@ -78,7 +80,8 @@ void ScannedText::RebaseAfter(std::size_t block) {
         const std::size_t first = (b - 1) * kBlock, last = b * kBlock;
         std::uint32_t sum = 0;
         for (std::size_t i = first; i < last; ++i) sum += lengths_[i];
-        for (; l < long_lengths_.size() && long_lengths_[l].index < last; ++l) sum += long_lengths_[l].length - kEscaped;
+        for (; l < long_lengths_.size() && long_lengths_[l].index < last; ++l)
+            sum += long_lengths_[l].length - kEscaped;
         bases_[b] = bases_[b - 1] + sum;
     }
 }
@@ -94,7 +97,9 @@ ScannedText::Cursor ScannedText::From(std::size_t i) const {
 ScannedText::Cursor ScannedText::CursorAt(std::size_t offset) const {
     if (Count() == 0) return end();
     const std::size_t block =
-        static_cast<std::size_t>(std::upper_bound(bases_.begin(), bases_.end(), offset) - bases_.begin()) - 1;
+        static_cast<std::size_t>(std::upper_bound(bases_.begin(), bases_.end(), offset) -
+                                 bases_.begin()) -
+        1;
     Cursor c = From(block * kBlock);
     for (Cursor next = c; (++next).index_ < Count() && next.offset_ <= offset;) c = next;
     return c;
@@ -118,10 +123,14 @@ std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, st
                     // would walk the rest of the line again for every token.
                     const void *lf = std::memchr(bytes.data() + piece, '\n', finish - piece);
                     const std::size_t piece_end =
-                        lf == nullptr ? finish : static_cast<std::size_t>(static_cast<const char *>(lf) - bytes.data()) + 1;
+                        lf == nullptr ? finish
+                                      : static_cast<std::size_t>(static_cast<const char *>(lf) -
+                                                                 bytes.data()) +
+                                            1;
                     run.Add(piece_end - piece, t.code);
                     if (bytes[piece_end - 1] == '\n' && line + 1 < states_.size()) {
-                        const std::uint8_t state = t.code == TOKEN_COMMENT ? FORMULALEX_IN_COMMENT : FORMULALEX_INITIAL;
+                        const std::uint8_t state =
+                            t.code == TOKEN_COMMENT ? FORMULALEX_IN_COMMENT : FORMULALEX_INITIAL;
                         ++line;
                         if (piece_end > settled && states_[line] == state) {
                             stopped = true, stop = piece_end;
@@ -141,10 +150,11 @@ std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, st
     return bytes.size();
 }
 
-void ScannedText::Update(const std::string &bytes, std::size_t from, std::size_t removed, std::size_t added,
-                         common::Scanner &scanner) {
+void ScannedText::Update(const std::string &bytes, std::size_t from, std::size_t removed,
+                         std::size_t added, common::Scanner &scanner) {
     if (bytes.size() > UINT32_MAX) throw std::length_error("document too large");
-    const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(added) - static_cast<std::ptrdiff_t>(removed);
+    const std::ptrdiff_t delta =
+        static_cast<std::ptrdiff_t>(added) - static_cast<std::ptrdiff_t>(removed);
     // The line starts: those after a removed line feed go, those after an
     // added one come, the later ones move.
     const auto first_gone = std::upper_bound(line_starts_.begin(), line_starts_.end(), from);
@@ -154,7 +164,8 @@ void ScannedText::Update(const std::string &bytes, std::size_t from, std::size_t
     std::vector<std::uint32_t> new_starts;
     for (std::size_t i = from; i < from + added; ++i)
         if (bytes[i] == '\n') new_starts.push_back(static_cast<std::uint32_t>(i + 1));
-    for (auto it = after_gone; it != line_starts_.end(); ++it) *it = static_cast<std::uint32_t>(*it + delta);
+    for (auto it = after_gone; it != line_starts_.end(); ++it)
+        *it = static_cast<std::uint32_t>(*it + delta);
     const std::vector<std::uint8_t> unknown(new_starts.size(), kUnknown);
     Splice(states_, line + 1, kept, unknown.begin(), unknown.end());
     Splice(line_starts_, line + 1, kept, new_starts.begin(), new_starts.end());
@@ -164,15 +175,18 @@ void ScannedText::Update(const std::string &bytes, std::size_t from, std::size_t
     const std::size_t start = line_starts_[line];
     Run run;
     const std::size_t stop = ScanFrom(bytes, line, from + added, scanner, run);
-    const std::size_t old_stop = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(stop) - delta);
+    const std::size_t old_stop =
+        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(stop) - delta);
     // The first token at or after an offset of the text before the edit.
     const auto first_from = [this](std::size_t offset) {
         const Cursor c = CursorAt(offset);
         return c.Index() < Count() && c.Offset() < offset ? c.Index() + 1 : c.Index();
     };
-    const std::size_t i = first_from(start), j = stop == bytes.size() ? Count() : first_from(old_stop);
+    const std::size_t i = first_from(start),
+                      j = stop == bytes.size() ? Count() : first_from(old_stop);
     const std::size_t low = LongIndex(i), high = LongIndex(j);
-    const std::ptrdiff_t moved = static_cast<std::ptrdiff_t>(run.codes.size()) - static_cast<std::ptrdiff_t>(j - i);
+    const std::ptrdiff_t moved =
+        static_cast<std::ptrdiff_t>(run.codes.size()) - static_cast<std::ptrdiff_t>(j - i);
     for (std::size_t l = high; l < long_lengths_.size(); ++l)
         long_lengths_[l].index = static_cast<std::uint32_t>(long_lengths_[l].index + moved);
     for (LongLength &l : run.long_lengths) l.index = static_cast<std::uint32_t>(l.index + i);

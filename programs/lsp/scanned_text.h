@@ -39,7 +39,8 @@ public:
             return {offset_, text_->LengthOf(index_, long_), text_->codes_[index_]};
         }
         Cursor &operator++() {
-            if (text_->lengths_[index_] == kEscaped) offset_ += text_->long_lengths_[long_++].length;
+            if (text_->lengths_[index_] == kEscaped)
+                offset_ += text_->long_lengths_[long_++].length;
             else offset_ += text_->lengths_[index_];
             ++index_;
             return *this;
@@ -51,7 +52,8 @@ public:
 
     private:
         friend class ScannedText;
-        Cursor(const ScannedText *text, std::size_t index, std::size_t offset, std::size_t long_index)
+        Cursor(const ScannedText *text, std::size_t index, std::size_t offset,
+               std::size_t long_index)
             : text_(text), index_(index), offset_(offset), long_(long_index) {}
         const ScannedText *text_;
         std::size_t index_, offset_;
@@ -106,11 +108,11 @@ private:
                          common::Scanner &scanner, Run &run);
 
     std::vector<std::uint8_t> codes_, lengths_;  // per token
-    std::vector<LongLength> long_lengths_;       // of the tokens whose length byte is kEscaped, in order
-    std::vector<std::uint32_t> bases_;           // the offset of token b * kBlock
+    std::vector<LongLength> long_lengths_;  // of the tokens whose length byte is kEscaped, in order
+    std::vector<std::uint32_t> bases_;      // the offset of token b * kBlock
     std::size_t size_ = 0;
     std::vector<std::uint32_t> line_starts_{0};  // after each line feed
-    std::vector<std::uint8_t> states_{0};        // FORMULALEX_INITIAL or FORMULALEX_IN_COMMENT there
+    std::vector<std::uint8_t> states_{0};  // FORMULALEX_INITIAL or FORMULALEX_IN_COMMENT there
     std::size_t last_scanned_ = 0;
 };
 

@@ -11,10 +11,24 @@ namespace formulalex::lsp {
 
 namespace {
 
-const char *const kTypes[] = {"variable", "function", "enumMember", "macro",  "property", "modifier",
-                              "number",   "operator", "comment",    "keyword", "string"};
+const char *const kTypes[] = {"variable", "function", "enumMember", "macro",
+                              "property", "modifier", "number",     "operator",
+                              "comment",  "keyword",  "string"};
 const char *const kModifiers[] = {"defaultLibrary", "deprecated"};
-enum Type { kVariable, kFunction, kEnumMember, kMacro, kProperty, kModifier, kNumber, kOperator, kComment, kKeyword, kString, kNone };
+enum Type {
+    kVariable,
+    kFunction,
+    kEnumMember,
+    kMacro,
+    kProperty,
+    kModifier,
+    kNumber,
+    kOperator,
+    kComment,
+    kKeyword,
+    kString,
+    kNone
+};
 enum Modifier { kDefaultLibrary = 1, kDeprecated = 2 };
 
 struct Kind {
@@ -44,7 +58,8 @@ constexpr Kind kKinds[] = {
     {TOKEN_NEWLINE, kNone, 0},
     {TOKEN_INVALID, kOperator, kDeprecated},
 };
-static_assert(sizeof kKinds / sizeof kKinds[0] == FORMULALEX_TOKEN_COUNT, "a type for every token code");
+static_assert(sizeof kKinds / sizeof kKinds[0] == FORMULALEX_TOKEN_COUNT,
+              "a type for every token code");
 
 constexpr bool InCodeOrder() {
     for (int i = 0; i < FORMULALEX_TOKEN_COUNT; ++i)
@@ -59,9 +74,11 @@ public:
     Encoder(std::string &packed) : packed_(packed) {}
     void Add(const Position &start, std::size_t length, const Kind &kind) {
         const std::size_t delta_line = start.line - line_;
-        const std::size_t delta_start = delta_line == 0 ? start.character - character_ : start.character;
-        for (const std::size_t n : {delta_line, delta_start, length, static_cast<std::size_t>(kind.type),
-                                    static_cast<std::size_t>(kind.modifiers)})
+        const std::size_t delta_start =
+            delta_line == 0 ? start.character - character_ : start.character;
+        for (const std::size_t n :
+             {delta_line, delta_start, length, static_cast<std::size_t>(kind.type),
+              static_cast<std::size_t>(kind.modifiers)})
             AppendVarint(static_cast<std::uint32_t>(n), packed_);
         line_ = start.line, character_ = start.character;
     }
@@ -76,12 +93,13 @@ bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 }  // namespace
 
 json SemanticLegend() {
-    return {{"tokenTypes", std::vector<std::string>(std::begin(kTypes), std::end(kTypes))},
-            {"tokenModifiers", std::vector<std::string>(std::begin(kModifiers), std::end(kModifiers))}};
+    return {
+        {"tokenTypes", std::vector<std::string>(std::begin(kTypes), std::end(kTypes))},
+        {"tokenModifiers", std::vector<std::string>(std::begin(kModifiers), std::end(kModifiers))}};
 }
 
-std::string SemanticData(const Document &document, PositionEncoding encoding, bool multiline, std::size_t from,
-                         std::size_t to) {
+std::string SemanticData(const Document &document, PositionEncoding encoding, bool multiline,
+                         std::size_t from, std::size_t to) {
     Positions positions(document, encoding);
     const std::string &text = document.Text();
     const LineIndex &lines = document.Lines();
@@ -92,7 +110,8 @@ std::string SemanticData(const Document &document, PositionEncoding encoding, bo
     // semantic tokens or more (blanks are among them, and a brace comment
     // is cut per line there too), so the string seldom has to grow.
     std::string data;
-    data.reserve(5 * (std::max(first.Index(), tokens.IndexAt(document.ByteOffset(to))) + 1 - first.Index()));
+    data.reserve(
+        5 * (std::max(first.Index(), tokens.IndexAt(document.ByteOffset(to))) + 1 - first.Index()));
     Encoder encoder(data);
     std::size_t sent = 0;  // where the last token sent ends (text offset)
     for (ScannedText::Cursor it = first; it != tokens.end(); ++it) {
@@ -100,7 +119,8 @@ std::string SemanticData(const Document &document, PositionEncoding encoding, bo
         const Kind &kind = kKinds[token.code];
         if (kind.type == kNone) continue;
         // A multiline client takes a brace comment's pieces as one token.
-        while (multiline && token.code == TOKEN_COMMENT && document.Bytes()[token.offset + token.length - 1] == '\n') {
+        while (multiline && token.code == TOKEN_COMMENT &&
+               document.Bytes()[token.offset + token.length - 1] == '\n') {
             ScannedText::Cursor next = it;
             if (++next == tokens.end() || (*next).code != TOKEN_COMMENT) break;
             token.length += (*next).length;
@@ -119,7 +139,8 @@ std::string SemanticData(const Document &document, PositionEncoding encoding, bo
             encoder.Add(positions.AtText(start), Units(text, start, end, encoding), kind);
             continue;
         }
-        for (std::size_t line = lines.LineOf(start); line < lines.Count() && lines.Start(line) < end; ++line) {
+        for (std::size_t line = lines.LineOf(start);
+             line < lines.Count() && lines.Start(line) < end; ++line) {
             const std::size_t a = std::max(start, lines.Start(line));
             const std::size_t b = std::min(end, lines.ContentEnd(text, line));
             if (b > a) encoder.Add(positions.AtText(a), Units(text, a, b, encoding), kind);
@@ -134,7 +155,9 @@ SemanticEdit EditBetween(const std::string &before, const std::string &after) {
     // both begin with.
     const std::size_t shorter = std::min(before.size(), after.size());
     const std::size_t differ = static_cast<std::size_t>(
-        std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(shorter), after.begin()).first -
+        std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(shorter),
+                      after.begin())
+            .first -
         before.begin());
     SemanticEdit edit;
     std::size_t front = 0;  // their bytes
@@ -143,16 +166,20 @@ SemanticEdit EditBetween(const std::string &before, const std::string &after) {
     // The bytes both end with, in neither string inside those numbers.  The
     // numbers both end with start among them, where a number starts in both.
     std::size_t back = 0;
-    while (back < shorter - front && before[before.size() - 1 - back] == after[after.size() - 1 - back]) ++back;
+    while (back < shorter - front &&
+           before[before.size() - 1 - back] == after[after.size() - 1 - back])
+        ++back;
     std::size_t b = before.size() - back, a = after.size() - back;
-    const auto starts = [](const std::string &s, std::size_t at) { return at == 0 || EndsVarint(s[at - 1]); };
+    const auto starts = [](const std::string &s, std::size_t at) {
+        return at == 0 || EndsVarint(s[at - 1]);
+    };
     if (!starts(before, b) || !starts(after, a)) {
         while (!EndsVarint(before[b])) ++b, ++a;
         ++b, ++a;
     }
-    edit.delete_count =
-        static_cast<std::size_t>(std::count_if(before.begin() + static_cast<std::ptrdiff_t>(front),
-                                               before.begin() + static_cast<std::ptrdiff_t>(b), EndsVarint));
+    edit.delete_count = static_cast<std::size_t>(
+        std::count_if(before.begin() + static_cast<std::ptrdiff_t>(front),
+                      before.begin() + static_cast<std::ptrdiff_t>(b), EndsVarint));
     edit.from = front, edit.to = a;
     return edit;
 }

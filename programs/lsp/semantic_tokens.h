@@ -19,8 +19,8 @@ json SemanticLegend();
 // and start before `to`, packed as varints (varints.h): five numbers a
 // token, a byte or two each.  Unless `multiline`, a token that spans lines
 // is cut into one token per line.
-std::string SemanticData(const Document &document, PositionEncoding encoding, bool multiline, std::size_t from,
-                         std::size_t to);
+std::string SemanticData(const Document &document, PositionEncoding encoding, bool multiline,
+                         std::size_t from, std::size_t to);
 
 // The one edit that turns the numbers of `before` into those of `after`
 // (both packed): the numbers both begin with are kept, and then, of what

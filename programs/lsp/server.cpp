@@ -40,7 +40,8 @@ const json &Capability(const json &capabilities, std::initializer_list<const cha
 
 }  // namespace
 
-Server::Server(Send send, DocumentSettings defaults) : send_(std::move(send)), settings_(std::move(defaults)) {}
+Server::Server(Send send, DocumentSettings defaults)
+    : send_(std::move(send)), settings_(std::move(defaults)) {}
 
 void Server::SendError(const json &id, int code, const std::string &message) {
     SendJson({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
@@ -72,7 +73,8 @@ void Server::Handle(json &&message) {
         }
         const auto method = message.find("method");
         if (method == message.end()) {
-            if (id && (message.contains("result") || message.contains("error"))) return;  // a response
+            if (id && (message.contains("result") || message.contains("error")))
+                return;  // a response
             return SendError(id ? *id : json(), kInvalidRequest, "no method");
         }
         // Params that are null are no params: some clients send null for
@@ -83,7 +85,8 @@ void Server::Handle(json &&message) {
         const auto version = message.find("jsonrpc");
         if (!method->is_string() || version == message.end() || *version != "2.0" ||
             !(p.is_null() || p.is_object() || p.is_array()))
-            return SendError(id ? *id : json(), kInvalidRequest, "not a JSON-RPC 2.0 request or notification");
+            return SendError(id ? *id : json(), kInvalidRequest,
+                             "not a JSON-RPC 2.0 request or notification");
         if (id) Request(*id, method->get_ref<const std::string &>(), p);
         else Notification(method->get_ref<const std::string &>(), p);
     } catch (const std::bad_alloc &) {
@@ -103,7 +106,9 @@ void Server::Unexpected(const json *id, const std::string &why) noexcept {
 }
 
 void Server::Log(const std::string &message) {
-    SendJson({{"jsonrpc", "2.0"}, {"method", "window/logMessage"}, {"params", {{"type", 1}, {"message", message}}}});
+    SendJson({{"jsonrpc", "2.0"},
+              {"method", "window/logMessage"},
+              {"params", {{"type", 1}, {"message", message}}}});
 }
 
 const std::map<std::string, Server::Handler> &Server::Handlers() {
@@ -133,8 +138,13 @@ std::vector<std::string> Server::RequestMethods() {
 }
 
 std::vector<std::string> Server::NotificationMethods() {
-    return {"initialized",         "exit", "$/cancelRequest", "textDocument/didOpen", "textDocument/didChange",
-            "textDocument/didClose", "workspace/didChangeConfiguration"};
+    return {"initialized",
+            "exit",
+            "$/cancelRequest",
+            "textDocument/didOpen",
+            "textDocument/didChange",
+            "textDocument/didClose",
+            "workspace/didChangeConfiguration"};
 }
 
 void Server::Request(const json &id, const std::string &method, Params params) {
@@ -147,7 +157,8 @@ void Server::Request(const json &id, const std::string &method, Params params) {
     } forget{cancelled_, Dump(id)};
     const auto cancelled = [&] { return cancelled_.count(forget.key) > 0; };
     if (cancelled()) return SendError(id, kRequestCancelled, "cancelled");
-    if (!initialized_ && method != "initialize") return SendError(id, kServerNotInitialized, "not initialized");
+    if (!initialized_ && method != "initialize")
+        return SendError(id, kServerNotInitialized, "not initialized");
     if (shut_down_) return SendError(id, kInvalidRequest, "the server is shut down");
     const auto &handlers = Handlers();
     JsonText result;
@@ -161,7 +172,8 @@ void Server::Request(const json &id, const std::string &method, Params params) {
             result = JsonText(nullptr);
         } else {
             const auto it = handlers.find(method);
-            if (it == handlers.end()) return SendError(id, kMethodNotFound, "no such method: " + method);
+            if (it == handlers.end())
+                return SendError(id, kMethodNotFound, "no such method: " + method);
             result = (this->*it->second)(params);
         }
     } catch (const Failure &e) {
@@ -178,7 +190,9 @@ void Server::Request(const json &id, const std::string &method, Params params) {
     // The result goes into the response as its text stands: pieces of
     // packed tokens are turned into numbers only as it is written.
     JsonText response;
-    response.AddText("{\"jsonrpc\":\"2.0\",\"id\":" + Dump(id) + ",\"result\":").Add(std::move(result)).AddText("}");
+    response.AddText("{\"jsonrpc\":\"2.0\",\"id\":" + Dump(id) + ",\"result\":")
+        .Add(std::move(result))
+        .AddText("}");
     send_(response);
 }
 
@@ -194,7 +208,8 @@ void Server::Notification(const std::string &method, json &params) {
         if (method == "textDocument/didOpen") DidOpen(params);
         else if (method == "textDocument/didChange") DidChange(params);
         else if (method == "textDocument/didClose") DidClose(params);
-        else if (method == "workspace/didChangeConfiguration") Configure(InParams(params)["settings"]);
+        else if (method == "workspace/didChangeConfiguration")
+            Configure(InParams(params)["settings"]);
     } catch (const json::exception &) {
         Log(method + ": params: a member is missing or of the wrong kind");
     } catch (const std::bad_alloc &) {
@@ -220,31 +235,38 @@ JsonText Server::Initialize(Params params) {
     DocumentSettings settings = settings_;
     std::string error;
     const Param options = p["initializationOptions"];
-    if (!options.Absent() && !ApplySettings(options.Value(), settings, error)) throw Failure(kInvalidParams, error);
+    if (!options.Absent() && !ApplySettings(options.Value(), settings, error))
+        throw Failure(kInvalidParams, error);
     encoding_ = encoding;
     settings_ = std::move(settings);
-    multiline_tokens_ = Capability(capabilities, {"textDocument", "semanticTokens", "multilineTokenSupport"}) == true;
-    refresh_tokens_ = Capability(capabilities, {"workspace", "semanticTokens", "refreshSupport"}) == true;
+    multiline_tokens_ = Capability(capabilities, {"textDocument", "semanticTokens",
+                                                  "multilineTokenSupport"}) == true;
+    refresh_tokens_ =
+        Capability(capabilities, {"workspace", "semanticTokens", "refreshSupport"}) == true;
     // Only `full: {delta: true}` says the client sends deltas; without
     // them the tokens sent are not kept.
-    token_deltas_ = Capability(capabilities, {"textDocument", "semanticTokens", "requests", "full", "delta"}) == true;
-    hover_format_ = HoverFormat(Capability(capabilities, {"textDocument", "hover", "contentFormat"}));
+    token_deltas_ = Capability(capabilities, {"textDocument", "semanticTokens", "requests", "full",
+                                              "delta"}) == true;
+    hover_format_ =
+        HoverFormat(Capability(capabilities, {"textDocument", "hover", "contentFormat"}));
     initialized_ = true;
-    return JsonText(json{
-        {"capabilities",
-         {{"positionEncoding", encoding_ == PositionEncoding::kUtf8 ? "utf-8" : "utf-16"},
-          {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
-          {"semanticTokensProvider", {{"legend", SemanticLegend()}, {"range", true}, {"full", {{"delta", true}}}}},
-          {"diagnosticProvider", {{"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
-          {"foldingRangeProvider", true},
-          {"documentSymbolProvider", true},
-          {"completionProvider", {{"resolveProvider", false}}},
-          {"hoverProvider", true},
-          {"definitionProvider", true},
-          {"referencesProvider", true},
-          {"documentHighlightProvider", true},
-          {"renameProvider", {{"prepareProvider", true}}}}},
-        {"serverInfo", {{"name", "formulalex-lsp"}, {"version", FORMULALEX_VERSION}}}});
+    return JsonText(
+        json{{"capabilities",
+              {{"positionEncoding", encoding_ == PositionEncoding::kUtf8 ? "utf-8" : "utf-16"},
+               {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
+               {"semanticTokensProvider",
+                {{"legend", SemanticLegend()}, {"range", true}, {"full", {{"delta", true}}}}},
+               {"diagnosticProvider",
+                {{"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
+               {"foldingRangeProvider", true},
+               {"documentSymbolProvider", true},
+               {"completionProvider", {{"resolveProvider", false}}},
+               {"hoverProvider", true},
+               {"definitionProvider", true},
+               {"referencesProvider", true},
+               {"documentHighlightProvider", true},
+               {"renameProvider", {{"prepareProvider", true}}}}},
+             {"serverInfo", {{"name", "formulalex-lsp"}, {"version", FORMULALEX_VERSION}}}});
 }
 
 Server::Open &Server::Find(Params params) {
@@ -256,8 +278,12 @@ Server::Open &Server::Find(Params params) {
 
 void Server::Publish(const std::string &uri, const Open &open) {
     JsonText message;
-    message.AddText("{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"uri\":" +
-                    Dump(uri) + ",\"version\":" + std::to_string(open.document.version) + ",\"diagnostics\":")
+    message
+        .AddText(
+            "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/"
+            "publishDiagnostics\",\"params\":{\"uri\":" +
+            Dump(uri) + ",\"version\":" + std::to_string(open.document.version) +
+            ",\"diagnostics\":")
         .Add(Diagnostics(open.document, encoding_, settings_.max_diagnostics))
         .AddText("}}");
     send_(message);
@@ -272,7 +298,8 @@ void Server::DidOpen(json &params) {
     // a large document is then not held twice while it is scanned.
     std::string text = std::move(params["textDocument"]["text"].get_ref<std::string &>());
     documents_.erase(uri);
-    Open &open = documents_.emplace(uri, Open{Document(std::move(text), settings_), "", {}}).first->second;
+    Open &open =
+        documents_.emplace(uri, Open{Document(std::move(text), settings_), "", {}}).first->second;
     open.document.version = version;
     Publish(uri, open);
 }
@@ -282,7 +309,8 @@ void Server::DidChange(Params params) {
     Document &document = open.document;
     const Param p = InParams(params);
     const Param version_of = p["textDocument"]["version"];
-    const int version = static_cast<int>(version_of.Integer(document.version, kLeastInteger, kMostInteger));
+    const int version =
+        static_cast<int>(version_of.Integer(document.version, kLeastInteger, kMostInteger));
     const std::size_t count = p["contentChanges"].Array().size();
     for (std::size_t i = 0; i < count; ++i) {
         const Param change = p["contentChanges"].At(i);
@@ -310,15 +338,17 @@ void Server::DidClose(Params params) {
 }
 
 void Server::ShowMessage(int type, const std::string &message) {
-    SendJson(
-        {{"jsonrpc", "2.0"}, {"method", "window/showMessage"}, {"params", {{"type", type}, {"message", message}}}});
+    SendJson({{"jsonrpc", "2.0"},
+              {"method", "window/showMessage"},
+              {"params", {{"type", type}, {"message", message}}}});
 }
 
 void Server::Configure(const Param &settings) {
     std::string error;
     if (!settings.Absent() && !ApplySettings(settings.Value(), settings_, error)) {
         // Shown to the user once, however often the client sends it again.
-        if (error != shown_error_) ShowMessage(1, "formulalex-lsp: " + error + "; the settings are left as they were");
+        if (error != shown_error_)
+            ShowMessage(1, "formulalex-lsp: " + error + "; the settings are left as they were");
         shown_error_ = error;
         throw std::invalid_argument(error);
     }
@@ -328,7 +358,9 @@ void Server::Configure(const Param &settings) {
         Publish(uri, open);
     }
     if (refresh_tokens_)
-        SendJson({{"jsonrpc", "2.0"}, {"id", "refresh"}, {"method", "workspace/semanticTokens/refresh"}});
+        SendJson({{"jsonrpc", "2.0"},
+                  {"id", "refresh"},
+                  {"method", "workspace/semanticTokens/refresh"}});
 }
 
 const std::string &Server::Keep(Open &open, std::shared_ptr<const std::string> data) {
@@ -361,8 +393,8 @@ JsonText Server::SemanticTokensDelta(Params params) {
     result.AddText("{\"resultId\":" + Dump(Keep(open, data)) + ",\"edits\":[");
     if (edit.delete_count > 0 || edit.to > edit.from)
         result
-            .AddText("{\"start\":" + std::to_string(edit.start) + ",\"deleteCount\":" +
-                     std::to_string(edit.delete_count) + ",\"data\":[")
+            .AddText("{\"start\":" + std::to_string(edit.start) +
+                     ",\"deleteCount\":" + std::to_string(edit.delete_count) + ",\"data\":[")
             .AddNumbers(data, edit.from, edit.to)
             .AddText("]}");
     result.AddText("]}");
@@ -373,9 +405,9 @@ JsonText Server::SemanticTokensRange(Params params) {
     const Open &open = Find(params);
     const Positions positions(open.document, encoding_);
     const Param range = InParams(params)["range"];
-    auto data = std::make_shared<const std::string>(SemanticData(open.document, encoding_, multiline_tokens_,
-                                                                 positions.TextOffsetOf(range["start"]),
-                                                                 positions.TextOffsetOf(range["end"])));
+    auto data = std::make_shared<const std::string>(
+        SemanticData(open.document, encoding_, multiline_tokens_,
+                     positions.TextOffsetOf(range["start"]), positions.TextOffsetOf(range["end"])));
     JsonText result;
     result.AddText("{\"data\":[").AddNumbers(data, 0, data->size()).AddText("]}");
     return result;
@@ -389,9 +421,13 @@ JsonText Server::Diagnostic(Params params) {
     return result;
 }
 
-JsonText Server::FoldingRange(Params params) { return JsonText(FoldingRanges(Find(params).document, encoding_)); }
+JsonText Server::FoldingRange(Params params) {
+    return JsonText(FoldingRanges(Find(params).document, encoding_));
+}
 
-JsonText Server::DocumentSymbol(Params params) { return JsonText(DocumentSymbols(Find(params).document, encoding_)); }
+JsonText Server::DocumentSymbol(Params params) {
+    return JsonText(DocumentSymbols(Find(params).document, encoding_));
+}
 
 JsonText Server::Completion(Params params) {
     const Document &document = Find(params).document;
@@ -401,7 +437,8 @@ JsonText Server::Completion(Params params) {
 
 JsonText Server::Hover(Params params) {
     const Document &document = Find(params).document;
-    return JsonText(HoverAt(document, encoding_, Positions(document, encoding_).TextOffsetOf(params.at("position")),
+    return JsonText(HoverAt(document, encoding_,
+                            Positions(document, encoding_).TextOffsetOf(params.at("position")),
                             hover_format_));
 }
 
@@ -412,20 +449,24 @@ std::size_t CursorOf(const Document &document, PositionEncoding encoding, const 
     return Positions(document, encoding).TextOffsetOf(params.at("position"));
 }
 
-std::string UriOf(const json &params) { return params.at("textDocument").at("uri").get<std::string>(); }
+std::string UriOf(const json &params) {
+    return params.at("textDocument").at("uri").get<std::string>();
+}
 
 }  // namespace
 
 JsonText Server::Definition(Params params) {
     const Document &document = Find(params).document;
-    return JsonText(DefinitionAt(document, encoding_, UriOf(params), CursorOf(document, encoding_, params)));
+    return JsonText(
+        DefinitionAt(document, encoding_, UriOf(params), CursorOf(document, encoding_, params)));
 }
 
 JsonText Server::References(Params params) {
     const Document &document = Find(params).document;
-    const bool declaration = params.value("/context/includeDeclaration"_json_pointer, json(false)) == json(true);
-    return JsonText(
-        ReferencesAt(document, encoding_, UriOf(params), CursorOf(document, encoding_, params), declaration));
+    const bool declaration =
+        params.value("/context/includeDeclaration"_json_pointer, json(false)) == json(true);
+    return JsonText(ReferencesAt(document, encoding_, UriOf(params),
+                                 CursorOf(document, encoding_, params), declaration));
 }
 
 JsonText Server::DocumentHighlight(Params params) {
@@ -436,7 +477,8 @@ JsonText Server::DocumentHighlight(Params params) {
 JsonText Server::PrepareRename(Params params) {
     const Document &document = Find(params).document;
     std::string refusal;
-    json result = lsp::PrepareRename(document, encoding_, CursorOf(document, encoding_, params), refusal);
+    json result =
+        lsp::PrepareRename(document, encoding_, CursorOf(document, encoding_, params), refusal);
     if (!refusal.empty()) throw Failure(kRequestFailed, refusal);
     return JsonText(result);
 }
@@ -445,8 +487,8 @@ JsonText Server::Rename(Params params) {
     const Document &document = Find(params).document;
     const std::string new_name = params.at("newName").get<std::string>();
     std::string refusal;
-    json result =
-        lsp::Rename(document, encoding_, UriOf(params), CursorOf(document, encoding_, params), new_name, refusal);
+    json result = lsp::Rename(document, encoding_, UriOf(params),
+                              CursorOf(document, encoding_, params), new_name, refusal);
     if (!refusal.empty()) throw Failure(kRequestFailed, refusal);
     return JsonText(result);
 }

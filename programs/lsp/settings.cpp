@@ -25,7 +25,8 @@ bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std:
     DocumentSettings next = settings;
     if (v.contains("encoding")) {
         const nlohmann::json &e = v["encoding"];
-        const std::string name = e.is_string() ? common::UpperCase(e.get<std::string>()) : std::string();
+        const std::string name =
+            e.is_string() ? common::UpperCase(e.get<std::string>()) : std::string();
         if (name == "UTF-8" || name == "UTF8") next.encoding = common::Encoding::kUtf8;
         else if (name == "GBK" || name == "CP936") next.encoding = common::Encoding::kGbk;
         else {
@@ -35,8 +36,8 @@ bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std:
     }
     try {
         const auto now = static_cast<std::int64_t>(next.max_diagnostics);
-        next.max_diagnostics =
-            static_cast<std::size_t>(Param(v, "formulalex")["maxDiagnostics"].Integer(now, 1, kMostDiagnostics));
+        next.max_diagnostics = static_cast<std::size_t>(
+            Param(v, "formulalex")["maxDiagnostics"].Integer(now, 1, kMostDiagnostics));
     } catch (const Failure &e) {
         error = e.what();
         return false;

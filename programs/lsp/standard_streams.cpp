@@ -27,7 +27,8 @@ void UseBinaryStreams() {
 std::size_t ReadInput(char *bytes, std::size_t most) {
 #if defined(_WIN32)
     DWORD n = 0;
-    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), bytes, static_cast<DWORD>(most), &n, nullptr)) return 0;
+    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), bytes, static_cast<DWORD>(most), &n, nullptr))
+        return 0;
     return n;
 #else
     for (;;) {
@@ -42,7 +43,8 @@ bool InputWaiting() {
 #if defined(_WIN32)
     DWORD available = 0;
     // Not a pipe (a file): reads never wait long.
-    if (!PeekNamedPipe(GetStdHandle(STD_INPUT_HANDLE), nullptr, 0, nullptr, &available, nullptr)) return true;
+    if (!PeekNamedPipe(GetStdHandle(STD_INPUT_HANDLE), nullptr, 0, nullptr, &available, nullptr))
+        return true;
     return available > 0;
 #else
     pollfd p{0, POLLIN, 0};

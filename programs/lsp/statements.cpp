@@ -9,7 +9,8 @@ namespace formulalex::lsp {
 namespace {
 
 bool Blank(int code) {
-    return code == TOKEN_SPACE || code == TOKEN_NEWLINE || code == TOKEN_COMMENT || code == TOKEN_COMMENT_END;
+    return code == TOKEN_SPACE || code == TOKEN_NEWLINE || code == TOKEN_COMMENT ||
+           code == TOKEN_COMMENT_END;
 }
 
 }  // namespace
@@ -19,7 +20,7 @@ std::vector<Definition> FindDefinitions(const Document &document) {
     const std::string &bytes = document.Bytes();
     bool statement_start = true;
     Definition *open = nullptr;  // the definition whose statement has not ended
-    common::Token name{};          // the last token not blank; `named`: a name that may be defined
+    common::Token name{};        // the last token not blank; `named`: a name that may be defined
     bool named = false;
     for (const common::Token &t : document.Tokens()) {
         if (Blank(t.code)) continue;

@@ -31,26 +31,24 @@ FORMULALEX_API formulalex_scanner *FORMULALEX_CDECL formulalex_create(void) {
 FORMULALEX_API void FORMULALEX_CDECL formulalex_destroy(formulalex_scanner *s) { delete s; }
 
 FORMULALEX_API int FORMULALEX_CDECL formulalex_set_text(formulalex_scanner *s, const char *text,
-                                                       size_t length) {
+                                                        size_t length) {
     if (s == nullptr || (text == nullptr && length != 0)) return -1;
     return s->scanner.SetText(text, length) ? 0 : -1;
 }
 
 FORMULALEX_API int FORMULALEX_CDECL formulalex_set_keywords(formulalex_scanner *s, int set,
-                                                           const char *words, int rule) {
+                                                            const char *words, int rule) {
     if (s == nullptr) return -1;
     WordListRule r;
-    if (rule == FORMULALEX_WORDS_AS_WRITTEN)
-        r = WordListRule::AS_WRITTEN;
-    else if (rule == FORMULALEX_WORDS_UPPER_CASED)
-        r = WordListRule::UPPER_CASED;
-    else
-        return -1;
+    if (rule == FORMULALEX_WORDS_AS_WRITTEN) r = WordListRule::AS_WRITTEN;
+    else if (rule == FORMULALEX_WORDS_UPPER_CASED) r = WordListRule::UPPER_CASED;
+    else return -1;
     return s->scanner.SetKeywords(set, words, r) ? 0 : -1;
 }
 
 FORMULALEX_API int FORMULALEX_CDECL formulalex_begin(formulalex_scanner *s, int condition) {
-    if (s == nullptr || condition < FORMULALEX_INITIAL || condition > FORMULALEX_IN_COMMENT) return -1;
+    if (s == nullptr || condition < FORMULALEX_INITIAL || condition > FORMULALEX_IN_COMMENT)
+        return -1;
     s->scanner.Begin(static_cast<StartCondition>(condition));
     return 0;
 }
@@ -60,7 +58,7 @@ FORMULALEX_API void FORMULALEX_CDECL formulalex_reset(formulalex_scanner *s) {
 }
 
 FORMULALEX_API int FORMULALEX_CDECL formulalex_next(formulalex_scanner *s, size_t *offset,
-                                                   size_t *length) {
+                                                    size_t *length) {
     const TokenSpan token = s == nullptr ? TokenSpan{TOKEN_END, 0, 0} : s->scanner.Next();
     if (offset != nullptr) *offset = token.offset;
     if (length != nullptr) *length = token.length;

@@ -13,7 +13,9 @@ namespace formulalex {
 // c with the ASCII letters a to z upper-cased; every other byte unchanged,
 // whatever the locale.  The one case rule of keyword lists, lookups and
 // lexer names.
-inline char UpperCasedAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+inline char UpperCasedAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
 
 class KeywordSet {
 public:

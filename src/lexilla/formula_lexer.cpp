@@ -32,7 +32,8 @@ int FormulaLexer::PropertyType(const char *) { return SC_TYPE_BOOLEAN; }
 
 const char *FormulaLexer::DescribeProperty(const char *name) {
     if (name == nullptr) return "";
-    if (std::strcmp(name, kFold) == 0) return "Enables folding (1) or disables it (0, the default).";
+    if (std::strcmp(name, kFold) == 0)
+        return "Enables folding (1) or disables it (0, the default).";
     if (std::strcmp(name, kFoldComment) == 0)
         return "With folding on, a brace comment that spans several lines folds (1, the default) "
                "or not (0).";

@@ -90,7 +90,7 @@ private:
 
     TextScanner scanner_;        // holds the keyword sets between calls
     std::string word_lists_[2];  // as loaded: upper case, single spaces
-    struct Property {  // a type of our own keeps its code out of the exports
+    struct Property {            // a type of our own keeps its code out of the exports
         std::string key, value;
     };
     Property *FindProperty(const char *key);

@@ -77,8 +77,8 @@ public:
     virtual const char *FORMULALEX_LEXER_METHOD BufferPointer() = 0;
     virtual int FORMULALEX_LEXER_METHOD GetLineIndentation(Sci_Position line) = 0;
     virtual Sci_Position FORMULALEX_LEXER_METHOD LineEnd(Sci_Position line) const = 0;
-    virtual Sci_Position FORMULALEX_LEXER_METHOD GetRelativePosition(
-        Sci_Position positionStart, Sci_Position characterOffset) const = 0;
+    virtual Sci_Position FORMULALEX_LEXER_METHOD
+    GetRelativePosition(Sci_Position positionStart, Sci_Position characterOffset) const = 0;
     virtual int FORMULALEX_LEXER_METHOD GetCharacterAndWidth(Sci_Position position,
                                                              Sci_Position *pWidth) const = 0;
 };

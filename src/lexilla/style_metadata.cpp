@@ -19,9 +19,13 @@ const char *Field(int style, const char *formulalex_token_info::*field) {
 
 int FormulaLexer::NamedStyles() { return FORMULALEX_TOKEN_COUNT; }
 
-const char *FormulaLexer::NameOfStyle(int style) { return Field(style, &formulalex_token_info::style); }
+const char *FormulaLexer::NameOfStyle(int style) {
+    return Field(style, &formulalex_token_info::style);
+}
 
-const char *FormulaLexer::TagsOfStyle(int style) { return Field(style, &formulalex_token_info::tags); }
+const char *FormulaLexer::TagsOfStyle(int style) {
+    return Field(style, &formulalex_token_info::tags);
+}
 
 const char *FormulaLexer::DescriptionOfStyle(int style) {
     return Field(style, &formulalex_token_info::description);

@@ -109,9 +109,8 @@ void FormulaLexer::LexRange(Sci_Position start, Sci_Position end, int condition,
     // before it and is reported to the document.
     if (const std::optional<ScanFailure> failure = scanner_.FailedBy())
         document.SetErrorStatus(KindOf(*failure) == FailureKind::kOutOfMemory ? SC_STATUS_BADALLOC
-                                                                             : SC_STATUS_FAILURE);
-    else
-        done = length;
+                                                                              : SC_STATUS_FAILURE);
+    else done = length;
     scanner_.Reset();  // gives the copy back
     document.StartStyling(start);
     document.SetStyles(static_cast<Sci_Position>(done), styles.data());

@@ -53,8 +53,8 @@ inline void RecordAtMarker(RescanRecord &rescan, State s, const char *cp, const 
 // recording it, and answers false: s and cp say where, and a walk from there
 // (Walk) finishes the match.  True when the automaton has jammed.
 template <bool kStopAtAccelerated>
-inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, const char *const &bp, State &ls,
-                     char *&lp) {
+inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, const char *const &bp,
+                     State &ls, char *&lp) {
     Class c = ClassOf(first);
     const std::int16_t *column = Column(c);
     for (;;) {
@@ -149,7 +149,7 @@ inline int CMyLexer::Finish(std::ptrdiff_t last_state, char *last_pos) {
 // failure, so that every later YYLex comes here and ends at once).
 bool CMyLexer::SetUp() {
     if (failure) return false;
-    Begin(Condition());  // INITIAL unless a condition was begun before
+    Begin(Condition());                  // INITIAL unless a condition was begun before
     yy_last_accepting_state = kFastJam;  // no accepting state yet (its action is 0)
     yy_current_buffer = YY_CMyLexer_CREATE_BUFFER(kInitialBufferSize);
     if (yy_current_buffer == nullptr) return false;
@@ -210,7 +210,8 @@ struct Outcomes {
         for (int act = 0; act <= kLastRule; ++act) {
             const RuleAction &rule = yy_rule_action[act];
             of[act].looks_up = rule.code == kNameLookup;
-            of[act].code = static_cast<std::int8_t>(of[act].looks_up ? int{TOKEN_NAME} : int{rule.code});
+            of[act].code =
+                static_cast<std::int8_t>(of[act].looks_up ? int{TOKEN_NAME} : int{rule.code});
             of[act].start = static_cast<std::uint8_t>(
                 rule.condition == kKeepCondition ? 0 : YYStartOf(rule.condition));
             of[act].start_state =
@@ -293,8 +294,7 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
                 yy_scan_pos = yytext;
                 act = kEndOfBuffer + 1 + Condition();
                 goto dispatch;
-            case REFILL_FAILED:
-                return TOKEN_END;
+            case REFILL_FAILED: return TOKEN_END;
             }
         }
         if (act > kEndOfBuffer && act <= kEndOfBuffer + kNumConditions) return TOKEN_END;

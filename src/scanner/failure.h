@@ -20,18 +20,18 @@ enum class FailureKind {
 };
 
 // X(name, kind, message): every failure, where it is raised, and its message.
-#define FORMULALEX_FAILURES(X)                                                                    \
-    /* the engine: the input buffer and its refills */                                           \
-    X(kBufferMemory, kOutOfMemory, "out of dynamic memory in YY_CMyLexer_CREATE_BUFFER()")       \
-    X(kGrowMemory, kOutOfMemory, "out of dynamic memory in RefillBuffer()")                      \
-    X(kBufferOverflow, kTokenTooLong, "fatal error - scanner input buffer overflow")             \
-    X(kReadFailed, kFailedRead, "YY_INPUT() in flex scanner failed")                             \
-    X(kEndOfBufferMissed, kInternal, "fatal flex scanner internal error--end of buffer missed")  \
-    X(kNoActionFound, kInternal, "fatal flex scanner internal error--no action found")           \
+#define FORMULALEX_FAILURES(X)                                                                  \
+    /* the engine: the input buffer and its refills */                                          \
+    X(kBufferMemory, kOutOfMemory, "out of dynamic memory in YY_CMyLexer_CREATE_BUFFER()")      \
+    X(kGrowMemory, kOutOfMemory, "out of dynamic memory in RefillBuffer()")                     \
+    X(kBufferOverflow, kTokenTooLong, "fatal error - scanner input buffer overflow")            \
+    X(kReadFailed, kFailedRead, "YY_INPUT() in flex scanner failed")                            \
+    X(kEndOfBufferMissed, kInternal, "fatal flex scanner internal error--end of buffer missed") \
+    X(kNoActionFound, kInternal, "fatal flex scanner internal error--no action found")          \
     /* the scanner objects and the entry points, outside the engine */                          \
-    X(kTextMemory, kOutOfMemory, "out of dynamic memory in SetText()")                           \
-    X(kKeywordMemory, kOutOfMemory, "out of dynamic memory in SetKeywords()")                    \
-    X(kLexStringMemory, kOutOfMemory, "out of dynamic memory in SetLexString()")                 \
+    X(kTextMemory, kOutOfMemory, "out of dynamic memory in SetText()")                          \
+    X(kKeywordMemory, kOutOfMemory, "out of dynamic memory in SetKeywords()")                   \
+    X(kLexStringMemory, kOutOfMemory, "out of dynamic memory in SetLexString()")                \
     X(kLexMemory, kOutOfMemory, "out of dynamic memory in Lex()")
 
 enum class ScanFailure {

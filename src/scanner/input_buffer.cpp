@@ -59,8 +59,7 @@ bool CMyLexer::GrowBuffer() {
         Fail(ScanFailure::kBufferOverflow);
         return false;
     }
-    const std::int32_t size =
-        b->buf_size > kMaxBufferSize / 2 ? kMaxBufferSize : b->buf_size * 2;
+    const std::int32_t size = b->buf_size > kMaxBufferSize / 2 ? kMaxBufferSize : b->buf_size * 2;
     char *grown = static_cast<char *>(std::realloc(b->ch_buf, static_cast<std::size_t>(size) + 2));
     if (grown == nullptr) {
         Fail(ScanFailure::kGrowMemory);
@@ -94,8 +93,7 @@ CMyLexer::RefillResult CMyLexer::RefillBuffer() {
             want = b->buf_size - moved - 1;
         }
         if (want > kMaxRead) want = kMaxRead;
-        if (ReadInput(buf + moved, &yy_n_chars, want) < 0 || yy_n_chars < 0 ||
-            yy_n_chars > want) {
+        if (ReadInput(buf + moved, &yy_n_chars, want) < 0 || yy_n_chars < 0 || yy_n_chars > want) {
             Fail(ScanFailure::kReadFailed);
             return REFILL_FAILED;
         }

@@ -25,11 +25,11 @@ enum EofStatus : std::int32_t {
 };
 
 struct InputBuffer {
-    char *ch_buf;          // buf_size + 2 bytes, owned
-    char *buf_pos;         // where scanning of this buffer starts
-    std::int32_t buf_size; // capacity; grows only for tokens that do not fit
-    std::int32_t n_chars;  // bytes held, position 0 included
-    EofStatus eof_status;  // whether a read has come back empty
+    char *ch_buf;           // buf_size + 2 bytes, owned
+    char *buf_pos;          // where scanning of this buffer starts
+    std::int32_t buf_size;  // capacity; grows only for tokens that do not fit
+    std::int32_t n_chars;   // bytes held, position 0 included
+    EofStatus eof_status;   // whether a read has come back empty
 };
 
 }  // namespace formulalex

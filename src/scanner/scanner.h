@@ -127,7 +127,9 @@ public:
     // The start condition in force, and a change of it: the next token is
     // scanned in `condition` (flex's YY_START and BEGIN).
     StartCondition Condition() const {
-        return yy_start == 0 ? INITIAL : static_cast<StartCondition>((yy_start - 1) / 2);  // YYStartOf inverted
+        return yy_start == 0
+                   ? INITIAL
+                   : static_cast<StartCondition>((yy_start - 1) / 2);  // YYStartOf inverted
     }
     void Begin(StartCondition condition);
     void BeginComment() { Begin(SC_COMMENT); }
@@ -160,30 +162,31 @@ private:
     // What a refill found: new bytes; no more, nothing held; no more, a
     // partial token held; a failure.
     enum RefillResult { REFILL_CONTINUE, REFILL_END_OF_FILE, REFILL_LAST_MATCH, REFILL_FAILED };
-    RefillResult RefillBuffer();                                // yy_get_next_buffer
-    int RescanToken();                                          // yy_get_previous_state
-    bool SetUp();                         // the first YYLex: buffer, start state
-    void Fail(ScanFailure failure);       // FatalError, then the end of the scan
-    void MakeCurrent(char *bp, char *cp); // the token from bp to cp (YY_DO_BEFORE_ACTION)
-    int RunRule(int act);                 // a rule's action: its token code
+    RefillResult RefillBuffer();              // yy_get_next_buffer
+    int RescanToken();                        // yy_get_previous_state
+    bool SetUp();                             // the first YYLex: buffer, start state
+    void Fail(ScanFailure failure);           // FatalError, then the end of the scan
+    void MakeCurrent(char *bp, char *cp);     // the token from bp to cp (YY_DO_BEFORE_ACTION)
+    int RunRule(int act);                     // a rule's action: its token code
     int Resume(int act, char *bp, char *cp);  // every path but a plain rule match
-    int Start();                          // the first YYLex
-    int WalkOn(std::ptrdiff_t s, char *cp, std::ptrdiff_t ls, char *lp);  // a match in an accelerated state
+    int Start();                              // the first YYLex
+    int WalkOn(std::ptrdiff_t s, char *cp, std::ptrdiff_t ls,
+               char *lp);                                   // a match in an accelerated state
     int Finish(std::ptrdiff_t last_state, char *last_pos);  // the match's rule (yy_find_action)
-    int NameCode() const;                 // a name's code from the keyword sets
-    bool GrowBuffer();                    // doubles the buffer for a partial token that fills it
+    int NameCode() const;                                   // a name's code from the keyword sets
+    bool GrowBuffer();  // doubles the buffer for a partial token that fills it
 
     // Engine state, named as table-driven scanner generators name it (yy_).
-    char *yy_scan_pos = nullptr;       // where the next match starts: just past the current token
-    char yy_hold_char = 0;             // the byte the NUL ending yytext displaced; put back first
-    std::int32_t yy_n_chars = 0;       // bytes held in the buffer, position 0 included
-    std::int32_t yy_init = 1;          // 1 until the first YYLex sets up, and after a failure
-    std::int32_t yy_start = 0;         // start state of the condition in force (YYStartOf); 0: none
-    std::int32_t start_state = 0;      // the automaton's state for yy_start, kept with it
+    char *yy_scan_pos = nullptr;   // where the next match starts: just past the current token
+    char yy_hold_char = 0;         // the byte the NUL ending yytext displaced; put back first
+    std::int32_t yy_n_chars = 0;   // bytes held in the buffer, position 0 included
+    std::int32_t yy_init = 1;      // 1 until the first YYLex sets up, and after a failure
+    std::int32_t yy_start = 0;     // start state of the condition in force (YYStartOf); 0: none
+    std::int32_t start_state = 0;  // the automaton's state for yy_start, kept with it
     InputBuffer *yy_current_buffer = nullptr;  // the input buffer, owned; made by the first YYLex
     std::int32_t yy_last_accepting_state = 0;  // last accepting state of the match under way
     char *yy_last_accepting_pos = nullptr;     // just past the text that state accepts: the back-up
-    RescanRecord rescan;               // how far the partial token was rescanned after a refill
+    RescanRecord rescan;  // how far the partial token was rescanned after a refill
 
     // The text and how far it has been handed out.
     std::string lex_string;

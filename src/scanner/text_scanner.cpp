@@ -10,7 +10,8 @@
 namespace formulalex {
 
 int TextScanner::StretchScanner::ReadInput(char *dest, std::int32_t *count_out, std::int32_t max) {
-    const std::size_t count = left_ < static_cast<std::size_t>(max) ? left_ : static_cast<std::size_t>(max);
+    const std::size_t count =
+        left_ < static_cast<std::size_t>(max) ? left_ : static_cast<std::size_t>(max);
     std::memcpy(dest, bytes_, count);
     bytes_ += count;
     left_ -= count;
@@ -52,13 +53,13 @@ bool TextScanner::SetKeywords(int set, const char *list, WordListRule rule) {
 }
 
 void TextScanner::Begin(StartCondition condition) {
-    if (stretch_)
-        stretch_->Begin(condition);
-    else
-        condition_ = condition;
+    if (stretch_) stretch_->Begin(condition);
+    else condition_ = condition;
 }
 
-StartCondition TextScanner::Condition() const { return stretch_ ? stretch_->Condition() : condition_; }
+StartCondition TextScanner::Condition() const {
+    return stretch_ ? stretch_->Condition() : condition_;
+}
 
 void TextScanner::Reset() {
     EndStretch();
@@ -101,8 +102,10 @@ TokenSpan TextScanner::Next() {
         if (position_ >= text_.size()) return TokenSpan{TOKEN_END, text_.size(), 0};
         if (text_[position_] == '\0') return TokenSpan{TOKEN_INVALID, position_++, 1};
         const void *nul = std::memchr(text_.data() + position_, '\0', text_.size() - position_);
-        stretch_end_ = nul == nullptr ? text_.size()
-                                      : static_cast<std::size_t>(static_cast<const char *>(nul) - text_.data());
+        stretch_end_ =
+            nul == nullptr
+                ? text_.size()
+                : static_cast<std::size_t>(static_cast<const char *>(nul) - text_.data());
         stretch_.emplace(text_.data() + position_, stretch_end_ - position_);
         stretch_->SwapKeywordSets(keywords_);
         stretch_->Begin(condition_);

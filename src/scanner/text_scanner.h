@@ -74,8 +74,8 @@ private:
     TokenSpan Fail(ScanFailure failure);
 
     std::string text_;
-    std::size_t position_ = 0;       // where the next token starts
-    std::size_t stretch_end_ = 0;    // the NUL or the end after the current stretch
+    std::size_t position_ = 0;     // where the next token starts
+    std::size_t stretch_end_ = 0;  // the NUL or the end after the current stretch
     std::optional<StretchScanner> stretch_;
     StartCondition condition_ = INITIAL;  // while no stretch is being scanned
     KeywordSet keywords_[2];

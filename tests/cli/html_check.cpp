@@ -50,15 +50,20 @@ public:
     const std::string &text() const { return text_; }
 
 private:
-    [[noreturn]] void Fail(std::size_t offset, const std::string &message) { throw Failure{offset, message}; }
+    [[noreturn]] void Fail(std::size_t offset, const std::string &message) {
+        throw Failure{offset, message};
+    }
 
     void CheckCharacters() {
         const auto *s = reinterpret_cast<const unsigned char *>(page_.data());
         const std::size_t n = page_.size();
         for (std::size_t i = 0; i < n;) {
             const unsigned char b = s[i];
-            std::size_t len = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                                                 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+            std::size_t len = b < 0x80                 ? 1
+                              : b >= 0xC2 && b <= 0xDF ? 2
+                              : b >= 0xE0 && b <= 0xEF ? 3
+                              : b >= 0xF0 && b <= 0xF4 ? 4
+                                                       : 0;
             if (len == 0 || n - i < len) Fail(i, "invalid UTF-8");
             unsigned long cp = len == 1 ? b : b & (0x7F >> len);
             for (std::size_t k = 1; k < len; ++k) {
@@ -66,7 +71,8 @@ private:
                 cp = cp << 6 | (s[i + k] & 0x3F);
             }
             static const unsigned long kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) Fail(i, "invalid UTF-8");
+            if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+                Fail(i, "invalid UTF-8");
             if ((cp < 0x20 && cp != '\t' && cp != '\n') || (cp >= 0x7F && cp <= 0x9F))
                 Fail(i, "control character");
             if ((cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE) Fail(i, "noncharacter");
@@ -74,7 +80,9 @@ private:
         }
     }
 
-    static bool IsNameChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
+    static bool IsNameChar(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    }
 
     std::string Name() {
         const std::size_t start = pos_;
@@ -92,14 +100,16 @@ private:
             const std::string name = Name();
             if (pos_ >= page_.size() || page_[pos_] != '>') Fail(pos_, "expected '>'");
             ++pos_;
-            if (stack_.empty() || stack_.back() != name) Fail(start, "</" + name + "> closes nothing open");
+            if (stack_.empty() || stack_.back() != name)
+                Fail(start, "</" + name + "> closes nothing open");
             if (name == "pre" && formula_depth_ == stack_.size()) formula_depth_ = 0;
             stack_.pop_back();
             return;
         }
         const std::string name = Name();
-        static const char *const kElements[] = {"html", "head", "meta", "title", "style", "body", "h1", "h2",
-                                                "p", "section", "pre", "span", "table", "tr", "td"};
+        static const char *const kElements[] = {"html", "head", "meta",  "title", "style",
+                                                "body", "h1",   "h2",    "p",     "section",
+                                                "pre",  "span", "table", "tr",    "td"};
         bool known = false;
         for (const char *e : kElements) known = known || name == e;
         if (!known) Fail(start, "unexpected element <" + name + ">");
@@ -111,7 +121,8 @@ private:
             pos_ += 2;
             const std::size_t value_start = pos_;
             while (pos_ < page_.size() && page_[pos_] != '"') {
-                if (page_[pos_] == '<' || page_[pos_] == '>' || page_[pos_] == '&') Fail(pos_, "markup in attribute");
+                if (page_[pos_] == '<' || page_[pos_] == '>' || page_[pos_] == '&')
+                    Fail(pos_, "markup in attribute");
                 ++pos_;
             }
             if (pos_ >= page_.size()) Fail(value_start, "attribute not closed");
@@ -140,8 +151,8 @@ private:
     }
 
     void Reference() {
-        static const char *const kRefs[][2] = {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"},
-                                              {"&quot;", "\""}, {"&#39;", "'"}};
+        static const char *const kRefs[][2] = {
+            {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}};
         for (const auto &ref : kRefs) {
             if (page_.compare(pos_, std::strlen(ref[0]), ref[0]) == 0) {
                 pos_ += std::strlen(ref[0]);
@@ -189,7 +200,8 @@ int main(int argc, char **argv) {
     try {
         checker.Run();
     } catch (const Failure &failure) {
-        std::fprintf(stderr, "html_check: %s: offset %zu: %s\n", argv[1], failure.offset, failure.message.c_str());
+        std::fprintf(stderr, "html_check: %s: offset %zu: %s\n", argv[1], failure.offset,
+                     failure.message.c_str());
         return 1;
     }
     std::printf("spans %zu\n", checker.spans());

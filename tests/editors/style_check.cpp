@@ -50,8 +50,8 @@ void CompareStyles(const std::string &name, const std::string &text, const std::
         if (actual[i] != expected[i]) {
             const std::size_t from = i < 10 ? 0 : i - 10;
             Fail(name + ": byte " + std::to_string(i) + " styled " + std::to_string(actual[i]) +
-                 ", expected " + std::to_string(expected[i]) + ", near \"" +
-                 text.substr(from, 20) + "\"");
+                 ", expected " + std::to_string(expected[i]) + ", near \"" + text.substr(from, 20) +
+                 "\"");
             return;
         }
     }
@@ -90,6 +90,7 @@ int main(int argc, char **argv) {
     if (headers == 0) Fail("no fold header in any snapshot");
     if (Read(out / "edit-1-opened.styles") == Read(out / "edit-0-original.styles"))
         Fail("opening a brace changed no style");
-    std::printf("%d snapshots checked, %d fold headers, %d failures\n", snapshots, headers, failures);
+    std::printf("%d snapshots checked, %d fold headers, %d failures\n", snapshots, headers,
+                failures);
     return failures == 0 ? 0 : 1;
 }

@@ -18,10 +18,10 @@ static void check(int ok, const char *what) {
 }
 
 /* Both names of every code, its value and its row agree. */
-#define CHECK_ROW(name_, value_, style_, tags_, description_, class_)                              \
-    check(name_ == FORMULALEX_##name_ && name_ == (value_) &&                                     \
-              formulalex_token_row(value_)->code == (value_) &&                                   \
-              strcmp(formulalex_token_name(value_), #name_) == 0,                                 \
+#define CHECK_ROW(name_, value_, style_, tags_, description_, class_) \
+    check(name_ == FORMULALEX_##name_ && name_ == (value_) &&         \
+              formulalex_token_row(value_)->code == (value_) &&       \
+              strcmp(formulalex_token_name(value_), #name_) == 0,     \
           #name_);
 
 int main(void) {

@@ -66,7 +66,9 @@ bool IsBoundary(const Boundaries &b, const lsp::Position &p) {
     return p.line < b.lines.size() && b.lines[p.line].count(p.character) > 0;
 }
 
-std::string Describe(const lsp::Position &p) { return std::to_string(p.line) + ":" + std::to_string(p.character); }
+std::string Describe(const lsp::Position &p) {
+    return std::to_string(p.line) + ":" + std::to_string(p.character);
+}
 
 // The ranks among the document's '@' bytes of those the library scans as
 // an invalid token of their own.
@@ -96,8 +98,10 @@ const ClientSetup kSetups[] = {
 };
 
 Client Started(const ClientSetup &setup) {
-    const json capabilities = {{"general", {{"positionEncodings", {setup.utf16 ? "utf-16" : "utf-8"}}}}};
-    return Client(lsp::DocumentSettings(), capabilities, {{"formulalex", {{"encoding", setup.file_encoding}}}});
+    const json capabilities = {
+        {"general", {{"positionEncodings", {setup.utf16 ? "utf-16" : "utf-8"}}}}};
+    return Client(lsp::DocumentSettings(), capabilities,
+                  {{"formulalex", {{"encoding", setup.file_encoding}}}});
 }
 
 // The absolute start and end of each semantic token.
@@ -105,7 +109,8 @@ std::vector<std::pair<lsp::Position, lsp::Position>> SemanticRanges(const json &
     std::vector<std::pair<lsp::Position, lsp::Position>> ranges;
     lsp::Position at;
     for (std::size_t i = 0; i + 4 < data.size(); i += 5) {
-        const std::size_t delta_line = data[i].get<std::size_t>(), delta = data[i + 1].get<std::size_t>();
+        const std::size_t delta_line = data[i].get<std::size_t>(),
+                          delta = data[i + 1].get<std::size_t>();
         at = {at.line + delta_line, delta_line == 0 ? at.character + delta : delta};
         ranges.push_back({at, {at.line, at.character + data[i + 2].get<std::size_t>()}});
     }
@@ -114,17 +119,20 @@ std::vector<std::pair<lsp::Position, lsp::Position>> SemanticRanges(const json &
 
 // Asks for everything that answers with positions (hover, definition,
 // highlights, rename and references at every boundary), and checks them all.
-void CheckAnswers(Client &client, const std::string &text, const Boundaries &b, const std::string &bytes) {
+void CheckAnswers(Client &client, const std::string &text, const Boundaries &b,
+                  const std::string &bytes) {
     std::vector<lsp::Position> positions;
     const json document = {{"uri", kUri}};
     const auto diagnostics = client.Notifications("textDocument/publishDiagnostics");
     ASSERT_FALSE(diagnostics.empty());
     const json published = diagnostics.back().at("diagnostics");
     CollectPositions(published, positions);
-    CollectPositions(client.Request("textDocument/documentSymbol", {{"textDocument", document}}), positions);
+    CollectPositions(client.Request("textDocument/documentSymbol", {{"textDocument", document}}),
+                     positions);
     for (std::size_t line = 0; line < b.lines.size(); ++line)
         for (const std::size_t character : b.lines[line]) {
-            json at = {{"textDocument", document}, {"position", {{"line", line}, {"character", character}}}};
+            json at = {{"textDocument", document},
+                       {"position", {{"line", line}, {"character", character}}}};
             CollectPositions(client.Request("textDocument/hover", at), positions);
             CollectPositions(client.Request("textDocument/definition", at), positions);
             CollectPositions(client.Request("textDocument/documentHighlight", at), positions);
@@ -137,13 +145,15 @@ void CheckAnswers(Client &client, const std::string &text, const Boundaries &b, 
     for (const lsp::Position &p : positions) EXPECT_TRUE(IsBoundary(b, p)) << Describe(p);
 
     // Semantic tokens: from and to boundaries, in order, never overlapping.
-    const json data = client.Request("textDocument/semanticTokens/full", {{"textDocument", document}}).at("data");
+    const json data =
+        client.Request("textDocument/semanticTokens/full", {{"textDocument", document}}).at("data");
     lsp::Position end_before;
     for (const auto &[start, end] : SemanticRanges(data)) {
         EXPECT_TRUE(IsBoundary(b, start)) << "token at " << Describe(start);
         EXPECT_TRUE(IsBoundary(b, end)) << "token to " << Describe(end);
         EXPECT_TRUE(start.line > end_before.line || start.character >= end_before.character)
-            << "token at " << Describe(start) << " overlaps the one before, to " << Describe(end_before);
+            << "token at " << Describe(start) << " overlaps the one before, to "
+            << Describe(end_before);
         EXPECT_LT(start.character, end.character);
         end_before = end;
     }
@@ -188,15 +198,18 @@ TEST(CharacterBoundaries, EveryPositionOfRandomLinesIsABoundary) {
         for (int round = 0; round < 40; ++round) {
             std::string text;
             for (int line = 0, lines = 1 + static_cast<int>(rng() % 4); line < lines; ++line) {
-                for (int n = static_cast<int>(rng() % 16); n > 0; --n) text += pieces[rng() % std::size(pieces)];
+                for (int n = static_cast<int>(rng() % 16); n > 0; --n)
+                    text += pieces[rng() % std::size(pieces)];
                 text += '\n';
             }
             SCOPED_TRACE(text);
             Client client = Started(setup);
             client.Open(kUri, text);
             lsp::DocumentSettings settings;
-            if (std::string(setup.file_encoding) == "gbk") settings.encoding = common::Encoding::kGbk;
-            CheckAnswers(client, text, BoundariesOf(text, setup.utf16), lsp::Document(text, settings).Bytes());
+            if (std::string(setup.file_encoding) == "gbk")
+                settings.encoding = common::Encoding::kGbk;
+            CheckAnswers(client, text, BoundariesOf(text, setup.utf16),
+                         lsp::Document(text, settings).Bytes());
             if (testing::Test::HasFailure()) return;
         }
     }
@@ -226,7 +239,8 @@ TEST(CharacterBoundaries, DiagnosticsOfTokensInsideCharacters) {
             std::vector<std::vector<std::size_t>> ranges;
             const json published = client.Notifications("textDocument/publishDiagnostics").back();
             for (const json &d : published.at("diagnostics"))
-                ranges.push_back({d["range"]["start"]["character"], d["range"]["end"]["character"]});
+                ranges.push_back(
+                    {d["range"]["start"]["character"], d["range"]["end"]["character"]});
             EXPECT_EQ(ranges, utf16 ? c.utf16 : c.utf8);
         }
     }
@@ -249,7 +263,8 @@ TEST(CharacterBoundaries, SemanticTokensThatShareACharacter) {
         Client client = Started({"", c.utf16, "utf-8"});
         client.Open(kUri, "\xE7\x9F\xAD\xF0\x9F\x98\x80:=1;");
         const json data =
-            client.Request("textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}}).at("data");
+            client.Request("textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}})
+                .at("data");
         EXPECT_EQ(data.get<std::vector<std::size_t>>(), c.data);
     }
 }

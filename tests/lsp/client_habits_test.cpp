@@ -39,26 +39,31 @@ TEST(Hover, InTheFirstFormatTheClientListsThatTheServerGives) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.content_format.dump());
         json capabilities = json::object();
-        if (!c.content_format.is_null()) capabilities["textDocument"]["hover"]["contentFormat"] = c.content_format;
+        if (!c.content_format.is_null())
+            capabilities["textDocument"]["hover"]["contentFormat"] = c.content_format;
         Client client(lsp::DocumentSettings(), capabilities);
         client.Open(kUri, "A:=1;\nX:A,COLORRED;");
         const json hover = client.Request(
-            "textDocument/hover", {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 1}, {"character", 6}}}});
+            "textDocument/hover",
+            {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 1}, {"character", 6}}}});
         EXPECT_EQ(hover["contents"]["kind"], c.kind);
         EXPECT_EQ(hover["contents"]["value"], c.value);
     }
     // A defined name in plain text: no Markdown marks at all.
-    Client client(lsp::DocumentSettings(), {{"textDocument", {{"hover", {{"contentFormat", {"plaintext"}}}}}}});
+    Client client(lsp::DocumentSettings(),
+                  {{"textDocument", {{"hover", {{"contentFormat", {"plaintext"}}}}}}});
     client.Open(kUri, "A:=1;\nX:A,COLORRED;");
     const json hover = client.Request(
-        "textDocument/hover", {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 1}, {"character", 2}}}});
+        "textDocument/hover",
+        {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 1}, {"character", 2}}}});
     EXPECT_EQ(hover["contents"]["value"], "A: variable (:=) defined at line 1");
 }
 
 TEST(Settings, ABadValueIsShownOnceNamingTheSettingAndTheValue) {
     Client client(lsp::DocumentSettings(), json::object());
     const auto configure = [&](const json &settings) {
-        client.Notify("workspace/didChangeConfiguration", {{"settings", {{"formulalex", settings}}}});
+        client.Notify("workspace/didChangeConfiguration",
+                      {{"settings", {{"formulalex", settings}}}});
     };
     configure({{"encoding", "latin1"}});
     configure({{"encoding", "latin1"}});  // sent again: not shown again
@@ -75,7 +80,8 @@ TEST(Settings, ABadValueIsShownOnceNamingTheSettingAndTheValue) {
     configure({{"encoding", "latin1"}});  // bad again after good settings: shown again
     shown = client.Notifications("window/showMessage");
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_NE(shown[1]["message"].get<std::string>().find("formulalex.keywords1: 5 "), std::string::npos)
+    EXPECT_NE(shown[1]["message"].get<std::string>().find("formulalex.keywords1: 5 "),
+              std::string::npos)
         << shown[1]["message"];
     EXPECT_NE(shown[2]["message"].get<std::string>().find("\"latin1\""), std::string::npos);
 }

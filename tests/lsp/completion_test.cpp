@@ -33,13 +33,15 @@ json CompletionAt(const std::string &text, std::size_t line, std::size_t charact
     settings.scan.keywords[1] = "STICKLINE";
     Client client(settings, {{"general", {{"positionEncodings", {"utf-16"}}}}});
     client.Open(kUri, text);
-    return client.Request("textDocument/completion", {{"textDocument", {{"uri", kUri}}},
-                                                      {"position", {{"line", line}, {"character", character}}}});
+    return client.Request("textDocument/completion",
+                          {{"textDocument", {{"uri", kUri}}},
+                           {"position", {{"line", line}, {"character", character}}}});
 }
 
 std::vector<std::string> Labels(const json &answer) {
     std::vector<std::string> labels;
-    for (const json &item : answer.at("items")) labels.push_back(item.at("label").get<std::string>());
+    for (const json &item : answer.at("items"))
+        labels.push_back(item.at("label").get<std::string>());
     return labels;
 }
 
@@ -55,15 +57,16 @@ TEST(Completion, OffersWhatBeginsWithTheNameBeforeTheCursor) {
          "A:=C>colorl",
          0,
          11,
-         {"COLORLIGRAY", "COLORLIBLUE", "COLORLIGREEN", "COLORLICYAN", "COLORLIRED", "COLORLIMAGENTA"}},
+         {"COLORLIGRAY", "COLORLIBLUE", "COLORLIGREEN", "COLORLICYAN", "COLORLIRED",
+          "COLORLIMAGENTA"}},
         {"after (", "X:STICKLINE(C>O,dr", 0, 18, {"DRAWTEXT"}},
         {"drawing styles", "X:C,VOL", 0, 7, {"VOLSTICK"}},
         {"line thicknesses",
          "X:C,LINETH",
          0,
          10,
-         {"LINETHICK1", "LINETHICK2", "LINETHICK3", "LINETHICK4", "LINETHICK5", "LINETHICK6", "LINETHICK7",
-          "LINETHICK8", "LINETHICK9"}},
+         {"LINETHICK1", "LINETHICK2", "LINETHICK3", "LINETHICK4", "LINETHICK5", "LINETHICK6",
+          "LINETHICK7", "LINETHICK8", "LINETHICK9"}},
         {"keyword list 2", "sti", 0, 3, {"STICKLINE", "STICK"}},
         {"defined names, any case, once", "Ma5:=1;\nMA5:=2;\nX:=ma5", 2, 6, {"Ma5"}},
         {"in a brace comment", "A:=1; { ma", 0, 10, {}},
@@ -114,12 +117,11 @@ TEST(Completion, ItemsCarryKindDetailAndTheirEdit) {
         EXPECT_EQ(items[0]["label"], c.label);
         EXPECT_EQ(items[0]["kind"], c.kind);
         EXPECT_EQ(items[0]["detail"], c.detail);
-        EXPECT_EQ(items[0]["textEdit"]["range"]["start"], json::parse(R"({"line":2,"character":3})"));
+        EXPECT_EQ(items[0]["textEdit"]["range"]["start"],
+                  json::parse(R"({"line":2,"character":3})"));
         EXPECT_EQ(items[0]["textEdit"]["newText"], c.label);
-        if (c.filter)
-            EXPECT_EQ(items[0]["filterText"], c.filter);
-        else
-            EXPECT_FALSE(items[0].contains("filterText"));
+        if (c.filter) EXPECT_EQ(items[0]["filterText"], c.filter);
+        else EXPECT_FALSE(items[0].contains("filterText"));
     }
 }
 
@@ -150,9 +152,9 @@ TEST(FixedWords, HoldEveryFixedWordOfTheRuleTable) {
     for (std::string line; std::getline(rules, line);) {
         if (!std::regex_search(line, m, word)) continue;
         if (m[2].matched)
-            for (char digit = '1'; digit <= '9'; ++digit) in_rules.insert({m[1].str() + digit, codes.at(m[3])});
-        else
-            in_rules.insert({m[1], codes.at(m[3])});
+            for (char digit = '1'; digit <= '9'; ++digit)
+                in_rules.insert({m[1].str() + digit, codes.at(m[3])});
+        else in_rules.insert({m[1], codes.at(m[3])});
     }
     for (const lsp::FixedWord &w : lsp::FixedWords()) offered.insert({w.word, w.code});
     EXPECT_GT(in_rules.size(), 30u);

@@ -47,7 +47,8 @@ TEST(Diagnostics, QuoteTheTextTheyNameAsTheToolDoes) {
         settings.encoding = c.encoding;
         const lsp::Document document(c.text, settings);
         std::vector<std::string> messages;
-        for (const lsp::json &d : Parsed(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf8, 1000)))
+        for (const lsp::json &d :
+             Parsed(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf8, 1000)))
             messages.push_back(d.at("message").get<std::string>());
         EXPECT_EQ(messages, c.messages);
     }
@@ -69,7 +70,8 @@ TEST(Diagnostics, AreCappedTheLastSayingHowManyMore) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.most);
-        const lsp::json d = Parsed(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf16, c.most));
+        const lsp::json d =
+            Parsed(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf16, c.most));
         ASSERT_EQ(d.size(), c.count);
         const lsp::json &last = d.back();
         EXPECT_EQ(last["range"]["start"], (lsp::json{{"line", 1}, {"character", c.count - 1}}));

@@ -48,12 +48,12 @@ TEST(Headroom, SpliceReplacesTheRange) {
         std::size_t from, to;
         std::string added, expected;
     } cases[] = {
-        {2, 4, "XY", "abXYef"},    // as many as removed
-        {2, 4, "X", "abXef"},      // fewer
-        {2, 4, "XYZW", "abXYZWef"}, // more
-        {0, 6, "", ""},            // all gone
-        {6, 6, "gh", "abcdefgh"},  // at the end
-        {0, 0, "", "abcdef"},      // nothing
+        {2, 4, "XY", "abXYef"},      // as many as removed
+        {2, 4, "X", "abXef"},        // fewer
+        {2, 4, "XYZW", "abXYZWef"},  // more
+        {0, 6, "", ""},              // all gone
+        {6, 6, "gh", "abcdefgh"},    // at the end
+        {0, 0, "", "abcdef"},        // nothing
     };
     for (const auto &c : cases) {
         std::string s = "abcdef";
@@ -61,7 +61,8 @@ TEST(Headroom, SpliceReplacesTheRange) {
         lsp::Splice(s, c.from, c.to, c.added.begin(), c.added.end());
         lsp::Splice(v, c.from, c.to, c.added.begin(), c.added.end());
         EXPECT_EQ(s, c.expected) << c.from << " " << c.to << " " << c.added;
-        EXPECT_EQ(std::string(v.begin(), v.end()), c.expected) << c.from << " " << c.to << " " << c.added;
+        EXPECT_EQ(std::string(v.begin(), v.end()), c.expected)
+            << c.from << " " << c.to << " " << c.added;
     }
 }
 

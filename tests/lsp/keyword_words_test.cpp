@@ -42,13 +42,17 @@ TEST(KeywordWords, AgreeWithTheLibrarysScan) {
     const std::string text = "ma Ma cross CROSS Ref x y macross crossref mac z MAX r";
     std::string failure;
     std::size_t names = 0, keywords = 0;
-    ASSERT_TRUE(common::Scan(text, settings, [&](const common::Token &t) {
-        if (t.code != TOKEN_NAME && t.code != TOKEN_KEYWORD1) return;
-        const std::string name = text.substr(t.offset, t.length);
-        EXPECT_EQ(t.code == TOKEN_KEYWORD1, held.count(common::UpperCase(name)) == 1) << name;
-        ++names;
-        keywords += t.code == TOKEN_KEYWORD1;
-    }, failure)) << failure;
+    ASSERT_TRUE(common::Scan(
+        text, settings,
+        [&](const common::Token &t) {
+            if (t.code != TOKEN_NAME && t.code != TOKEN_KEYWORD1) return;
+            const std::string name = text.substr(t.offset, t.length);
+            EXPECT_EQ(t.code == TOKEN_KEYWORD1, held.count(common::UpperCase(name)) == 1) << name;
+            ++names;
+            keywords += t.code == TOKEN_KEYWORD1;
+        },
+        failure))
+        << failure;
     EXPECT_EQ(names, 13u);
     EXPECT_EQ(keywords, 7u);
 }

@@ -17,13 +17,17 @@ namespace {
 
 using Read = std::vector<std::pair<bool, std::string>>;  // framed, text
 
-std::string Frame(const std::string &body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body; }
+std::string Frame(const std::string &body) {
+    return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
 
 Read Feed(lsp::MessageReader &reader, const std::string &stream, std::size_t piece) {
     Read got;
     for (std::size_t i = 0; i < stream.size(); i += piece)
         reader.Feed(stream.data() + i, std::min(piece, stream.size() - i),
-                    [&](lsp::MessageReader::Message &&m) { got.emplace_back(m.framed, std::move(m.text)); });
+                    [&](lsp::MessageReader::Message &&m) {
+                        got.emplace_back(m.framed, std::move(m.text));
+                    });
     return got;
 }
 
@@ -38,15 +42,22 @@ TEST(MessageReader, ReadsBodiesAndReportsHeadersInPiecesOfAnySize) {
         {"two messages", Frame("{\"a\":1}") + Frame("[]"), {{true, "{\"a\":1}"}, {true, "[]"}}},
         {"an empty body", "Content-Length: 0\r\n\r\n" + Frame("{}"), {{true, ""}, {true, "{}"}}},
         {"the header's name in any case, blanks around its value",
-         "content-LENGTH:\t 2 \r\nContent-Type: application/json\r\n\r\n{}", {{true, "{}"}}},
-        {"no length", "Content-Type: text\r\n\r\n" + Frame("{}"), {{false, "no Content-Length header"}, {true, "{}"}}},
-        {"a length not a number", "Content-Length: twelve\r\n\r\n" + Frame("{}"),
+         "content-LENGTH:\t 2 \r\nContent-Type: application/json\r\n\r\n{}",
+         {{true, "{}"}}},
+        {"no length",
+         "Content-Type: text\r\n\r\n" + Frame("{}"),
+         {{false, "no Content-Length header"}, {true, "{}"}}},
+        {"a length not a number",
+         "Content-Length: twelve\r\n\r\n" + Frame("{}"),
          {{false, "Content-Length is not a number"}, {true, "{}"}}},
-        {"a line without a colon", "Content-Length 2\r\n\r\n" + Frame("{}"),
+        {"a line without a colon",
+         "Content-Length 2\r\n\r\n" + Frame("{}"),
          {{false, "header line without a colon"}, {true, "{}"}}},
-        {"a body too large, skipped", Frame("[1,2,3,4,5,6,7,8,9]") + Frame("{}"),
+        {"a body too large, skipped",
+         Frame("[1,2,3,4,5,6,7,8,9]") + Frame("{}"),
          {{false, "message of 19 bytes is too large"}, {true, "{}"}}},
-        {"a header block too long", std::string(9000, 'x') + "\r\n\r\n" + Frame("{}"),
+        {"a header block too long",
+         std::string(9000, 'x') + "\r\n\r\n" + Frame("{}"),
          {{false, "header block longer than 8192 bytes"}, {true, "{}"}}},
     };
     for (const Case &c : cases) {
@@ -71,15 +82,29 @@ TEST(MessageReader, FindsTheNextMessageAfterABadHeaderAndTheBodySentWithIt) {
         Read before;  // what is read of the bad message itself
     };
     const Bad cases[] = {
-        {"a length not a number", "Content-Length: forty\r\n\r\n", {{false, "Content-Length is not a number"}}},
-        {"a negative length", "Content-Length: -" + n + "\r\n\r\n", {{false, "Content-Length is not a number"}}},
-        {"a hex length", "Content-Length: 0x2f\r\n\r\n", {{false, "Content-Length is not a number"}}},
-        {"a length with a sign", "Content-Length: +" + n + "\r\n\r\n", {{false, "Content-Length is not a number"}}},
-        {"no Content-Length", "Content-Type: application/json\r\n\r\n", {{false, "no Content-Length header"}}},
-        {"a line without a colon", "Content-Length " + n + "\r\n\r\n", {{false, "header line without a colon"}}},
-        {"a header block too long", "X-Padding: " + std::string(9000, 'x') + "\r\n\r\n",
+        {"a length not a number",
+         "Content-Length: forty\r\n\r\n",
+         {{false, "Content-Length is not a number"}}},
+        {"a negative length",
+         "Content-Length: -" + n + "\r\n\r\n",
+         {{false, "Content-Length is not a number"}}},
+        {"a hex length",
+         "Content-Length: 0x2f\r\n\r\n",
+         {{false, "Content-Length is not a number"}}},
+        {"a length with a sign",
+         "Content-Length: +" + n + "\r\n\r\n",
+         {{false, "Content-Length is not a number"}}},
+        {"no Content-Length",
+         "Content-Type: application/json\r\n\r\n",
+         {{false, "no Content-Length header"}}},
+        {"a line without a colon",
+         "Content-Length " + n + "\r\n\r\n",
+         {{false, "header line without a colon"}}},
+        {"a header block too long",
+         "X-Padding: " + std::string(9000, 'x') + "\r\n\r\n",
          {{false, "header block longer than 8192 bytes"}}},
-        {"a length a few bytes short", "Content-Length: " + std::to_string(body.size() - 3) + "\r\n\r\n",
+        {"a length a few bytes short",
+         "Content-Length: " + std::to_string(body.size() - 3) + "\r\n\r\n",
          {{true, body.substr(0, body.size() - 3)}, {false, "no Content-Length header"}}},
         // Line ends of LF alone are read as CRLF.
         {"LF line ends", "Content-Length: " + n + "\n\n", {{true, body}}},
@@ -102,9 +127,12 @@ TEST(MessageReader, FindsTheNextMessageAfterABadHeaderAndTheBodySentWithIt) {
 TEST(MessageReader, ALengthTooLongLosesOnlyTheNextMessage) {
     const std::string body = "{\"id\":1}", good = "{\"id\":2}";
     lsp::MessageReader reader;
-    const Read got = Feed(reader, "Content-Length: " + std::to_string(body.size() + 4) + "\r\n\r\n" + body +
-                                      Frame(good) + Frame(good), 3);
-    EXPECT_EQ(got, (Read{{true, body + "Cont"}, {false, "no Content-Length header"}, {true, good}}));
+    const Read got = Feed(reader,
+                          "Content-Length: " + std::to_string(body.size() + 4) + "\r\n\r\n" + body +
+                              Frame(good) + Frame(good),
+                          3);
+    EXPECT_EQ(got,
+              (Read{{true, body + "Cont"}, {false, "no Content-Length header"}, {true, good}}));
 }
 
 TEST(MessageReader, IsInAMessageUntilItsLastByte) {

@@ -48,14 +48,18 @@ TEST(MessageWriter, PackedNumbersAreWrittenAsTheArrayTheyStandFor) {
         {"none", {}},
         {"zero", {0}},
         {"the largest", {0xFFFFFFFFu}},
-        {"every digit count", {0, 9, 10, 99, 100, 127, 128, 16383, 16384, 999999999, 1000000000, 0xFFFFFFFFu}},
+        {"every digit count",
+         {0, 9, 10, 99, 100, 127, 128, 16383, 16384, 999999999, 1000000000, 0xFFFFFFFFu}},
         // About 1 MB of text: many chunks, numbers cut between them.
         {"more than a chunk", Random(120000, 1)},
     };
     for (const auto &c : cases) {
         const auto packed = std::make_shared<const std::string>(testing_lsp::Pack(c.numbers));
         lsp::JsonText text;
-        text.AddText("{\"id\":").AddText(lsp::Dump("x")).AddText(",\"data\":[").AddNumbers(packed, 0, packed->size());
+        text.AddText("{\"id\":")
+            .AddText(lsp::Dump("x"))
+            .AddText(",\"data\":[")
+            .AddNumbers(packed, 0, packed->size());
         text.AddText("]}");
         const json body = ParsedBody(lsp::Framed(text));
         ASSERT_FALSE(body.is_discarded()) << c.name;
@@ -66,7 +70,8 @@ TEST(MessageWriter, PackedNumbersAreWrittenAsTheArrayTheyStandFor) {
 TEST(MessageWriter, APartOfThePackedNumbersIsWrittenAlone) {
     const Numbers numbers = {5, 300, 0xFFFFFFFFu, 0, 128, 7};
     const auto packed = std::make_shared<const std::string>(testing_lsp::Pack(numbers));
-    const std::size_t from = testing_lsp::Pack({5}).size(), to = packed->size() - testing_lsp::Pack({7}).size();
+    const std::size_t from = testing_lsp::Pack({5}).size(),
+                      to = packed->size() - testing_lsp::Pack({7}).size();
     const struct {
         const char *name;
         std::size_t from, to;
@@ -85,9 +90,20 @@ TEST(MessageWriter, APartOfThePackedNumbersIsWrittenAlone) {
 }
 
 TEST(MessageWriter, JsonValuesAreWrittenWithBytesThatAreNotUtf8Replaced) {
-    const json message = {{"jsonrpc", "2.0"}, {"method", "m"}, {"params", {{"text", "a\xFF" "b"}, {"n", -1}}}};
-    EXPECT_EQ(ParsedBody(lsp::Framed(lsp::JsonText(message))),
-              json({{"jsonrpc", "2.0"}, {"method", "m"}, {"params", {{"text", "a\xEF\xBF\xBD" "b"}, {"n", -1}}}}));
+    const json message = {{"jsonrpc", "2.0"},
+                          {"method", "m"},
+                          {"params",
+                           {{"text",
+                             "a\xFF"
+                             "b"},
+                            {"n", -1}}}};
+    EXPECT_EQ(ParsedBody(lsp::Framed(lsp::JsonText(message))), json({{"jsonrpc", "2.0"},
+                                                                     {"method", "m"},
+                                                                     {"params",
+                                                                      {{"text",
+                                                                        "a\xEF\xBF\xBD"
+                                                                        "b"},
+                                                                       {"n", -1}}}}));
 }
 
 TEST(MessageWriter, PiecesAddedFromAnotherTextKeepTheirOrder) {
@@ -105,7 +121,8 @@ TEST(MessageWriter, BytesGoOutInFullChunksButTheLast) {
         std::size_t numbers;
     } cases[] = {{"a small message", 3}, {"a few chunks", 30000}, {"many chunks", 400000}};
     for (const auto &c : cases) {
-        const auto packed = std::make_shared<const std::string>(testing_lsp::Pack(Random(c.numbers, 2)));
+        const auto packed =
+            std::make_shared<const std::string>(testing_lsp::Pack(Random(c.numbers, 2)));
         lsp::JsonText text;
         text.AddText("[").AddNumbers(packed, 0, packed->size()).AddText("]");
         std::vector<std::size_t> writes;
@@ -114,10 +131,13 @@ TEST(MessageWriter, BytesGoOutInFullChunksButTheLast) {
             writes.push_back(length);
             written.append(bytes, length);
         });
-        const std::size_t header = ("Content-Length: " + std::to_string(text.Size()) + "\r\n\r\n").size();
+        const std::size_t header =
+            ("Content-Length: " + std::to_string(text.Size()) + "\r\n\r\n").size();
         ASSERT_EQ(written.size(), header + text.Size()) << c.name;
-        EXPECT_EQ(writes.size(), (written.size() + lsp::kChunkSize - 1) / lsp::kChunkSize) << c.name;
-        for (std::size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_EQ(writes[i], lsp::kChunkSize) << c.name;
+        EXPECT_EQ(writes.size(), (written.size() + lsp::kChunkSize - 1) / lsp::kChunkSize)
+            << c.name;
+        for (std::size_t i = 0; i + 1 < writes.size(); ++i)
+            EXPECT_EQ(writes[i], lsp::kChunkSize) << c.name;
         EXPECT_EQ(ParsedBody(written), json(testing_lsp::Unpack(*packed))) << c.name;
     }
 }

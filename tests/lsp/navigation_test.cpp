@@ -55,7 +55,8 @@ protected:
             if (item.contains("uri")) {
                 EXPECT_EQ(item["uri"], kUri);
             }
-            spans.push_back(Span(item.at("range")) + (kind_key ? "/" + item.at(kind_key).dump() : ""));
+            spans.push_back(Span(item.at("range")) +
+                            (kind_key ? "/" + item.at(kind_key).dump() : ""));
         }
         return spans;
     }
@@ -108,25 +109,25 @@ TEST(NavigationRedefined, DefinitionInForceAtTheCursor) {
     } cases[] = {{8, "0:0-1"}, {5, "0:5-6"}, {15, "0:5-6"}, {0, "0:0-1"}};
     for (const auto &c : cases) {
         const json answer = client.Request(
-            "textDocument/definition",
-            {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 0}, {"character", c.character}}}});
+            "textDocument/definition", {{"textDocument", {{"uri", kUri}}},
+                                        {"position", {{"line", 0}, {"character", c.character}}}});
         EXPECT_EQ(Span(answer.at("range")), c.span) << c.character;
     }
 }
 
 TEST_F(Navigation, ReferencesWithAndWithoutTheDeclaration) {
-    EXPECT_EQ(
-        Spans(client_.Request("textDocument/references", At(1, 3, {{"context", {{"includeDeclaration", true}}}}))),
-        (std::vector<std::string>{"0:0-3", "1:2-5", "1:6-9"}));
-    EXPECT_EQ(
-        Spans(client_.Request("textDocument/references", At(0, 0, {{"context", {{"includeDeclaration", false}}}}))),
-        (std::vector<std::string>{"1:2-5", "1:6-9"}));
-    EXPECT_EQ(
-        Spans(client_.Request("textDocument/references", At(3, 0, {{"context", {{"includeDeclaration", true}}}}))),
-        (std::vector<std::string>{"3:0-2", "3:9-11"}));
-    EXPECT_EQ(
-        Spans(client_.Request("textDocument/references", At(2, 3, {{"context", {{"includeDeclaration", true}}}}))),
-        std::vector<std::string>{});
+    EXPECT_EQ(Spans(client_.Request("textDocument/references",
+                                    At(1, 3, {{"context", {{"includeDeclaration", true}}}}))),
+              (std::vector<std::string>{"0:0-3", "1:2-5", "1:6-9"}));
+    EXPECT_EQ(Spans(client_.Request("textDocument/references",
+                                    At(0, 0, {{"context", {{"includeDeclaration", false}}}}))),
+              (std::vector<std::string>{"1:2-5", "1:6-9"}));
+    EXPECT_EQ(Spans(client_.Request("textDocument/references",
+                                    At(3, 0, {{"context", {{"includeDeclaration", true}}}}))),
+              (std::vector<std::string>{"3:0-2", "3:9-11"}));
+    EXPECT_EQ(Spans(client_.Request("textDocument/references",
+                                    At(2, 3, {{"context", {{"includeDeclaration", true}}}}))),
+              std::vector<std::string>{});
 }
 
 TEST_F(Navigation, HighlightsMarkTheDefinitionWritten) {
@@ -158,7 +159,8 @@ TEST_F(Navigation, PrepareRenameRefusesWhatCannotBeRenamed) {
     for (const auto &r : refused) {
         SCOPED_TRACE(r.reason);
         for (const char *method : {"textDocument/prepareRename", "textDocument/rename"}) {
-            const json answer = client_.Answer(method, At(r.line, r.character, {{"newName", "Other"}}));
+            const json answer =
+                client_.Answer(method, At(r.line, r.character, {{"newName", "Other"}}));
             EXPECT_EQ(answer.value("/error/code"_json_pointer, 0), -32803) << method << answer;
             EXPECT_EQ(answer.value("/error/message"_json_pointer, ""), r.reason) << method;
         }
@@ -176,32 +178,39 @@ TEST_F(Navigation, RenameGivesOneEditOfEveryPlace) {
     }
     EXPECT_EQ(spans, (std::vector<std::string>{"0:0-3", "1:2-5", "1:6-9"}));
     // The same name respelled, and a Chinese name.
-    EXPECT_EQ(client_.Request("textDocument/rename", At(1, 3, {{"newName", "MA5"}}))["changes"][kUri].size(), 3u);
     EXPECT_EQ(
-        client_.Request("textDocument/rename", At(3, 1, {{"newName", "\xE7\x9F\xAD\xE7\xBA\xBF"}}))["changes"][kUri]
+        client_.Request("textDocument/rename", At(1, 3, {{"newName", "MA5"}}))["changes"][kUri]
             .size(),
-        2u);
+        3u);
+    EXPECT_EQ(client_
+                  .Request("textDocument/rename",
+                           At(3, 1, {{"newName", "\xE7\x9F\xAD\xE7\xBA\xBF"}}))["changes"][kUri]
+                  .size(),
+              2u);
 }
 
 TEST_F(Navigation, RenameRefusesABadNewName) {
     const struct {
         const char *new_name, *reason;
     } cases[] = {
-        {"5DAYS", "\"5DAYS\" is not a name: it reads as Malformed number, or a byte that begins no token"},
+        {"5DAYS",
+         "\"5DAYS\" is not a name: it reads as Malformed number, or a byte that begins no token"},
         {"A B", "\"A B\" is not one name"},
         {"", "\"\" is not one name"},
         {"A;", "\"A;\" is not one name"},
         {"close", "\"close\" is not a name: it reads as Name found in the first keyword list"},
         {"COLORRED", "\"COLORRED\" is not a name: it reads as Colour word such as COLORRED"},
         {"DRAWTEXT",
-         "\"DRAWTEXT\" is not a name: it reads as Name found only in the second keyword list, DRAWTEXT, and the marks "
+         "\"DRAWTEXT\" is not a name: it reads as Name found only in the second keyword list, "
+         "DRAWTEXT, and the marks "
          "$ # ##"},
         {"x", "x is already a name in this document"},
         {"q", "q is already a name in this document"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.new_name);
-        const json answer = client_.Answer("textDocument/rename", At(1, 3, {{"newName", c.new_name}}));
+        const json answer =
+            client_.Answer("textDocument/rename", At(1, 3, {{"newName", c.new_name}}));
         EXPECT_EQ(answer.value("/error/code"_json_pointer, 0), -32803) << answer;
         EXPECT_EQ(answer.value("/error/message"_json_pointer, ""), c.reason);
     }
@@ -213,17 +222,20 @@ TEST(NavigationGbk, RenameAndReferencesOfAGbkDocument) {
     Client client(lsp::DocumentSettings(), {{"general", {{"positionEncodings", {"utf-8"}}}}},
                   {{"formulalex", {{"encoding", "gbk"}}}});
     client.Open(kUri, "\xC3\xA9\xE7\x9F\xAD:=1;X:\xC3\xA9\xE7\x9F\xAD*2;");
-    const json at = {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 0}, {"character", 15}}}};
+    const json at = {{"textDocument", {{"uri", kUri}}},
+                     {"position", {{"line", 0}, {"character", 15}}}};
     json params = at;
     params["context"] = {{"includeDeclaration", true}};
     std::vector<std::string> spans;
-    for (const json &l : client.Request("textDocument/references", params)) spans.push_back(Span(l["range"]));
+    for (const json &l : client.Request("textDocument/references", params))
+        spans.push_back(Span(l["range"]));
     EXPECT_EQ(spans, (std::vector<std::string>{"0:0-5", "0:11-16"}));
     params = at;
     params["newName"] = "\xE7\x9F\xAD";
     EXPECT_EQ(client.Request("textDocument/rename", params)["changes"][kUri].size(), 2u);
     params["newName"] = "\xF0\x9F\x98\x80";  // no GBK character: an invalid byte
-    EXPECT_EQ(client.Answer("textDocument/rename", params).value("/error/code"_json_pointer, 0), -32803);
+    EXPECT_EQ(client.Answer("textDocument/rename", params).value("/error/code"_json_pointer, 0),
+              -32803);
 }
 
 }  // namespace

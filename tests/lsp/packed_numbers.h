@@ -25,7 +25,8 @@ inline std::string Pack(const std::vector<std::uint32_t> &numbers) {
 inline std::vector<std::uint32_t> Unpack(const std::string &packed, std::size_t from = 0,
                                          std::size_t to = std::string::npos) {
     std::vector<std::uint32_t> numbers;
-    for (std::size_t at = from; at < std::min(to, packed.size());) numbers.push_back(lsp::ReadVarint(packed, at));
+    for (std::size_t at = from; at < std::min(to, packed.size());)
+        numbers.push_back(lsp::ReadVarint(packed, at));
     return numbers;
 }
 

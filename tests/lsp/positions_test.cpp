@@ -29,8 +29,12 @@ struct Case {
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
 // "a😀b": the emoji is 4 UTF-8 bytes and 2 UTF-16 units.  "短" is 3 bytes, 1 unit.
-const std::string kEmoji = "a\xF0\x9F\x98\x80" "b";
-const std::string kChinese = "\xE7\x9F\xAD:=1;\n\xE7\x9F\xAD" "x";
+const std::string kEmoji =
+    "a\xF0\x9F\x98\x80"
+    "b";
+const std::string kChinese =
+    "\xE7\x9F\xAD:=1;\n\xE7\x9F\xAD"
+    "x";
 
 const Case kCases[] = {
     {"ascii", "MA5:=MA(CLOSE,5);", 0, 4, PositionEncoding::kUtf16, 4},
@@ -85,7 +89,8 @@ TEST(Positions, PositionsOfEveryOffsetOfAMixedText) {
     lsp::LineIndex lines;
     lines.Build(text);
     ASSERT_EQ(lines.Count(), 4u);
-    const Position expected[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 3}, {1, 4}, {2, 0}, {2, 1}, {3, 0}, {3, 1}};
+    const Position expected[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 3},
+                                 {1, 4}, {2, 0}, {2, 1}, {3, 0}, {3, 1}};
     const std::size_t offsets[] = {0, 3, 5, 6, 10, 11, 12, 13, 14, 15};
     for (std::size_t i = 0; i < std::size(offsets); ++i) {
         const Position p = lsp::PositionOf(text, lines, offsets[i], PositionEncoding::kUtf16);

@@ -31,15 +31,16 @@ inline Pieces PiecesOf(const lsp::ScannedText &scanned) {
 inline Pieces ScanFromTop(const std::string &bytes, const common::ScanSettings &settings) {
     Pieces out;
     std::string failure;
-    common::Scan(bytes, settings,
-               [&](const common::Token &t) {
-                   std::size_t at = t.offset;
-                   for (std::size_t i = t.offset; i < t.offset + t.length; ++i)
-                       if (bytes[i] == '\n' && i + 1 < t.offset + t.length)
-                           out.push_back({at, i + 1 - at, static_cast<std::size_t>(t.code)}), at = i + 1;
-                   out.push_back({at, t.offset + t.length - at, static_cast<std::size_t>(t.code)});
-               },
-               failure);
+    common::Scan(
+        bytes, settings,
+        [&](const common::Token &t) {
+            std::size_t at = t.offset;
+            for (std::size_t i = t.offset; i < t.offset + t.length; ++i)
+                if (bytes[i] == '\n' && i + 1 < t.offset + t.length)
+                    out.push_back({at, i + 1 - at, static_cast<std::size_t>(t.code)}), at = i + 1;
+            out.push_back({at, t.offset + t.length - at, static_cast<std::size_t>(t.code)});
+        },
+        failure);
     return out;
 }
 

@@ -30,8 +30,15 @@ common::ScanSettings Keywords() {
 }
 
 // Pieces of formulas that open and close comments and strings across lines.
-const char *const kFragments[] = {"{", "}", "\n", "'", "\"", "MA5:=MA(CLOSE,5);", "//", " ", "COLORRED",
-                                  "\xE7\x9F\xAD", "\xB6\xCC", "5DAYS", "\r", "x", ";", "\t", "\x01", "\xF0\x9F\x98\x80"};
+const char *const kFragments[] = {"{",        "}",
+                                  "\n",       "'",
+                                  "\"",       "MA5:=MA(CLOSE,5);",
+                                  "//",       " ",
+                                  "COLORRED", "\xE7\x9F\xAD",
+                                  "\xB6\xCC", "5DAYS",
+                                  "\r",       "x",
+                                  ";",        "\t",
+                                  "\x01",     "\xF0\x9F\x98\x80"};
 
 std::string RandomText(std::mt19937 &random, std::size_t pieces) {
     std::string s;
@@ -52,10 +59,12 @@ TEST(Rescan, RandomEditsGiveTheTokensOfAScanFromTheTop) {
             std::uniform_int_distribution<std::size_t> at(0, bytes.size());
             std::size_t from = at(random), to = at(random);
             if (from > to) std::swap(from, to);
-            const std::string added = RandomText(random, std::uniform_int_distribution<std::size_t>(0, 4)(random));
+            const std::string added =
+                RandomText(random, std::uniform_int_distribution<std::size_t>(0, 4)(random));
             bytes.replace(from, to - from, added);
             scanned.Update(bytes, from, to - from, added.size(), scanner);
-            ASSERT_EQ(PiecesOf(scanned), ScanFromTop(bytes, settings)) << "round " << round << " edit " << edit;
+            ASSERT_EQ(PiecesOf(scanned), ScanFromTop(bytes, settings))
+                << "round " << round << " edit " << edit;
         }
     }
 }
@@ -73,12 +82,12 @@ TEST(Rescan, AnEditScansItsLineOnlyUnlessItOpensAComment) {
         bool local;
     };
     const Edit edits[] = {
-        {400001, "X", true},       // inside a name
-        {400002, "\n", true},      // a new line
-        {25 * 500, "{", false},     // opens a comment that runs on through every line after it
-        {25 * 500 + 5, "X", true},  // inside that comment
-        {25 * 500 + 1, "}", false}, // closes it: every line after it is formula text again
-        {25 * 500, "", true},       // no change
+        {400001, "X", true},         // inside a name
+        {400002, "\n", true},        // a new line
+        {25 * 500, "{", false},      // opens a comment that runs on through every line after it
+        {25 * 500 + 5, "X", true},   // inside that comment
+        {25 * 500 + 1, "}", false},  // closes it: every line after it is formula text again
+        {25 * 500, "", true},        // no change
     };
     for (const Edit &e : edits) {
         const std::string added = e.added;
@@ -117,7 +126,8 @@ TEST(Rescan, RandomEditsOfAGbkDocumentMatchAFreshOne) {
     lsp::DocumentSettings settings;
     settings.encoding = common::Encoding::kGbk;
     settings.scan = Keywords();
-    const char *const utf8[] = {"{", "}", "\n", "'", "\xE7\x9F\xAD", "\xF0\x9F\x98\x80", "MA", " ", ":="};
+    const char *const utf8[] = {"{",  "}", "\n", "'", "\xE7\x9F\xAD", "\xF0\x9F\x98\x80",
+                                "MA", " ", ":="};
     std::uniform_int_distribution<std::size_t> pick(0, std::size(utf8) - 1);
     for (int round = 0; round < 50; ++round) {
         std::string text;
@@ -127,7 +137,8 @@ TEST(Rescan, RandomEditsOfAGbkDocumentMatchAFreshOne) {
             // Edits at character boundaries, as the client makes them.
             std::vector<std::size_t> starts;
             for (std::size_t i = 0; i <= document.Text().size(); ++i)
-                if (i == document.Text().size() || (document.Text()[i] & 0xC0) != 0x80) starts.push_back(i);
+                if (i == document.Text().size() || (document.Text()[i] & 0xC0) != 0x80)
+                    starts.push_back(i);
             std::uniform_int_distribution<std::size_t> at(0, starts.size() - 1);
             std::size_t from = starts[at(random)], to = starts[at(random)];
             if (from > to) std::swap(from, to);
@@ -148,7 +159,9 @@ TEST(Rescan, OneScannerServesManyTexts) {
     common::Scanner scanner(settings);
     using Tokens = std::vector<std::vector<std::size_t>>;
     const auto collect = [](Tokens &out) {
-        return [&out](const common::Token &t) { out.push_back({t.offset, t.length, static_cast<std::size_t>(t.code)}); };
+        return [&out](const common::Token &t) {
+            out.push_back({t.offset, t.length, static_cast<std::size_t>(t.code)});
+        };
     };
     for (int round = 0; round < 200; ++round) {
         const std::string text = RandomText(random, 1 + random() % 40);
@@ -157,8 +170,9 @@ TEST(Rescan, OneScannerServesManyTexts) {
         Tokens reused, fresh;
         std::string failure;
         if (round % 10 == 5) {
-            EXPECT_THROW(scanner.Scan(text, settings.start, [](const common::Token &) { throw std::runtime_error("x"); },
-                                      failure),
+            EXPECT_THROW(scanner.Scan(
+                             text, settings.start,
+                             [](const common::Token &) { throw std::runtime_error("x"); }, failure),
                          std::runtime_error);
         }
         ASSERT_TRUE(scanner.Scan(text, settings.start, collect(reused), failure)) << failure;

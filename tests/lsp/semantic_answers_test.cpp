@@ -27,8 +27,20 @@ const char *const kUri = "file:///answers.fml";
 
 // Pieces of formulas: comments and strings over lines, Chinese names, an
 // emoji (two UTF-16 units), CRLF, a long line.
-const char *const kFragments[] = {"{",  "}",  "\n", "\r\n", "'", "MA5:=MA(CLOSE,5);", "//", " ", "COLORRED",
-                                  "\xE7\x9F\xAD", "5DAYS", "x", ";", "\xF0\x9F\x98\x80",
+const char *const kFragments[] = {"{",
+                                  "}",
+                                  "\n",
+                                  "\r\n",
+                                  "'",
+                                  "MA5:=MA(CLOSE,5);",
+                                  "//",
+                                  " ",
+                                  "COLORRED",
+                                  "\xE7\x9F\xAD",
+                                  "5DAYS",
+                                  "x",
+                                  ";",
+                                  "\xF0\x9F\x98\x80",
                                   "DRAWTEXT(C>O,L,'\xE4\xB9\xB0\xE5\x85\xA5 buy');\n"};
 
 std::string RandomText(std::mt19937 &rng, std::size_t pieces) {
@@ -54,7 +66,9 @@ Numbers Applied(Numbers data, const json &edits) {
 
 // A character's first byte at or before `offset`.
 std::size_t CharacterStart(const std::string &text, std::size_t offset) {
-    while (offset > 0 && offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) --offset;
+    while (offset > 0 && offset < text.size() &&
+           (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80)
+        --offset;
     return offset;
 }
 
@@ -66,7 +80,9 @@ json PositionJson(const std::string &text, std::size_t offset, lsp::PositionEnco
 }
 
 // The capabilities of semantic tokens a client declares.
-json TokenCapabilities(const json &semantic_tokens) { return {{"textDocument", {{"semanticTokens", semantic_tokens}}}}; }
+json TokenCapabilities(const json &semantic_tokens) {
+    return {{"textDocument", {{"semanticTokens", semantic_tokens}}}};
+}
 
 const json kAsksForDeltas = {{"requests", {{"full", {{"delta", true}}}}}};
 
@@ -80,19 +96,24 @@ TEST(SemanticAnswers, FullEditsAndRangesGiveTheTokensOfTheTextAsItIs) {
         bool multiline;
         bool deltas;
     } cases[] = {
-        {"utf-16, deltas", TokenCapabilities(kAsksForDeltas), lsp::PositionEncoding::kUtf16, false, true},
+        {"utf-16, deltas", TokenCapabilities(kAsksForDeltas), lsp::PositionEncoding::kUtf16, false,
+         true},
         {"utf-8, multiline tokens, deltas",
          {{"general", {{"positionEncodings", {"utf-8"}}}},
           {"textDocument",
-           {{"semanticTokens", {{"multilineTokenSupport", true}, {"requests", kAsksForDeltas["requests"]}}}}}},
-         lsp::PositionEncoding::kUtf8, true, true},
-        {"no capabilities of semantic tokens", json::object(), lsp::PositionEncoding::kUtf16, false, false},
-        {"full: true", TokenCapabilities({{"requests", {{"full", true}}}}), lsp::PositionEncoding::kUtf16, false,
+           {{"semanticTokens",
+             {{"multilineTokenSupport", true}, {"requests", kAsksForDeltas["requests"]}}}}}},
+         lsp::PositionEncoding::kUtf8,
+         true,
+         true},
+        {"no capabilities of semantic tokens", json::object(), lsp::PositionEncoding::kUtf16, false,
          false},
+        {"full: true", TokenCapabilities({{"requests", {{"full", true}}}}),
+         lsp::PositionEncoding::kUtf16, false, false},
         {"full: {delta: false}", TokenCapabilities({{"requests", {{"full", {{"delta", false}}}}}}),
          lsp::PositionEncoding::kUtf16, false, false},
-        {"full: {}", TokenCapabilities({{"requests", {{"full", json::object()}}}}), lsp::PositionEncoding::kUtf16,
-         false, false},
+        {"full: {}", TokenCapabilities({{"requests", {{"full", json::object()}}}}),
+         lsp::PositionEncoding::kUtf16, false, false},
     };
     lsp::DocumentSettings settings;
     settings.scan.keywords[0] = "MA CLOSE";
@@ -107,9 +128,12 @@ TEST(SemanticAnswers, FullEditsAndRangesGiveTheTokensOfTheTextAsItIs) {
         };
         Client client(settings, c.capabilities);
         const json document = {{"uri", kUri}};
-        client.Notify("textDocument/didOpen",
-                      {{"textDocument", {{"uri", kUri}, {"languageId", "formula"}, {"version", 1}, {"text", text}}}});
-        json answer = client.Request("textDocument/semanticTokens/full", {{"textDocument", document}});
+        client.Notify(
+            "textDocument/didOpen",
+            {{"textDocument",
+              {{"uri", kUri}, {"languageId", "formula"}, {"version", 1}, {"text", text}}}});
+        json answer =
+            client.Request("textDocument/semanticTokens/full", {{"textDocument", document}});
         Numbers data = answer.at("data").get<Numbers>();
         ASSERT_EQ(data, expected(0, text.size()));
         ASSERT_FALSE(data.empty());
@@ -123,8 +147,9 @@ TEST(SemanticAnswers, FullEditsAndRangesGiveTheTokensOfTheTextAsItIs) {
             const json range = {{"start", PositionJson(text, from, c.encoding)},
                                 {"end", PositionJson(text, to, c.encoding)}};
             text.replace(from, to - from, added);
-            client.Notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", edit + 2}}},
-                                                     {"contentChanges", {{{"range", range}, {"text", added}}}}});
+            client.Notify("textDocument/didChange",
+                          {{"textDocument", {{"uri", kUri}, {"version", edit + 2}}},
+                           {"contentChanges", {{{"range", range}, {"text", added}}}}});
             answer = client.Request("textDocument/semanticTokens/full/delta",
                                     {{"textDocument", document}, {"previousResultId", result_id}});
             ASSERT_NE(answer.at("resultId"), result_id);
@@ -148,8 +173,9 @@ TEST(SemanticAnswers, FullEditsAndRangesGiveTheTokensOfTheTextAsItIs) {
                                 {{"textDocument", document}, {"previousResultId", "stale"}});
         EXPECT_EQ(answer.at("data").get<Numbers>(), expected(0, text.size()));
         // No change: no edit, or the same tokens again.
-        answer = client.Request("textDocument/semanticTokens/full/delta",
-                                {{"textDocument", document}, {"previousResultId", answer.at("resultId")}});
+        answer = client.Request(
+            "textDocument/semanticTokens/full/delta",
+            {{"textDocument", document}, {"previousResultId", answer.at("resultId")}});
         if (c.deltas) EXPECT_EQ(answer.at("edits"), json::array());
         else EXPECT_EQ(answer.at("data").get<Numbers>(), expected(0, text.size()));
     }

@@ -17,16 +17,17 @@ namespace lsp = formulalex::lsp;
 
 namespace {
 
+using lsp::PositionEncoding;
 using testing_lsp::Pack;
 using testing_lsp::Unpack;
-using lsp::PositionEncoding;
 
 // Five numbers a token: line step, start (from the token before on the same
 // line, else from the line's start), length, type, modifiers.  A comment
 // line of 200 characters has a length of two bytes packed; "\xE7\x9F\xAD"
 // is one UTF-16 unit and three UTF-8 bytes; MA is in the first keyword list
 // (function, defaultLibrary), 5DAYS is invalid (operator, deprecated).
-const std::string kText = "A:=1;\n  B\n//" + std::string(198, 'x') + "\n\xE7\x9F\xAD:=2;\nMA(5DAYS)";
+const std::string kText =
+    "A:=1;\n  B\n//" + std::string(198, 'x') + "\n\xE7\x9F\xAD:=2;\nMA(5DAYS)";
 constexpr std::size_t kLine2 = 10, kLine3 = 211, kEnd = 228;
 
 TEST(SemanticData, TokensOfAKnownText) {
@@ -36,16 +37,23 @@ TEST(SemanticData, TokensOfAKnownText) {
         std::size_t from, to;
         std::vector<std::uint32_t> numbers;
     } cases[] = {
-        {"whole, utf-16", PositionEncoding::kUtf16, 0, kEnd,
-         {0, 0, 1, 0, 0, 0, 1, 2, 7, 0, 0, 2, 1, 6, 0, 0, 1, 1, 7, 0, 1, 2, 1, 0, 0,
-          1, 0, 200, 8, 0, 1, 0, 1, 0, 0, 0, 1, 2, 7, 0, 0, 2, 1, 6, 0, 0, 1, 1, 7, 0,
-          1, 0, 2, 1, 1, 0, 2, 1, 7, 0, 0, 1, 5, 7, 2, 0, 5, 1, 7, 0}},
-        {"whole, utf-8", PositionEncoding::kUtf8, 0, kEnd,
-         {0, 0, 1, 0, 0, 0, 1, 2, 7, 0, 0, 2, 1, 6, 0, 0, 1, 1, 7, 0, 1, 2, 1, 0, 0,
-          1, 0, 200, 8, 0, 1, 0, 3, 0, 0, 0, 3, 2, 7, 0, 0, 2, 1, 6, 0, 0, 1, 1, 7, 0,
-          1, 0, 2, 1, 1, 0, 2, 1, 7, 0, 0, 1, 5, 7, 2, 0, 5, 1, 7, 0}},
+        {"whole, utf-16", PositionEncoding::kUtf16, 0, kEnd, {0, 0, 1, 0,   0, 0, 1, 2, 7, 0, 0, 2,
+                                                              1, 6, 0, 0,   1, 1, 7, 0, 1, 2, 1, 0,
+                                                              0, 1, 0, 200, 8, 0, 1, 0, 1, 0, 0, 0,
+                                                              1, 2, 7, 0,   0, 2, 1, 6, 0, 0, 1, 1,
+                                                              7, 0, 1, 0,   2, 1, 1, 0, 2, 1, 7, 0,
+                                                              0, 1, 5, 7,   2, 0, 5, 1, 7, 0}},
+        {"whole, utf-8", PositionEncoding::kUtf8, 0, kEnd, {0, 0, 1, 0,   0, 0, 1, 2, 7, 0, 0, 2,
+                                                            1, 6, 0, 0,   1, 1, 7, 0, 1, 2, 1, 0,
+                                                            0, 1, 0, 200, 8, 0, 1, 0, 3, 0, 0, 0,
+                                                            3, 2, 7, 0,   0, 2, 1, 6, 0, 0, 1, 1,
+                                                            7, 0, 1, 0,   2, 1, 1, 0, 2, 1, 7, 0,
+                                                            0, 1, 5, 7,   2, 0, 5, 1, 7, 0}},
         {"second line", PositionEncoding::kUtf16, 6, kLine2, {1, 2, 1, 0, 0}},
-        {"from inside the comment", PositionEncoding::kUtf16, kLine2 + 50, kLine3 + 1,
+        {"from inside the comment",
+         PositionEncoding::kUtf16,
+         kLine2 + 50,
+         kLine3 + 1,
          {2, 0, 200, 8, 0, 1, 0, 1, 0, 0}},
         {"an empty range", PositionEncoding::kUtf16, 7, 7, {}},
         {"the end before the start", PositionEncoding::kUtf16, kLine3, 3, {}},
@@ -97,7 +105,8 @@ TEST(SemanticData, PackedTokensComeBackWhole) {
 TEST(SemanticData, TypicalTokensTakeAboutAByteANumber) {
     // Tokens of formulas: small line and column steps, short lengths, types.
     std::vector<std::uint32_t> data;
-    for (int i = 0; i < 1000; ++i) data.insert(data.end(), {static_cast<std::uint32_t>(i % 7 == 0), 3, 2, 5, 0});
+    for (int i = 0; i < 1000; ++i)
+        data.insert(data.end(), {static_cast<std::uint32_t>(i % 7 == 0), 3, 2, 5, 0});
     EXPECT_EQ(Pack(data).size(), data.size());
 }
 

@@ -32,7 +32,8 @@ Expected Reference(const Numbers &before, const Numbers &after) {
     const std::size_t shorter = std::min(before.size(), after.size());
     while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
     std::size_t suffix = 0;
-    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
     return {prefix, before.size() - prefix - suffix,
             Numbers(after.begin() + static_cast<std::ptrdiff_t>(prefix),
@@ -52,7 +53,8 @@ void ExpectAgrees(const Numbers &before, const Numbers &after, const std::string
     EXPECT_EQ(Unpack(packed_after, edit.from, edit.to), expected.data) << what;
     // The bytes before the inserted numbers hold exactly `start` numbers.
     EXPECT_EQ(Unpack(packed_after, 0, edit.from).size(), expected.start) << what;
-    EXPECT_EQ(Pack(Unpack(packed_after, edit.from, edit.to)), packed_after.substr(edit.from, edit.to - edit.from))
+    EXPECT_EQ(Pack(Unpack(packed_after, edit.from, edit.to)),
+              packed_after.substr(edit.from, edit.to - edit.from))
         << what;
 }
 
@@ -97,8 +99,9 @@ TEST(SemanticEdit, RandomPairsAgreeWithTheNumberByNumberEdit) {
     std::mt19937 rng(5);
     // Few distinct values, so that prefixes, suffixes and shared bytes are
     // common; of one to five bytes packed.
-    const std::uint32_t values[] = {0, 1, 2, 5, 7, 127, 128, 129, 255, 256, 300, 428, 901, 16383, 16384, 2097152,
-                                    0x0FFFFFFFu, 0xFFFFFFFFu};
+    const std::uint32_t values[] = {0,   1,     2,     5,       7,           127,
+                                    128, 129,   255,   256,     300,         428,
+                                    901, 16383, 16384, 2097152, 0x0FFFFFFFu, 0xFFFFFFFFu};
     std::uniform_int_distribution<std::size_t> pick(0, std::size(values) - 1);
     const auto random_numbers = [&](std::size_t most) {
         Numbers n(std::uniform_int_distribution<std::size_t>(0, most)(rng));
@@ -114,7 +117,9 @@ TEST(SemanticEdit, RandomPairsAgreeWithTheNumberByNumberEdit) {
         for (unsigned e = 0; e < edits; ++e) {
             const std::size_t at = std::uniform_int_distribution<std::size_t>(0, after.size())(rng);
             switch (rng() % 4) {
-            case 0: after.insert(after.begin() + static_cast<std::ptrdiff_t>(at), values[pick(rng)]); break;
+            case 0:
+                after.insert(after.begin() + static_cast<std::ptrdiff_t>(at), values[pick(rng)]);
+                break;
             case 1:
                 if (at < after.size()) after.erase(after.begin() + static_cast<std::ptrdiff_t>(at));
                 break;

@@ -23,10 +23,13 @@ namespace {
 
 using lsp::json;
 
-std::string Frame(const std::string &body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body; }
+std::string Frame(const std::string &body) {
+    return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
 
 std::string Request(const json &id, const std::string &method, const json &params) {
-    return Frame(json{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}}.dump());
+    return Frame(
+        json{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}}.dump());
 }
 std::string Notify(const std::string &method, const json &params) {
     return Frame(json{{"jsonrpc", "2.0"}, {"method", method}, {"params", params}}.dump());
@@ -39,8 +42,10 @@ const std::string kShutdown = Request("end", "shutdown", nullptr) + Notify("exit
 class Session {
 public:
     Session()
-        : server_([this](const lsp::JsonText &m) { Receive(lsp::Framed(m)); }, lsp::DocumentSettings()),
-          connection_(server_, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; }) {}
+        : server_([this](const lsp::JsonText &m) { Receive(lsp::Framed(m)); },
+                  lsp::DocumentSettings()),
+          connection_(
+              server_, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; }) {}
 
     // The bytes are all read before any message is handled, as when they
     // wait on the input together.
@@ -103,29 +108,39 @@ std::vector<std::string> MethodsBut(std::vector<std::string> known, const std::s
     return known;
 }
 const std::vector<std::string> kRequests = MethodsBut(lsp::Server::RequestMethods(), "shutdown");
-const std::vector<std::string> kNotifications = MethodsBut(lsp::Server::NotificationMethods(), "exit");
+const std::vector<std::string> kNotifications =
+    MethodsBut(lsp::Server::NotificationMethods(), "exit");
 
 // Params that are not an object, and objects whose members are of every
 // wrong kind: before initialize and after it, each request is answered
 // once and each notification is ignored or logged.
 TEST(ServerMessages, ParamsOfAnyKindNeverEndTheServer) {
-    const json bad = json::array({json::array(), 5, -1.5, "text", true, json::array({1, 2}),
-                                  {{"textDocument", json::array()}},
-                                  {{"textDocument", {{"uri", 7}}}, {"id", json::array()}, {"settings", 3}},
-                                  {{"textDocument", {{"uri", "file:///a.fml"}, {"text", json::object()}}},
-                                   {"contentChanges", "x"}, {"position", json::array()}, {"range", 1}},
-                                  {{"textDocument", {{"uri", "file:///a.fml"}}},
-                                   {"contentChanges", json::array({7, {{"text", 1}}, {{"range", "x"}, {"text", ""}}})},
-                                   {"position", {{"line", "1"}, {"character", nullptr}}},
-                                   {"range", {{"start", 0}, {"end", json::array()}}},
-                                   {"previousResultId", 3}},
-                                  {{"capabilities", json::array()}, {"initializationOptions", 5}}});
+    const json bad = json::array(
+        {json::array(),
+         5,
+         -1.5,
+         "text",
+         true,
+         json::array({1, 2}),
+         {{"textDocument", json::array()}},
+         {{"textDocument", {{"uri", 7}}}, {"id", json::array()}, {"settings", 3}},
+         {{"textDocument", {{"uri", "file:///a.fml"}, {"text", json::object()}}},
+          {"contentChanges", "x"},
+          {"position", json::array()},
+          {"range", 1}},
+         {{"textDocument", {{"uri", "file:///a.fml"}}},
+          {"contentChanges", json::array({7, {{"text", 1}}, {{"range", "x"}, {"text", ""}}})},
+          {"position", {{"line", "1"}, {"character", nullptr}}},
+          {"range", {{"start", 0}, {"end", json::array()}}},
+          {"previousResultId", 3}},
+         {{"capabilities", json::array()}, {"initializationOptions", 5}}});
     for (const bool initialized : {false, true}) {
         SCOPED_TRACE(initialized ? "after initialize" : "before initialize");
         Session s;
         if (initialized)
-            s.Send(kInitialize).Send(Notify("textDocument/didOpen",
-                                           {{"textDocument", {{"uri", "file:///a.fml"}, {"text", "A:=1;"}}}}));
+            s.Send(kInitialize)
+                .Send(Notify("textDocument/didOpen",
+                             {{"textDocument", {{"uri", "file:///a.fml"}, {"text", "A:=1;"}}}}));
         int id = 100;
         for (const json &params : bad) {
             for (const std::string &method : kNotifications) s.Send(Notify(method, params));
@@ -151,10 +166,15 @@ TEST(ServerMessages, NestingPastTheBoundIsAParseErrorWhereverItIs) {
         "{\"jsonrpc\":\"2.0\",\"id\":" + deep + ",\"method\":\"initialize\",\"params\":{}}",
         "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":" + deep + ",\"params\":{}}",
         "{\"jsonrpc\":" + deep + ",\"id\":3,\"method\":\"initialize\",\"params\":{}}",
-        "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"initialize\",\"params\":{\"capabilities\":" + deep + "}}",
-        "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"initialize\",\"params\":{\"initializationOptions\":" + deep + "}}",
+        "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"initialize\",\"params\":{\"capabilities\":" +
+            deep + "}}",
+        "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"initialize\",\"params\":{"
+        "\"initializationOptions\":" +
+            deep + "}}",
         "{\"jsonrpc\":\"2.0\",\"method\":\"$/cancelRequest\",\"params\":{\"id\":" + deep + "}}",
-        "{\"jsonrpc\":\"2.0\",\"method\":\"workspace/didChangeConfiguration\",\"params\":{\"settings\":" + deep + "}}",
+        "{\"jsonrpc\":\"2.0\",\"method\":\"workspace/"
+        "didChangeConfiguration\",\"params\":{\"settings\":" +
+            deep + "}}",
         deep,
     };
     for (const std::string &body : places) {
@@ -169,8 +189,9 @@ TEST(ServerMessages, NestingPastTheBoundIsAParseErrorWhereverItIs) {
     }
     // Within the bound, the same is read.
     Session s;
-    s.Send(Request(3, "initialize", {{"capabilities", json::object()},
-                                     {"initializationOptions", json::parse(Nested(lsp::kMostDepth - 3))}}));
+    s.Send(Request(3, "initialize",
+                   {{"capabilities", json::object()},
+                    {"initializationOptions", json::parse(Nested(lsp::kMostDepth - 3))}}));
     EXPECT_TRUE(s.Answer(3).contains("result")) << s.Answer(3).dump();
 }
 
@@ -178,14 +199,16 @@ TEST(ServerMessages, ABodyOfTooManyValuesIsRefused) {
     std::string values = "[]";
     for (std::size_t i = 1; i <= lsp::kMostValues; ++i) values += ",[]";
     Session s;
-    s.Send(Frame("{\"jsonrpc\":\"2.0\",\"method\":\"formulalex/none\",\"params\":[" + values + "]}"));
+    s.Send(
+        Frame("{\"jsonrpc\":\"2.0\",\"method\":\"formulalex/none\",\"params\":[" + values + "]}"));
     ASSERT_EQ(s.Sent().size(), 1u);
     EXPECT_EQ(s.Sent()[0]["error"]["code"], lsp::kParseError);
     EXPECT_EQ(s.Sent()[0]["error"]["message"], "more than 200000 values");
     // A document's text is one value, however long.
     const json big = {{"uri", "file:///big.fml"}, {"text", std::string(4 << 20, 'A')}};
     s.Send(kInitialize).Send(Notify("textDocument/didOpen", {{"textDocument", big}}));
-    s.Send(Request(5, "textDocument/documentSymbol", {{"textDocument", {{"uri", "file:///big.fml"}}}}));
+    s.Send(Request(5, "textDocument/documentSymbol",
+                   {{"textDocument", {{"uri", "file:///big.fml"}}}}));
     EXPECT_TRUE(s.Answer(5).contains("result")) << s.Answer(5).dump().substr(0, 200);
 }
 
@@ -198,8 +221,9 @@ TEST(ServerMessages, ACancelSentAsARequestIsAnswered) {
 TEST(ServerMessages, CancelsCountOnlyForRequestsStillPending) {
     const json uri = {{"textDocument", {{"uri", "file:///c.fml"}}}};
     Session s;
-    s.Send(kInitialize).Send(Notify("textDocument/didOpen",
-                                    {{"textDocument", {{"uri", "file:///c.fml"}, {"text", "A:=1;"}}}}));
+    s.Send(kInitialize)
+        .Send(Notify("textDocument/didOpen",
+                     {{"textDocument", {{"uri", "file:///c.fml"}, {"text", "A:=1;"}}}}));
     // Read together: the cancel finds its request still queued.
     s.Send(Request(4, "textDocument/foldingRange", uri) + Notify("$/cancelRequest", {{"id", 4}}));
     EXPECT_EQ(s.ErrorCode(4), lsp::kRequestCancelled);
@@ -208,7 +232,8 @@ TEST(ServerMessages, CancelsCountOnlyForRequestsStillPending) {
     s.Send(Request(5, "textDocument/foldingRange", uri));
     s.Send(Notify("$/cancelRequest", {{"id", 5}}));
     for (int id = 1000; id < 101000; ++id) s.Send(Notify("$/cancelRequest", {{"id", id}}));
-    s.Send(Request(5, "textDocument/documentSymbol", uri)).Send(Request(1500, "textDocument/documentSymbol", uri));
+    s.Send(Request(5, "textDocument/documentSymbol", uri))
+        .Send(Request(1500, "textDocument/documentSymbol", uri));
     int answers = 0;
     for (const json &m : s.Sent())
         if (m.value("id", json()) == 5 || m.value("id", json()) == 1500) {
@@ -220,8 +245,9 @@ TEST(ServerMessages, CancelsCountOnlyForRequestsStillPending) {
 
 TEST(ServerMessages, AFailedInitializeChangesNothing) {
     Session s;
-    s.Send(Request(1, "initialize", {{"capabilities", {{"general", {{"positionEncodings", {"utf-8"}}}}}},
-                                     {"initializationOptions", {{"encoding", 5}}}}));
+    s.Send(Request(1, "initialize",
+                   {{"capabilities", {{"general", {{"positionEncodings", {"utf-8"}}}}}},
+                    {"initializationOptions", {{"encoding", 5}}}}));
     EXPECT_EQ(s.ErrorCode(1), lsp::kInvalidParams);
     EXPECT_EQ(s.ErrorMessage(1), "formulalex.encoding: 5 is neither \"utf-8\" nor \"gbk\"");
     s.Send(Request(2, "initialize", {{"capabilities", json::object()}}));
@@ -251,8 +277,10 @@ TEST(ServerMessages, NumbersAreWholeNumbersInRange) {
         Session s;
         const json opened = {{"uri", "file:///n.fml"}, {"text", "A:=1;\n"}};
         s.Send(kInitialize).Send(Notify("textDocument/didOpen", {{"textDocument", opened}}));
-        const json range = {{"start", {{"line", n.value}, {"character", 0}}}, {"end", {{"line", 1}, {"character", 0}}}};
-        s.Send(Request(2, "textDocument/semanticTokens/range", {{"textDocument", uri}, {"range", range}}));
+        const json range = {{"start", {{"line", n.value}, {"character", 0}}},
+                            {"end", {{"line", 1}, {"character", 0}}}};
+        s.Send(Request(2, "textDocument/semanticTokens/range",
+                       {{"textDocument", uri}, {"range", range}}));
         EXPECT_EQ(s.ErrorCode(2), lsp::kInvalidParams);
         EXPECT_EQ(s.ErrorMessage(2), std::string("params.range.start.line: ") + n.why);
         const json position = {{"line", 0}, {"character", n.value}};
@@ -267,8 +295,9 @@ TEST(ServerMessages, NumbersAreWholeNumbersInRange) {
         ASSERT_FALSE(s.Sent().empty());
         if (n.version) {
             EXPECT_EQ(s.Sent().back().value("method", ""), "window/logMessage");
-            EXPECT_EQ(s.Sent().back()["params"]["message"],
-                      std::string("textDocument/didChange: params.textDocument.version: ") + n.version);
+            EXPECT_EQ(
+                s.Sent().back()["params"]["message"],
+                std::string("textDocument/didChange: params.textDocument.version: ") + n.version);
         } else {
             EXPECT_EQ(s.Sent().back().value("method", ""), "textDocument/publishDiagnostics");
         }
@@ -280,8 +309,9 @@ TEST(ServerMessages, NumbersAreWholeNumbersInRange) {
 // the server answers the next message.
 TEST(ServerMessagesDeathTest, MemoryThatRunsOutIsAnsweredAndTheServerGoesOn) {
     const std::size_t size = std::size_t(96) << 20;
-    const std::string big = Notify("textDocument/didOpen",
-                                   {{"textDocument", {{"uri", "file:///m.fml"}, {"text", std::string(size, '}')}}}});
+    const std::string big =
+        Notify("textDocument/didOpen",
+               {{"textDocument", {{"uri", "file:///m.fml"}, {"text", std::string(size, '}')}}}});
     testing_support::InChildUnderCap(std::size_t(64) << 20, [&] {
         Session s;
         s.Send(kInitialize);
@@ -291,7 +321,8 @@ TEST(ServerMessagesDeathTest, MemoryThatRunsOutIsAnsweredAndTheServerGoesOn) {
         bool told = false;
         for (const json &m : s.Sent()) told |= m.dump().find("out of memory") != std::string::npos;
         if (!told) return std::fprintf(stderr, "no word of the memory that ran out\n"), 1;
-        if (!s.Exited() || s.ExitStatus() != 0) return std::fprintf(stderr, "no exit after shutdown\n"), 2;
+        if (!s.Exited() || s.ExitStatus() != 0)
+            return std::fprintf(stderr, "no exit after shutdown\n"), 2;
         return 0;
     });
 }

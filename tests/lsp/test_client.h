@@ -21,9 +21,12 @@ using lsp::json;
 
 class Client {
 public:
-    Client(const lsp::DocumentSettings &settings, const json &capabilities, const json &options = json::object())
-        : server_([this](const lsp::JsonText &message) { Receive(lsp::Framed(message)); }, settings) {
-        initialize_ = Request("initialize", {{"capabilities", capabilities}, {"initializationOptions", options}});
+    Client(const lsp::DocumentSettings &settings, const json &capabilities,
+           const json &options = json::object())
+        : server_([this](const lsp::JsonText &message) { Receive(lsp::Framed(message)); },
+                  settings) {
+        initialize_ = Request("initialize",
+                              {{"capabilities", capabilities}, {"initializationOptions", options}});
     }
 
     // The result of a request; null, with a failure, when there was none
@@ -47,13 +50,15 @@ public:
     }
     void Open(const std::string &uri, const std::string &text) {
         Notify("textDocument/didOpen",
-               {{"textDocument", {{"uri", uri}, {"languageId", "formula"}, {"version", 1}, {"text", text}}}});
+               {{"textDocument",
+                 {{"uri", uri}, {"languageId", "formula"}, {"version", 1}, {"text", text}}}});
     }
     // The params of the notifications of `method` received so far.
     std::vector<json> Notifications(const std::string &method) const {
         std::vector<json> found;
         for (const json &m : received_)
-            if (!m.contains("id") && m.value("method", "") == method) found.push_back(m.value("params", json()));
+            if (!m.contains("id") && m.value("method", "") == method)
+                found.push_back(m.value("params", json()));
         return found;
     }
     const json &InitializeResult() const { return initialize_; }

@@ -21,7 +21,9 @@ using testing_lsp::Pieces;
 using testing_lsp::ScanFromTop;
 constexpr std::size_t kBlock = lsp::ScannedText::kBlock;
 
-std::vector<std::size_t> Row(const common::Token &t) { return {t.offset, t.length, static_cast<std::size_t>(t.code)}; }
+std::vector<std::size_t> Row(const common::Token &t) {
+    return {t.offset, t.length, static_cast<std::size_t>(t.code)};
+}
 
 // Every way of reading `store` gives the rows of `expected`.
 void ExpectHolds(const lsp::ScannedText &store, const Pieces &expected, std::size_t size) {
@@ -70,16 +72,18 @@ common::ScanSettings Keywords() {
 // Pieces of formulas, among them names, strings, blanks and brace comment
 // lines of about 255 bytes and of thousands.
 std::vector<std::string> Fragments() {
-    std::vector<std::string> out = {"{", "}", "\n", "'", "MA5:=MA(CLOSE,5);", " ", "x", ";", "\xE7\x9F\xAD", "\r\n"};
+    std::vector<std::string> out = {"{", "}", "\n",           "'",   "MA5:=MA(CLOSE,5);", " ",
+                                    "x", ";", "\xE7\x9F\xAD", "\r\n"};
     for (const std::size_t n : {253, 254, 255, 256, 257})
-        out.insert(out.end(), {"\n" + std::string(n, 'A') + ";", "'" + std::string(n - 2, 's') + "'",
-                               std::string(n, ' ') + "x"});
+        out.insert(out.end(), {"\n" + std::string(n, 'A') + ";",
+                               "'" + std::string(n - 2, 's') + "'", std::string(n, ' ') + "x"});
     out.push_back("{" + std::string(6000, 'c') + "\n");
     out.push_back("'" + std::string(9000, 's') + "'");
     return out;
 }
 
-std::string RandomText(std::mt19937 &random, const std::vector<std::string> &fragments, std::size_t pieces) {
+std::string RandomText(std::mt19937 &random, const std::vector<std::string> &fragments,
+                       std::size_t pieces) {
     std::string s;
     std::uniform_int_distribution<std::size_t> pick(0, fragments.size() - 1);
     // The long comment and string are picked seldom, the rest evenly.
@@ -139,13 +143,13 @@ TEST(TokenStore, EditsAtBlockBoundaries) {
         std::string added;
     };
     const Edit edits[] = {
-        {kBlock, 0, "y"},          // a name grows: the token count stays
-        {kBlock, 0, ";"},          // one token more
-        {kBlock - 1, 2, ""},       // two fewer
+        {kBlock, 0, "y"},                              // a name grows: the token count stays
+        {kBlock, 0, ";"},                              // one token more
+        {kBlock - 1, 2, ""},                           // two fewer
         {2 * kBlock, 0, std::string(300, 'A') + ";"},  // a long one and a short one
-        {2 * kBlock + 1, 1, "\n"},  // a new line
-        {3 * kBlock, 0, "{"},      // a comment from here to the end
-        {3 * kBlock, 1, ""},       // and gone again
+        {2 * kBlock + 1, 1, "\n"},                     // a new line
+        {3 * kBlock, 0, "{"},                          // a comment from here to the end
+        {3 * kBlock, 1, ""},                           // and gone again
     };
     for (const Edit &e : edits) {
         SCOPED_TRACE(e.token);

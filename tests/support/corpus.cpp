@@ -29,28 +29,48 @@ private:
     std::uint64_t state_;
 };
 
-const char *const kFunctions[] = {"MA",    "EMA",   "SMA",   "REF",       "HHV",  "LLV",
-                                  "CROSS", "IF",    "SUM",   "COUNT",     "ABS",  "MAX",
-                                  "MIN",   "STD",   "WMA",   "BARSLAST",  "SLOPE", "AVEDEV",
+const char *const kFunctions[] = {"MA",     "EMA",   "SMA",   "REF",       "HHV",     "LLV",
+                                  "CROSS",  "IF",    "SUM",   "COUNT",     "ABS",     "MAX",
+                                  "MIN",    "STD",   "WMA",   "BARSLAST",  "SLOPE",   "AVEDEV",
                                   "FILTER", "EVERY", "EXIST", "STICKLINE", "DRAWICON"};
 const char *const kSeries[] = {"CLOSE", "OPEN", "HIGH", "LOW", "VOL", "AMOUNT",
                                "C",     "O",    "H",    "L",   "V",   "close"};
-const char *const kColours[] = {"COLORRED",   "COLORGREEN",  "COLORBLUE", "COLORYELLOW",
-                                "COLORWHITE", "COLORMAGENTA", "COLORCYAN", "COLORLIGRAY",
-                                "colorgray",  "COLORFF00FF", "COLOR00A0FF", "Color3D"};
+const char *const kColours[] = {"COLORRED",   "COLORGREEN",   "COLORBLUE",   "COLORYELLOW",
+                                "COLORWHITE", "COLORMAGENTA", "COLORCYAN",   "COLORLIGRAY",
+                                "colorgray",  "COLORFF00FF",  "COLOR00A0FF", "Color3D"};
 const char *const kStyles[] = {"STICK",    "VOLSTICK", "COLORSTICK", "CIRCLEDOT", "LINESTICK",
                                "CROSSDOT", "POINTDOT", "NODRAW",     "DOTLINE"};
 const char *const kOperators[] = {"+", "-", "*", "/", ">", "<", ">=", "<=", "=", "<>", "&&", "||"};
-const char *const kNumbers[] = {"5", "10", "20", "60", "0.98", "1.02", "3.1416", ".5",
-                                "100", "0x1F", "250", "2"};
+const char *const kNumbers[] = {"5",      "10", "20",  "60",   "0.98", "1.02",
+                                "3.1416", ".5", "100", "0x1F", "250",  "2"};
 // Names people give their lines: ASCII, GBK (code page 936) and UTF-8.
-const char *const kNames[] = {"MA5", "MA10", "DIFF", "DEA", "MACD", "VAR1", "RSV", "K_LINE",
-                              "\xB6\xCC\xCF\xDF",                      // GBK "short line"
-                              "\xB3\xA4\xCF\xDF" "2",                  // GBK "long line2"
-                              "\xE7\x9F\xAD\xE7\xBA\xBF",              // UTF-8 "short line"
-                              "\xE8\xB6\x8B\xE5\x8A\xBF" "_A"};        // UTF-8 "trend_A"
-const char *const kWords[] = {"average", "of", "the", "last", "days", "buy", "sell", "signal",
-                              "when", "price", "crosses", "above", "\xC2\xF2\xC8\xEB"};
+const char *const kNames[] = {"MA5",
+                              "MA10",
+                              "DIFF",
+                              "DEA",
+                              "MACD",
+                              "VAR1",
+                              "RSV",
+                              "K_LINE",
+                              "\xB6\xCC\xCF\xDF",  // GBK "short line"
+                              "\xB3\xA4\xCF\xDF"
+                              "2",                         // GBK "long line2"
+                              "\xE7\x9F\xAD\xE7\xBA\xBF",  // UTF-8 "short line"
+                              "\xE8\xB6\x8B\xE5\x8A\xBF"
+                              "_A"};  // UTF-8 "trend_A"
+const char *const kWords[] = {"average",
+                              "of",
+                              "the",
+                              "last",
+                              "days",
+                              "buy",
+                              "sell",
+                              "signal",
+                              "when",
+                              "price",
+                              "crosses",
+                              "above",
+                              "\xC2\xF2\xC8\xEB"};
 const char *const kStrings[] = {"'Buy'", "\"Sell\"", "'\xC2\xF2\xC8\xEB'",
                                 "'\xE5\x8D\x96\xE5\x87\xBA'", "'B'"};
 
@@ -118,7 +138,8 @@ private:
         Expression(depth);
         for (unsigned n = rng_.Below(3); n > 0; --n) {
             out_ += ",";
-            if (rng_.Chance(50)) out_ += rng_.Pick(kNumbers); else Expression(depth);
+            if (rng_.Chance(50)) out_ += rng_.Pick(kNumbers);
+            else Expression(depth);
         }
         out_ += ")";
     }
@@ -216,7 +237,8 @@ std::string WordList(std::size_t count, unsigned seed) {
     Random rng(seed);
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) out += ' ';
-        for (unsigned n = 2 + rng.Below(8); n > 0; --n) out += static_cast<char>('A' + rng.Below(26));
+        for (unsigned n = 2 + rng.Below(8); n > 0; --n)
+            out += static_cast<char>('A' + rng.Below(26));
         out += std::to_string(i);  // keeps the words distinct
     }
     return out;

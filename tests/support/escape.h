@@ -17,7 +17,9 @@ using common::EscapeBytes;   // (bytes, length): all of them, on one line
 using common::EscapePrefix;  // (bytes, length[, most]): the first `most`, then "..."
 
 // All of `bytes`, escaped.
-inline std::string Text(const std::string &bytes) { return EscapeBytes(bytes.data(), bytes.size()); }
+inline std::string Text(const std::string &bytes) {
+    return EscapeBytes(bytes.data(), bytes.size());
+}
 
 }  // namespace escape
 

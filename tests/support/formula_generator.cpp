@@ -7,18 +7,19 @@ namespace formulas {
 namespace {
 
 const char *const kFixedWords[] = {
-    "DRAWTEXT",    "COLORRED",   "COLORBLUE",     "COLORGREEN",  "COLORCYAN",   "COLORBLACK",
-    "COLORMAGENTA", "COLORBROWN", "COLORLIGRAY",  "COLORDARKGRAY", "COLORLIBLUE", "COLORLIGREEN",
-    "COLORLICYAN", "COLORLIRED", "COLORLIMAGENTA", "COLORYELLOW", "COLORWHITE",  "COLORGRAY",
-    "STICK",       "VOLSTICK",   "COLORSTICK",    "CIRCLEDOT",   "LINESTICK",   "CROSSDOT",
-    "POINTDOT",    "NODRAW",     "DOTLINE",       "COLOR3D",     "COLOR",       "LINETHICK",
+    "DRAWTEXT",      "COLORRED",   "COLORBLUE",      "COLORGREEN",    "COLORCYAN",   "COLORBLACK",
+    "COLORMAGENTA",  "COLORBROWN", "COLORLIGRAY",    "COLORDARKGRAY", "COLORLIBLUE", "COLORLIGREEN",
+    "COLORLICYAN",   "COLORLIRED", "COLORLIMAGENTA", "COLORYELLOW",   "COLORWHITE",  "COLORGRAY",
+    "STICK",         "VOLSTICK",   "COLORSTICK",     "CIRCLEDOT",     "LINESTICK",   "CROSSDOT",
+    "POINTDOT",      "NODRAW",     "DOTLINE",        "COLOR3D",       "COLOR",       "LINETHICK",
     "COLORLIGHTGRAY"};
-const char *const kFunctions[] = {"MA", "EMA", "REF", "HHV", "LLV", "CROSS", "SUM", "IF", "CLOSE",
-                                  "HIGH", "LOW", "OPEN", "VOL", "C", "MA5", "X_1", "_TMP"};
-const char *const kOperators[] = {"<=", ">=", "<>", "&&", "||", "=", "==", "!=", ":", ":=", "<",
-                                  ">", ";", ",", "(", ")", ".", "!", "-", "+", "*", "/", "%",
-                                  "$", "#", "##", "&", "|", "?", "@", "[", "]", "\\", "^", "`",
-                                  "~", "}", "\x7f", "\xff"};
+const char *const kFunctions[] = {"MA",  "EMA", "REF",   "HHV",  "LLV", "CROSS",
+                                  "SUM", "IF",  "CLOSE", "HIGH", "LOW", "OPEN",
+                                  "VOL", "C",   "MA5",   "X_1",  "_TMP"};
+const char *const kOperators[] = {
+    "<=", ">=", "<>", "&&", "||", "=", "==", "!=", ":", ":=", "<", ">",    ";",
+    ",",  "(",  ")",  ".",  "!",  "-", "+",  "*",  "/", "%",  "$", "#",    "##",
+    "&",  "|",  "?",  "@",  "[",  "]", "\\", "^",  "`", "~",  "}", "\x7f", "\xff"};
 const char kHex[] = "0123456789ABCDEFabcdef";
 
 }  // namespace
@@ -65,7 +66,8 @@ std::string Generator::Name() {
 std::string Generator::Number() {
     switch (Below(7)) {
     case 0: return Digits(1 + static_cast<int>(Below(4)));
-    case 1: return Digits(static_cast<int>(Below(3))) + "." + Digits(1 + static_cast<int>(Below(3)));
+    case 1:
+        return Digits(static_cast<int>(Below(3))) + "." + Digits(1 + static_cast<int>(Below(3)));
     case 2: return Digits(1 + static_cast<int>(Below(2))) + ".";
     case 3: {
         std::string s = Below(2) ? "0x" : "0X";
@@ -96,20 +98,23 @@ std::string Generator::Piece() {
     case 9: return kOperators[Below(sizeof kOperators / sizeof *kOperators)];
     case 10: {  // a string, maybe left open, maybe with the other quote inside
         std::string s(1, Below(2) ? '\'' : '"');
-        for (unsigned i = Below(8); i > 0; --i) s += static_cast<char>(Below(3) ? 'a' + Below(26) : " {}/#\t\r'\"\xd6"[Below(10)]);
+        for (unsigned i = Below(8); i > 0; --i)
+            s += static_cast<char>(Below(3) ? 'a' + Below(26) : " {}/#\t\r'\"\xd6"[Below(10)]);
         if (Below(4)) s += Below(2) ? '\'' : '"';
         else if (Below(2)) s += '\n';
         return s;
     }
     case 11: {  // a brace comment, maybe left open
         std::string s = "{";
-        for (unsigned i = Below(12); i > 0; --i) s += static_cast<char>(Below(3) ? 'a' + Below(26) : " \n{'\"/\xe4"[Below(7)]);
+        for (unsigned i = Below(12); i > 0; --i)
+            s += static_cast<char>(Below(3) ? 'a' + Below(26) : " \n{'\"/\xe4"[Below(7)]);
         if (Below(4)) s += '}';
         return s;
     }
     case 12: {
         std::string s = "//";
-        for (unsigned i = Below(10); i > 0; --i) s += static_cast<char>(Below(4) ? 'a' + Below(26) : " \r'{}"[Below(5)]);
+        for (unsigned i = Below(10); i > 0; --i)
+            s += static_cast<char>(Below(4) ? 'a' + Below(26) : " \r'{}"[Below(5)]);
         return s + (Below(2) ? "\n" : "");
     }
     case 13:
@@ -148,11 +153,12 @@ std::string Generator::WordList(int words) {
     for (int i = 0; i < words; ++i) {
         if (i > 0) list += ' ';
         switch (Below(12)) {
-        case 0: break;  // an empty entry
+        case 0: break;                // an empty entry
         case 1: list += "ma"; break;  // lower case: never matches
         case 2: list += "A\tB"; break;
         default: {
-            std::string name = Below(2) ? kFunctions[Below(sizeof kFunctions / sizeof *kFunctions)] : Name();
+            std::string name =
+                Below(2) ? kFunctions[Below(sizeof kFunctions / sizeof *kFunctions)] : Name();
             for (char &c : name)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             list += name;

@@ -19,7 +19,8 @@ struct StandInEditor {
         std::intptr_t lparam;  // for a text range: the range's first position
         long last = 0;         // for a text range: its last position
         bool operator==(const Message &o) const {
-            return message == o.message && wparam == o.wparam && lparam == o.lparam && last == o.last;
+            return message == o.message && wparam == o.wparam && lparam == o.lparam &&
+                   last == o.last;
         }
     };
 

@@ -5,10 +5,10 @@
 #include <cstddef>
 
 // ProbeCallRaw(function, args[8], count, value) calls function with the
-// first count arguments, stores what it returned in *value, and returns the stack pointer after the call minus the stack pointer at the
-// call (after the arguments were pushed).
+// first count arguments, stores what it returned in *value, and returns the stack pointer after the
+// call minus the stack pointer at the call (after the arguments were pushed).
 extern "C" std::intptr_t ProbeCallRaw(const void *function, const std::uintptr_t *args, int count,
-                             std::uintptr_t *value);
+                                      std::uintptr_t *value);
 
 #if defined(__i386__)
 // cdecl, so the symbol carries the leading underscore of 32-bit Windows.

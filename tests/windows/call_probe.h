@@ -14,8 +14,8 @@
 #include <initializer_list>
 
 struct ProbeResult {
-    std::intptr_t popped;   // bytes of arguments the callee removed
-    std::uintptr_t value;   // what the function returned (eax / rax)
+    std::intptr_t popped;  // bytes of arguments the callee removed
+    std::uintptr_t value;  // what the function returned (eax / rax)
 };
 
 ProbeResult ProbeCall(const void *function, std::initializer_list<std::uintptr_t> arguments);

@@ -103,10 +103,12 @@ std::set<std::string> ExportedNames(HMODULE module) {
     const auto *base = reinterpret_cast<const unsigned char *>(module);
     const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
     const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY &entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const IMAGE_DATA_DIRECTORY &entry =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     std::set<std::string> names;
     if (entry.VirtualAddress == 0) return names;
-    const auto *exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(base + entry.VirtualAddress);
+    const auto *exports =
+        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(base + entry.VirtualAddress);
     const auto *name_rvas = reinterpret_cast<const DWORD *>(base + exports->AddressOfNames);
     for (DWORD i = 0; i < exports->NumberOfNames; ++i)
         names.insert(reinterpret_cast<const char *>(base + name_rvas[i]));
@@ -165,8 +167,9 @@ private:
 // convention, and one that removes 8 bytes on either architecture.
 extern "C" int __cdecl WeighCdecl(int a, int b, int c) { return a + 10 * b + 100 * c; }
 extern "C" int __stdcall WeighStdcall(int a, int b, int c) { return a + 10 * b + 100 * c; }
-extern "C" std::intptr_t __cdecl WeighSeven(std::intptr_t a, std::intptr_t b, std::intptr_t c, std::intptr_t d,
-                                            std::intptr_t e, std::intptr_t f, std::intptr_t g) {
+extern "C" std::intptr_t __cdecl WeighSeven(std::intptr_t a, std::intptr_t b, std::intptr_t c,
+                                            std::intptr_t d, std::intptr_t e, std::intptr_t f,
+                                            std::intptr_t g) {
     return a + 2 * b + 3 * c + 4 * d + 5 * e + 6 * f + 7 * g;
 }
 extern "C" int PopsEight();
@@ -177,18 +180,24 @@ asm(".text\n.globl PopsEight\nPopsEight:\n    movl $42, %eax\n    ret $8\n");
 #endif
 
 void CheckTheProbe() {
-    const ProbeResult cdecl_call = ProbeCall(reinterpret_cast<const void *>(&WeighCdecl), {1, 2, 3});
-    Check(cdecl_call.popped == CdeclPops(3) && static_cast<int>(cdecl_call.value) == 321, "probe: cdecl");
-    const ProbeResult std_call = ProbeCall(reinterpret_cast<const void *>(&WeighStdcall), {1, 2, 3});
-    Check(std_call.popped == StdcallPops(3) && static_cast<int>(std_call.value) == 321, "probe: stdcall");
+    const ProbeResult cdecl_call =
+        ProbeCall(reinterpret_cast<const void *>(&WeighCdecl), {1, 2, 3});
+    Check(cdecl_call.popped == CdeclPops(3) && static_cast<int>(cdecl_call.value) == 321,
+          "probe: cdecl");
+    const ProbeResult std_call =
+        ProbeCall(reinterpret_cast<const void *>(&WeighStdcall), {1, 2, 3});
+    Check(std_call.popped == StdcallPops(3) && static_cast<int>(std_call.value) == 321,
+          "probe: stdcall");
 #if defined(__i386__)
     // On 32-bit Windows, taking a stdcall function for a cdecl one is caught.
     Check(std_call.popped != CdeclPops(3), "probe: a stdcall callee fails the cdecl expectation");
 #endif
-    const ProbeResult seven = ProbeCall(reinterpret_cast<const void *>(&WeighSeven), {1, 2, 3, 4, 5, 6, 7});
+    const ProbeResult seven =
+        ProbeCall(reinterpret_cast<const void *>(&WeighSeven), {1, 2, 3, 4, 5, 6, 7});
     Check(seven.popped == 0 && seven.value == 140, "probe: seven arguments");
     const ProbeResult eight = ProbeCall(reinterpret_cast<const void *>(&PopsEight), {1, 2});
-    Check(eight.popped == 8 && static_cast<int>(eight.value) == 42, "probe: a callee that removes 8 bytes");
+    Check(eight.popped == 8 && static_cast<int>(eight.value) == 42,
+          "probe: a callee that removes 8 bytes");
 }
 
 std::uintptr_t Arg(const void *p) { return reinterpret_cast<std::uintptr_t>(p); }
@@ -198,12 +207,13 @@ std::uintptr_t Arg(const void *p) { return reinterpret_cast<std::uintptr_t>(p); 
 // arguments on 32-bit Windows.
 void CheckConventions(const Dll &dll, EditorWindow &window) {
     std::set<std::string> probed;
-    auto probe = [&probed](const char *name, const void *function, std::initializer_list<std::uintptr_t> args,
-                           std::intptr_t expected) {
+    auto probe = [&probed](const char *name, const void *function,
+                           std::initializer_list<std::uintptr_t> args, std::intptr_t expected) {
         probed.insert(name);
         const ProbeResult r = ProbeCall(function, args);
-        Check(r.popped == expected, std::string(name) + ": callee removed " + std::to_string(r.popped) +
-                                        " bytes, expected " + std::to_string(expected));
+        Check(r.popped == expected, std::string(name) + ": callee removed " +
+                                        std::to_string(r.popped) + " bytes, expected " +
+                                        std::to_string(expected));
         return r.value;
     };
     auto fn = [](auto pointer) { return reinterpret_cast<const void *>(pointer); };
@@ -211,10 +221,13 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
     void *h = reinterpret_cast<void *>(probe("LexInit", fn(dll.LexInit), {}, CdeclPops(0)));
     Check(h != nullptr, "LexInit gives a handle");
     probe("SetLexString", fn(dll.SetLexString), {Arg(h), Arg("A B")}, CdeclPops(2));
-    Check(static_cast<int>(probe("YYLex", fn(dll.YYLex), {Arg(h)}, CdeclPops(1))) == TOKEN_NAME, "YYLex: A");
-    const auto *text = reinterpret_cast<const char *>(probe("YYText", fn(dll.YYText), {Arg(h)}, CdeclPops(1)));
+    Check(static_cast<int>(probe("YYLex", fn(dll.YYLex), {Arg(h)}, CdeclPops(1))) == TOKEN_NAME,
+          "YYLex: A");
+    const auto *text =
+        reinterpret_cast<const char *>(probe("YYText", fn(dll.YYText), {Arg(h)}, CdeclPops(1)));
     Check(text != nullptr && std::strcmp(text, "A") == 0, "YYText: A");
-    Check(static_cast<int>(probe("YYLeng", fn(dll.YYLeng), {Arg(h)}, CdeclPops(1))) == 1, "YYLeng: 1");
+    Check(static_cast<int>(probe("YYLeng", fn(dll.YYLeng), {Arg(h)}, CdeclPops(1))) == 1,
+          "YYLeng: 1");
     probe("LexUninit", fn(dll.LexUninit), {Arg(h)}, CdeclPops(1));
 
     Check(static_cast<int>(probe("GetLexerCount", fn(dll.GetLexerCount), {}, StdcallPops(0))) == 1,
@@ -226,8 +239,10 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
           "GetLexerName: FORMULA");
     char status[16];
     std::memset(status, 'x', sizeof status);
-    probe("GetLexerStatusText", fn(dll.GetLexerStatusText), {0, Arg(status), sizeof status}, StdcallPops(3));
-    Check(status[0] == '\0' && std::string(status + 1, sizeof status - 1) == std::string(sizeof status - 1, 'x'),
+    probe("GetLexerStatusText", fn(dll.GetLexerStatusText), {0, Arg(status), sizeof status},
+          StdcallPops(3));
+    Check(status[0] == '\0' &&
+              std::string(status + 1, sizeof status - 1) == std::string(sizeof status - 1, 'x'),
           "GetLexerStatusText: the empty text while no Lex has failed");
 
     StandInEditor editor("ab+", 0x20);
@@ -235,7 +250,8 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
     char *words[2] = {nullptr, nullptr};
     const std::uintptr_t hwnd = Arg(window.handle());
     probe("Lex", fn(dll.Lex), {0, 0, 3, 0, Arg(words), hwnd, 0}, StdcallPops(7));
-    Check(editor.styles == std::vector<unsigned char>({0x21, 0x21, 0x28}), "Lex through the probe styles the range");
+    Check(editor.styles == std::vector<unsigned char>({0x21, 0x21, 0x28}),
+          "Lex through the probe styles the range");
     const std::size_t messages = editor.log.size();
     probe("Fold", fn(dll.Fold), {0, 0, 3, 0, Arg(words), hwnd, 0}, StdcallPops(7));
     Check(editor.log.size() == messages, "Fold sends nothing");
@@ -249,7 +265,8 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
     const char *space = reinterpret_cast<const char *>(
         probe("GetNameSpace", entry("GetNameSpace"), {}, StdcallPops(0)));
     Check(space != nullptr && std::strcmp(space, "formulalex") == 0, "GetNameSpace: formulalex");
-    probe("SetLibraryProperty", entry("SetLibraryProperty"), {Arg("key"), Arg("value")}, StdcallPops(2));
+    probe("SetLibraryProperty", entry("SetLibraryProperty"), {Arg("key"), Arg("value")},
+          StdcallPops(2));
     const char *names = reinterpret_cast<const char *>(
         probe("GetLibraryPropertyNames", entry("GetLibraryPropertyNames"), {}, StdcallPops(0)));
     Check(names != nullptr && *names == '\0', "GetLibraryPropertyNames: none");
@@ -264,16 +281,20 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
     Check(lexer != nullptr, "CreateLexer: formula");
     if (lexer != nullptr) {
         // Slots of the lexer object's table: Version 0, Release 1, GetName 25.
-        auto method = [lexer](int slot) { return (*static_cast<const void *const *const *>(lexer))[slot]; };
+        auto method = [lexer](int slot) {
+            return (*static_cast<const void *const *const *>(lexer))[slot];
+        };
         auto check_method = [&](const char *what, int slot) {
             const ProbeResult r = ProbeCall(method(slot), {Arg(lexer)});
-            Check(r.popped == StdcallPops(1), std::string(what) + ": callee removed " +
-                                                  std::to_string(r.popped) + " bytes");
+            Check(r.popped == StdcallPops(1),
+                  std::string(what) + ": callee removed " + std::to_string(r.popped) + " bytes");
             return r.value;
         };
         Check(check_method("ILexer5::Version", 0) == 3, "ILexer5::Version is 3");
-        const char *lexer_name = reinterpret_cast<const char *>(check_method("ILexer5::GetName", 25));
-        Check(lexer_name != nullptr && std::strcmp(lexer_name, "FORMULA") == 0, "ILexer5::GetName: FORMULA");
+        const char *lexer_name =
+            reinterpret_cast<const char *>(check_method("ILexer5::GetName", 25));
+        Check(lexer_name != nullptr && std::strcmp(lexer_name, "FORMULA") == 0,
+              "ILexer5::GetName: FORMULA");
         // The whole round trip an editor makes: word lists and a property
         // in, then Lex and Fold calling back into the host's document.
         auto *object = static_cast<formulalex::lexilla::ILexer5 *>(lexer);
@@ -282,8 +303,9 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
         TestDocument document("MA;{a\nb}");
         object->Lex(0, document.Length(), 0, &document);
         object->Fold(0, document.Length(), 0, &document);
-        Check(document.styles == std::string({TOKEN_KEYWORD1, TOKEN_KEYWORD1, TOKEN_OPERATOR, TOKEN_COMMENT,
-                                              TOKEN_COMMENT, TOKEN_COMMENT, TOKEN_COMMENT, TOKEN_COMMENT_END}) &&
+        Check(document.styles == std::string({TOKEN_KEYWORD1, TOKEN_KEYWORD1, TOKEN_OPERATOR,
+                                              TOKEN_COMMENT, TOKEN_COMMENT, TOKEN_COMMENT,
+                                              TOKEN_COMMENT, TOKEN_COMMENT_END}) &&
                   !document.out_of_range && document.error_status == 0,
               "ILexer5::Lex through the DLL styles the document");
         Check(document.levels.size() == 2 &&
@@ -295,23 +317,27 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
     }
 
     // The scanner API: cdecl, like the tokenizer's entry points.
-    void *scanner = reinterpret_cast<void *>(probe("formulalex_create", entry("formulalex_create"), {}, CdeclPops(0)));
+    void *scanner = reinterpret_cast<void *>(
+        probe("formulalex_create", entry("formulalex_create"), {}, CdeclPops(0)));
     Check(scanner != nullptr, "formulalex_create gives a handle");
     Check(probe("formulalex_set_keywords", entry("formulalex_set_keywords"),
                 {Arg(scanner), 0, Arg("ma"), FORMULALEX_WORDS_UPPER_CASED}, CdeclPops(4)) == 0,
           "formulalex_set_keywords: 0");
     static const char counted[] = "MA\0{x";
-    Check(probe("formulalex_set_text", entry("formulalex_set_text"), {Arg(scanner), Arg(counted), 5},
-                CdeclPops(3)) == 0,
+    Check(probe("formulalex_set_text", entry("formulalex_set_text"),
+                {Arg(scanner), Arg(counted), 5}, CdeclPops(3)) == 0,
           "formulalex_set_text: 0");
-    Check(probe("formulalex_begin", entry("formulalex_begin"), {Arg(scanner), FORMULALEX_INITIAL}, CdeclPops(2)) == 0,
+    Check(probe("formulalex_begin", entry("formulalex_begin"), {Arg(scanner), FORMULALEX_INITIAL},
+                CdeclPops(2)) == 0,
           "formulalex_begin: 0");
     std::vector<std::string> spans;
     for (int i = 0; i < 5; ++i) {
         std::size_t offset = 99, length = 99;
-        const int code = static_cast<int>(probe("formulalex_next", entry("formulalex_next"),
-                                                {Arg(scanner), Arg(&offset), Arg(&length)}, CdeclPops(3)));
-        spans.push_back(std::to_string(code) + "@" + std::to_string(offset) + "+" + std::to_string(length));
+        const int code =
+            static_cast<int>(probe("formulalex_next", entry("formulalex_next"),
+                                   {Arg(scanner), Arg(&offset), Arg(&length)}, CdeclPops(3)));
+        spans.push_back(std::to_string(code) + "@" + std::to_string(offset) + "+" +
+                        std::to_string(length));
     }
     Check(spans == std::vector<std::string>({"2@0+2", "17@2+1", "9@3+1", "9@4+1", "0@5+0"}),
           "formulalex_next: the counted text's tokens, its NUL one of them");
@@ -345,11 +371,13 @@ void CheckLexerName(const Dll &dll) {
     Check(dll.GetLexerName(0, big, 100) == 0 && std::strcmp(big, "FORMULA") == 0 && big[8] == 'x',
           "GetLexerName, 100 bytes: FORMULA and its NUL, nothing after");
     char exact[8];
-    Check(dll.GetLexerName(3, exact, 8) == 0 && std::string(exact, 8) == std::string("FORMULA\0", 8),
-          "GetLexerName, 8 bytes: exactly fits, whatever the index");
+    Check(
+        dll.GetLexerName(3, exact, 8) == 0 && std::string(exact, 8) == std::string("FORMULA\0", 8),
+        "GetLexerName, 8 bytes: exactly fits, whatever the index");
     char small[7];
     std::memset(small, 'x', sizeof small);
-    Check(dll.GetLexerName(0, small, 7) != 0 && small[0] == '\0' && std::string(small + 1, 6) == "xxxxxx",
+    Check(dll.GetLexerName(0, small, 7) != 0 && small[0] == '\0' &&
+              std::string(small + 1, 6) == "xxxxxx",
           "GetLexerName, 7 bytes: left empty, not truncated");
     Check(dll.GetLexerName(0, nullptr, 100) != 0, "GetLexerName with no buffer");
 }
@@ -383,27 +411,34 @@ void CheckMessageSequence(const Dll &dll, EditorWindow &window) {
     char *words[2] = {nullptr, nullptr};
     dll.Lex(0, 3, 3, 0, words, window.handle(), nullptr);
     const std::vector<StandInEditor::Message> expected = {
-        {kRange, 0, 3, 6},
-        {kStart, 3, 31}, {kSet, 1, TOKEN_NAME},
-        {kStart, 4, 31}, {kSet, 1, TOKEN_OPERATOR},
-        {kStart, 5, 31}, {kSet, 1, TOKEN_NAME},
+        {kRange, 0, 3, 6},         {kStart, 3, 31}, {kSet, 1, TOKEN_NAME}, {kStart, 4, 31},
+        {kSet, 1, TOKEN_OPERATOR}, {kStart, 5, 31}, {kSet, 1, TOKEN_NAME},
     };
     Check(editor.log == expected, "exact message sequence for a+b at position 3");
-    Check(editor.styles == std::vector<unsigned char>({0, 0, 0, 1, 8, 1}), "styles of a+b at position 3");
+    Check(editor.styles == std::vector<unsigned char>({0, 0, 0, 1, 8, 1}),
+          "styles of a+b at position 3");
 }
 
 void CheckResume(const Dll &dll, EditorWindow &window) {
-    const std::vector<Tok> in_comment = {{TOKEN_COMMENT, "ab'c"}, {TOKEN_COMMENT_END, "}"}, {TOKEN_NAME, "d"}};
-    const std::vector<Tok> in_string = {{TOKEN_STRING, "ab"}, {TOKEN_STRING_END, "'"}, {TOKEN_NAME, "c"},
-                                        {TOKEN_INVALID, "}"}, {TOKEN_NAME, "d"}};
-    const std::vector<Tok> initial = {{TOKEN_NAME, "ab"}, {TOKEN_STRING, "'"}, {TOKEN_STRING, "c}d"}};
+    const std::vector<Tok> in_comment = {
+        {TOKEN_COMMENT, "ab'c"}, {TOKEN_COMMENT_END, "}"}, {TOKEN_NAME, "d"}};
+    const std::vector<Tok> in_string = {{TOKEN_STRING, "ab"},
+                                        {TOKEN_STRING_END, "'"},
+                                        {TOKEN_NAME, "c"},
+                                        {TOKEN_INVALID, "}"},
+                                        {TOKEN_NAME, "d"}};
+    const std::vector<Tok> initial = {
+        {TOKEN_NAME, "ab"}, {TOKEN_STRING, "'"}, {TOKEN_STRING, "c}d"}};
     for (int style : {9, 12, 0, 10, 13, 14, 31, -1}) {
         StandInEditor editor("ab'c}d");
         window.Show(editor);
         char *words[2] = {nullptr, nullptr};
         dll.Lex(0, 0, 6, style, words, window.handle(), nullptr);
-        const auto &expected = style == TOKEN_COMMENT ? in_comment : style == TOKEN_STRING ? in_string : initial;
-        Check(editor.styles == StylesOf(expected), "resuming from initial style " + std::to_string(style));
+        const auto &expected = style == TOKEN_COMMENT  ? in_comment
+                               : style == TOKEN_STRING ? in_string
+                                                       : initial;
+        Check(editor.styles == StylesOf(expected),
+              "resuming from initial style " + std::to_string(style));
     }
 }
 
@@ -439,7 +474,8 @@ void CheckTokenizerCases(const Dll &dll) {
             dll.SetLexString(h, c.input.c_str());
             std::vector<Tok> got;
             for (int code; got.size() < 100000 && (code = dll.YYLex(h)) != TOKEN_END;)
-                got.push_back({code, std::string(dll.YYText(h), static_cast<std::size_t>(dll.YYLeng(h)))});
+                got.push_back(
+                    {code, std::string(dll.YYText(h), static_cast<std::size_t>(dll.YYLeng(h)))});
             dll.LexUninit(h);
             bool same = got.size() == c.expected.size();
             for (std::size_t i = 0; same && i < got.size(); ++i)
@@ -455,7 +491,8 @@ void CheckTokenizerCases(const Dll &dll) {
 
 int main(int argc, char **argv) {
     const std::string path = argc > 1 ? argv[1] : DefaultDllPath();
-    std::printf("formulalex.dll host test (%d-bit): %s\n", static_cast<int>(8 * sizeof(void *)), path.c_str());
+    std::printf("formulalex.dll host test (%d-bit): %s\n", static_cast<int>(8 * sizeof(void *)),
+                path.c_str());
     CheckTheProbe();
     Dll dll;
     EditorWindow window;

@@ -51,10 +51,13 @@ int Keywords::NameCode(const char *name, std::size_t length) const {
         upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
     const std::string_view key(upper, length);
-    const auto less = [](const std::string &entry, std::string_view k) { return std::string_view(entry) < k; };
+    const auto less = [](const std::string &entry, std::string_view k) {
+        return std::string_view(entry) < k;
+    };
     for (int set = 0; set < 2; ++set) {
         const auto it = std::lower_bound(sets_[set].begin(), sets_[set].end(), key, less);
-        if (it != sets_[set].end() && std::string_view(*it) == key) return set == 0 ? TOKEN_KEYWORD1 : TOKEN_KEYWORD2;
+        if (it != sets_[set].end() && std::string_view(*it) == key)
+            return set == 0 ? TOKEN_KEYWORD1 : TOKEN_KEYWORD2;
     }
     return TOKEN_NAME;
 }
