@@ -22,15 +22,6 @@ namespace {
 
 using host_checks::Check;
 
-std::string DllBesideThisProgram() {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir(path, n);
-    const std::size_t slash = dir.find_last_of("\\/");
-    dir.resize(slash == std::string::npos ? 0 : slash + 1);
-    return dir + "formulalex.dll";
-}
-
 // "1.2.3" as the four 16-bit parts of a fixed version: 1, 2, 3, 0.
 bool Parts(const std::string &version, WORD (&parts)[4]) {
     unsigned a = 0, b = 0, c = 0;
@@ -126,7 +117,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     const std::string version = argv[1];
-    const std::string path = argc > 2 ? argv[2] : DllBesideThisProgram();
+    const std::string path = argc > 2 ? argv[2] : host_checks::DllBesideThisProgram();
     std::printf("formulalex.dll version resource (%d-bit): %s, expecting %s\n",
                 static_cast<int>(8 * sizeof(void *)), path.c_str(), version.c_str());
     CheckResource(path, version);

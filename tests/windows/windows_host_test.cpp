@@ -115,15 +115,6 @@ std::set<std::string> ExportedNames(HMODULE module) {
     return names;
 }
 
-std::string DefaultDllPath() {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir(path, n);
-    const std::size_t slash = dir.find_last_of("\\/");
-    dir.resize(slash == std::string::npos ? 0 : slash + 1);
-    return dir + "formulalex.dll";
-}
-
 // ---- The editor: a message-only window in front of a StandInEditor --------
 
 LRESULT CALLBACK EditorWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -490,7 +481,7 @@ void CheckTokenizerCases(const Dll &dll) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    const std::string path = argc > 1 ? argv[1] : DefaultDllPath();
+    const std::string path = argc > 1 ? argv[1] : host_checks::DllBesideThisProgram();
     std::printf("formulalex.dll host test (%d-bit): %s\n", static_cast<int>(8 * sizeof(void *)),
                 path.c_str());
     CheckTheProbe();
