@@ -58,6 +58,26 @@ json Notification(const char *method, json params) {
     return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
 }
 
+// A server whose messages are only counted (the bytes they take), fed
+// `hello` (initialize and initialized) through a connection of its own.
+struct Session {
+    Session(const std::string &hello, const lsp::DocumentSettings &settings)
+        : server(
+              [this](const lsp::JsonText &message) {
+                  lsp::WriteMessage(message,
+                                    [this](const char *, std::size_t length) { sent += length; });
+              },
+              settings),
+          connection(
+              server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; }) {
+        connection.Feed(hello.data(), hello.size());
+        connection.HandleQueued();
+    }
+    std::size_t sent = 0;
+    lsp::Server server;
+    lsp::Connection connection;
+};
+
 struct Step {
     const char *what;
     std::string message;  // framed
@@ -68,21 +88,12 @@ struct Step {
 std::vector<std::size_t> Measure(const std::string &hello, const std::vector<Step> &steps,
                                  const lsp::DocumentSettings &settings, long long n) {
     counting::Reset();
-    std::size_t sent = 0;
-    lsp::Server server(
-        [&sent](const lsp::JsonText &message) {
-            lsp::WriteMessage(message,
-                              [&sent](const char *, std::size_t length) { sent += length; });
-        },
-        settings);
-    lsp::Connection connection(
-        server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
-    connection.Feed(hello.data(), hello.size());
-    connection.HandleQueued();
+    Session session(hello, settings);
+    std::size_t &sent = session.sent;
+    lsp::Connection &connection = session.connection;
     std::printf(
-        "| step | bytes sent | peak heap | peak above the document | that ÷ document | the step's "
-        "own | "
-        "held after |\n|---|---:|---:|---:|---:|---:|---:|\n");
+        "| step | bytes sent | peak heap | peak above the document | that ÷ document "
+        "| the step's own | held after |\n|---|---:|---:|---:|---:|---:|---:|\n");
     std::vector<std::size_t> step_sent;
     for (const Step &step : steps) {
         sent = 0;
@@ -119,17 +130,9 @@ void BracesOnly(std::size_t size) {
               {"contentChanges", {{{"range", {{"start", at}, {"end", at}}}, {"text", "}"}}}}}))},
     };
     counting::Reset();
-    std::size_t sent = 0;
-    lsp::Server server(
-        [&sent](const lsp::JsonText &message) {
-            lsp::WriteMessage(message,
-                              [&sent](const char *, std::size_t length) { sent += length; });
-        },
-        lsp::DocumentSettings());
-    lsp::Connection connection(
-        server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
-    connection.Feed(hello.data(), hello.size());
-    connection.HandleQueued();
+    Session session(hello, lsp::DocumentSettings());
+    std::size_t &sent = session.sent;
+    lsp::Connection &connection = session.connection;
     std::printf(
         "\nA document of %zu bytes of `}`, every one a problem (default settings):\n\n"
         "| step | bytes sent | time | peak heap | the step's own | held after |\n"

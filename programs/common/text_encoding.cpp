@@ -110,7 +110,9 @@ void AppendHexEscapes(std::string &out, const char *bytes, std::size_t length) {
     static const char hex[] = "0123456789ABCDEF";
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        out += "\\x", out += hex[b >> 4], out += hex[b & 15];
+        out += "\\x";
+        out += hex[b >> 4];
+        out += hex[b & 15];
     }
 }
 
@@ -301,8 +303,13 @@ void AppendJsonString(std::string &out, const std::string &utf8) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (b < 0x20) out += "\\u00", out += hex[b >> 4], out += hex[b & 15];
-            else out += c;
+            if (b < 0x20) {
+                out += "\\u00";
+                out += hex[b >> 4];
+                out += hex[b & 15];
+            } else {
+                out += c;
+            }
         }
     }
 }
