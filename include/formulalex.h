@@ -237,6 +237,24 @@ FORMULALEX_API int FORMULALEX_CDECL YYLeng(void *handle);
  *                     tokens tile the text: each begins where the one before
  *                     ended.  At the end: TOKEN_END, the text's length and 0,
  *                     on every call.
+ * formulalex_next_tokens  the next tokens, up to `capacity` of them, at once:
+ *                     for the i-th, codes[i] is its code, offsets[i] its
+ *                     offset and lengths[i] its length (offsets and lengths
+ *                     may each be null).  Returns how many it wrote; 0 at the
+ *                     end of the text, on every call, and for a null handle,
+ *                     null codes or a capacity of 0.  The tokens are exactly
+ *                     those that formulalex_next would give one by one, from
+ *                     where it would be, in the same start conditions; a
+ *                     failure ends the batch early, after the tokens before
+ *                     it, and formulalex_error tells which.  The two calls
+ *                     may be mixed on one scanner.  Made for callers that
+ *                     pay for every call (other languages, WebAssembly):
+ *
+ *   unsigned char codes[1024];
+ *   size_t offsets[1024], n, i;
+ *   while ((n = formulalex_next_tokens(s, codes, offsets, NULL, 1024)) > 0)
+ *       for (i = 0; i < n; ++i) use(codes[i], text + offsets[i]);
+ *
  * formulalex_error    null while the scan is sound; after a failure (memory
  *                     that cannot be had, a token longer than 2^31 - 3 bytes)
  *                     its message, and formulalex_next answers TOKEN_END with
@@ -269,6 +287,9 @@ FORMULALEX_API int FORMULALEX_CDECL formulalex_begin(formulalex_scanner *scanner
 FORMULALEX_API void FORMULALEX_CDECL formulalex_reset(formulalex_scanner *scanner);
 FORMULALEX_API int FORMULALEX_CDECL formulalex_next(formulalex_scanner *scanner, size_t *offset,
                                                     size_t *length);
+FORMULALEX_API size_t FORMULALEX_CDECL formulalex_next_tokens(formulalex_scanner *scanner,
+                                                              unsigned char *codes, size_t *offsets,
+                                                              size_t *lengths, size_t capacity);
 FORMULALEX_API const char *FORMULALEX_CDECL formulalex_error(const formulalex_scanner *scanner);
 
 /* ---- Editor external-lexer entry points (stdcall) ---------------------

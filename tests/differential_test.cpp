@@ -54,12 +54,17 @@ public:
     }
 
     // road 0: scanner object; 1: reads of `chunk` bytes; 2: exported entry
-    // points (which have no start condition and no keyword sets).
+    // points (which have no start condition and no keyword sets); 3: the
+    // scanner API's batches of `chunk` tokens.
     void Compare(const std::string &text, int start, int road, int chunk) {
         if (road == 2 && (start != kInitial || keywords_)) road = 0;
         std::vector<Tok> got;
         if (road == 2) {
             got = ScanExports(text);
+        } else if (road == 3) {
+            // Up to the first NUL, as the other roads and the oracle read it.
+            got = ScanBatches(text.substr(0, text.find('\0')), start,
+                              static_cast<std::size_t>(chunk));
         } else {
             ChunkedLexer lexer(road == 1 ? chunk : 1 << 30);
             const char *lists[2] = {words_[0].c_str(), words_[1].c_str()};
@@ -85,6 +90,24 @@ public:
                           << ", flex "
                           << (i < want.size() ? testing::PrintToString(want[i]) : "(end)");
         }
+    }
+
+    std::vector<Tok> ScanBatches(const std::string &text, int start, std::size_t capacity) {
+        formulalex_scanner *s = formulalex_create();
+        if (keywords_)
+            for (int set = 0; set < 2; ++set)
+                formulalex_set_keywords(s, set, words_[set].c_str(), FORMULALEX_WORDS_AS_WRITTEN);
+        formulalex_set_text(s, text.data(), text.size());
+        formulalex_begin(s, start);
+        std::vector<unsigned char> codes(capacity);
+        std::vector<std::size_t> offsets(capacity), lengths(capacity);
+        std::vector<Tok> out;
+        while (const std::size_t n = formulalex_next_tokens(s, codes.data(), offsets.data(),
+                                                            lengths.data(), capacity))
+            for (std::size_t i = 0; i < n; ++i)
+                out.push_back({codes[i], text.substr(offsets[i], lengths[i])});
+        formulalex_destroy(s);
+        return out;
     }
 
     long differences() const { return differences_; }
@@ -126,7 +149,7 @@ TEST_P(Differential, RandomAndMutatedFormulasAgreeWithFlex) {
         // Mostly short formulas; now and then one longer than a read.
         const int pieces = i % 5000 == 0 ? 4000 : 1 + static_cast<int>(gen.Below(24));
         std::string text = gen.Below(2) ? gen.Formula(pieces) : gen.Mutate(previous);
-        comparer.Compare(text, shard.start, static_cast<int>(i % 3),
+        comparer.Compare(text, shard.start, static_cast<int>(i % 4),
                          1 + static_cast<int>(gen.Below(16)));
         previous = text.size() < 4096 ? std::move(text) : gen.Formula(8);
     }

@@ -77,6 +77,76 @@ TEST(ScannerApi, CaseTablesWithOffsetsThatTileTheText) {
     }
 }
 
+// The batch call against the one-token call: a scanner set up for a case
+// (its NULs now tokens), then every token through formulalex_next_tokens
+// with `capacity`, or alternating the two calls.
+std::vector<Span> Batched(const ScanCase &c, std::size_t capacity, bool alternate) {
+    Scanner s;
+    formulalex_set_keywords(s.s, 0, c.words0, FORMULALEX_WORDS_AS_WRITTEN);
+    formulalex_set_keywords(s.s, 1, c.words1, FORMULALEX_WORDS_AS_WRITTEN);
+    formulalex_set_text(s.s, c.input.data(), c.input.size());
+    formulalex_begin(s.s, c.start);
+    std::vector<Span> out;
+    std::vector<unsigned char> codes(capacity, 0xEE);
+    std::vector<std::size_t> offsets(capacity), lengths(capacity);
+    for (int turn = 0; out.size() < 100000; ++turn) {
+        if (alternate && turn % 2 == 1) {
+            std::size_t offset = 0, length = 0;
+            const int code = formulalex_next(s.s, &offset, &length);
+            if (code == TOKEN_END) break;
+            out.push_back({code, offset, length});
+            continue;
+        }
+        const std::size_t n =
+            formulalex_next_tokens(s.s, codes.data(), offsets.data(), lengths.data(), capacity);
+        EXPECT_LE(n, capacity);
+        if (n == 0) break;
+        for (std::size_t i = 0; i < n; ++i) out.push_back({codes[i], offsets[i], lengths[i]});
+    }
+    EXPECT_EQ(formulalex_next_tokens(s.s, codes.data(), nullptr, nullptr, capacity), 0u)
+        << "0 at the end, on every call";
+    return out;
+}
+
+TEST(ScannerApi, BatchesGiveExactlyTheTokensOfNext) {
+    for (const auto *table : {&GrammarCases(), &KeywordCases()}) {
+        for (const ScanCase &c : *table) {
+            const std::vector<Span> one_by_one = Batched(c, 1, true);
+            EXPECT_FALSE(one_by_one.empty() && !c.input.empty()) << c.name;
+            for (const std::size_t capacity : {1, 2, 7, 4096}) {
+                EXPECT_EQ(Batched(c, capacity, false), one_by_one)
+                    << c.name << ", capacity " << capacity;
+                EXPECT_EQ(Batched(c, capacity, true), one_by_one)
+                    << c.name << ", capacity " << capacity << ", mixed with next";
+            }
+        }
+    }
+}
+
+TEST(ScannerApi, BatchesFillOnlyTheArraysGiven) {
+    const std::string text("A\0{x}", 5);
+    Scanner s;
+    formulalex_set_text(s.s, text.data(), text.size());
+    unsigned char codes[8];
+    std::size_t lengths[8] = {};
+    ASSERT_EQ(formulalex_next_tokens(s.s, codes, nullptr, lengths, 2), 2u);
+    EXPECT_EQ(codes[0], TOKEN_NAME);
+    EXPECT_EQ(codes[1], TOKEN_INVALID);
+    EXPECT_EQ(lengths[1], 1u);
+    std::size_t offsets[8] = {};
+    ASSERT_EQ(formulalex_next_tokens(s.s, codes, offsets, nullptr, 8), 3u);
+    EXPECT_EQ(codes[0], TOKEN_COMMENT);
+    EXPECT_EQ(offsets[0], 2u);
+    EXPECT_EQ(codes[2], TOKEN_COMMENT_END);
+    EXPECT_EQ(offsets[2], 4u);
+    // Nothing to write into, or no room: 0, and the scan stays where it is.
+    formulalex_set_text(s.s, "MA", 2);
+    EXPECT_EQ(formulalex_next_tokens(s.s, nullptr, offsets, lengths, 8), 0u);
+    EXPECT_EQ(formulalex_next_tokens(s.s, codes, offsets, lengths, 0), 0u);
+    EXPECT_EQ(formulalex_next_tokens(nullptr, codes, offsets, lengths, 8), 0u);
+    EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_NAME);
+}
+
 TEST(ScannerApi, NulIsAnInvalidByteAndScanningGoesOn) {
     // The start condition carries over a NUL: the comment goes on after it.
     const std::string text("A\0B{x\0y}\0", 9);
@@ -209,6 +279,8 @@ TEST(ScannerApiOutOfMemoryDeathTest, ErrorAfterAFailure) {
         ok = ok && formulalex_error(s) != nullptr &&
              std::strcmp(formulalex_error(s), "out of dynamic memory in SetText()") == 0;
         ok = ok && formulalex_next(s, nullptr, nullptr) == TOKEN_END;
+        unsigned char codes[4];
+        ok = ok && formulalex_next_tokens(s, codes, nullptr, nullptr, 4) == 0;
         ok = ok && formulalex_set_text(s, comment.data(), comment.size()) == 0 &&
              formulalex_error(s) == nullptr;
         ok = ok && formulalex_next(s, nullptr, nullptr) == TOKEN_COMMENT;

@@ -65,6 +65,13 @@ FORMULALEX_API int FORMULALEX_CDECL formulalex_next(formulalex_scanner *s, size_
     return token.code;
 }
 
+FORMULALEX_API size_t FORMULALEX_CDECL formulalex_next_tokens(formulalex_scanner *s,
+                                                              unsigned char *codes, size_t *offsets,
+                                                              size_t *lengths, size_t capacity) {
+    if (s == nullptr || codes == nullptr) return 0;
+    return s->scanner.NextTokens(codes, offsets, lengths, capacity);
+}
+
 FORMULALEX_API const char *FORMULALEX_CDECL formulalex_error(const formulalex_scanner *s) {
     return s == nullptr ? nullptr : s->scanner.Failure();
 }

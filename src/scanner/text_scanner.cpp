@@ -112,4 +112,17 @@ TokenSpan TextScanner::Next() {
     }
 }
 
+std::size_t TextScanner::NextTokens(unsigned char *codes, std::size_t *offsets,
+                                    std::size_t *lengths, std::size_t capacity) {
+    std::size_t n = 0;
+    for (; n < capacity; ++n) {
+        const TokenSpan token = Next();
+        if (token.code == TOKEN_END) break;
+        codes[n] = static_cast<unsigned char>(token.code);
+        if (offsets != nullptr) offsets[n] = token.offset;
+        if (lengths != nullptr) lengths[n] = token.length;
+    }
+    return n;
+}
+
 }  // namespace formulalex

@@ -54,6 +54,12 @@ public:
     // length 0, on every call.
     TokenSpan Next();
 
+    // The next tokens, up to `capacity`, as Next would give them one by one:
+    // codes[i], offsets[i] and lengths[i] (either of the last two may be
+    // null).  The count written; 0 at the end and after a failure.
+    std::size_t NextTokens(unsigned char *codes, std::size_t *offsets, std::size_t *lengths,
+                           std::size_t capacity);
+
     StartCondition Condition() const;
     std::optional<ScanFailure> FailedBy() const { return failure_; }
     const char *Failure() const { return failure_ ? MessageOf(*failure_) : nullptr; }

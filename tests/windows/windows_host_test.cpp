@@ -332,6 +332,24 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
     }
     Check(spans == std::vector<std::string>({"2@0+2", "17@2+1", "9@3+1", "9@4+1", "0@5+0"}),
           "formulalex_next: the counted text's tokens, its NUL one of them");
+    // The same text again, in batches: two tokens, then the other two, then none.
+    Check(probe("formulalex_set_text", entry("formulalex_set_text"),
+                {Arg(scanner), Arg(counted), 5}, CdeclPops(3)) == 0,
+          "formulalex_set_text again: 0");
+    std::vector<std::string> batched;
+    for (std::size_t capacity : {2, 8, 8}) {
+        unsigned char codes[8] = {};
+        std::size_t offsets[8] = {}, lengths[8] = {};
+        const std::size_t n = static_cast<std::size_t>(
+            probe("formulalex_next_tokens", entry("formulalex_next_tokens"),
+                  {Arg(scanner), Arg(codes), Arg(offsets), Arg(lengths), capacity}, CdeclPops(5)));
+        batched.push_back(std::to_string(n));
+        for (std::size_t i = 0; i < n && i < 8; ++i)
+            batched.push_back(std::to_string(codes[i]) + "@" + std::to_string(offsets[i]) + "+" +
+                              std::to_string(lengths[i]));
+    }
+    Check(batched == std::vector<std::string>({"2", "2@0+2", "17@2+1", "2", "9@3+1", "9@4+1", "0"}),
+          "formulalex_next_tokens: the same tokens in batches, then 0");
     Check(probe("formulalex_error", entry("formulalex_error"), {Arg(scanner)}, CdeclPops(1)) == 0,
           "formulalex_error: none");
     probe("formulalex_reset", entry("formulalex_reset"), {Arg(scanner)}, CdeclPops(1));
