@@ -24,10 +24,10 @@
 
 namespace {
 
-// What the library holds besides its copy of the text: the input buffer
-// (16,384 bytes and two end markers), its record, the scanner object, and
-// the allocator's rounding of each block.
-constexpr long long kSmallConstant = 16386 + 8192;
+// What the library holds besides its copy of the text (scanned where it
+// lies, with its end marker): the scanner object and the allocator's
+// rounding of each block.
+constexpr long long kSmallConstant = 8192;
 
 struct TokenizerRun {
     std::size_t allocations_by_first_token;  // LexInit, SetLexString, first YYLex
@@ -73,25 +73,22 @@ int Check() {
     for (const corpus::Text &text : corpus::Suite({64 * 1024, 1024 * 1024}, 256 * 1024)) {
         const TokenizerRun run = MeasureTokenizer(text.bytes);
         const long long n = static_cast<long long>(text.bytes.size());
-        const bool huge_token = text.name.rfind("huge_comment", 0) == 0;
-        // A token longer than the buffer doubles it: a few allocations per
-        // text, none per token.
-        const std::size_t allowed = huge_token ? 8 : 0;
-        expect(run.allocations_after <= allowed,
+        // The text is scanned where it lies: no allocation after the first
+        // token, whatever the length of a token.
+        expect(run.allocations_after == 0,
                text.name + ": " + std::to_string(run.allocations_after) + " allocations over " +
                    std::to_string(run.tokens) + " tokens after the first");
         expect(run.allocations_by_first_token <= 4,
                text.name + ": " + std::to_string(run.allocations_by_first_token) +
                    " allocations up to the first token");
-        if (!huge_token)
-            expect(run.peak_bytes <= n + kSmallConstant,
-                   text.name + ": peak " + std::to_string(run.peak_bytes) + " bytes for " +
-                       std::to_string(n) + " bytes of text");
+        expect(run.peak_bytes <= n + kSmallConstant,
+               text.name + ": peak " + std::to_string(run.peak_bytes) + " bytes for " +
+                   std::to_string(n) + " bytes of text");
     }
     // Lex: the same allocations for a text and for that text twice over.
     // The first call loads the keyword lists, which later calls with the
-    // same lists take from the thread's cache: only the range's copy and the
-    // scanner's buffer (its record and its bytes) remain.
+    // same lists take from the thread's cache: only the range's copy
+    // remains, which the scanner scans where it lies.
     const std::string once = corpus::Realistic(64 * 1024);
     StandInEditor small(once), twice(once + once);
     small.keep_log = twice.keep_log = false;
@@ -100,7 +97,7 @@ int Check() {
     expect(a.allocations == b.allocations && a.allocations > 0,
            "Lex: " + std::to_string(a.allocations) + " allocations for 64KB, " +
                std::to_string(b.allocations) + " for 128KB");
-    expect(a.allocations == 3 && first.allocations > a.allocations,
+    expect(a.allocations == 1 && first.allocations > a.allocations,
            "Lex: " + std::to_string(first.allocations) + " allocations with the lists loaded, " +
                std::to_string(a.allocations) + " with them cached");
     return failures == 0 ? 0 : 1;

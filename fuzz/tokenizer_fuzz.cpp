@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target: the tokenizer road.  Random bytes, a random forced start
 // condition, reads of random size, and the text given in one or in two
-// SetLexString calls.  Checked: tokens are never empty, codes are token
+// SetLexString calls, in chunks and in place.  Checked: tokens are never empty, codes are token
 // codes, yytext is NUL-terminated at its end, TOKEN_END repeats, and the
 // tokens equal the reference scanner's for the bytes the scanner was given.
 #include <climits>
@@ -133,29 +133,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // Two texts: the first up to `split`, the second after it.  The second
-    // SetLexString changes only what later reads return: the tokens are
-    // those of the bytes actually handed out, the first text's read part
-    // followed by the whole second text, unless a read had already come
-    // back empty, after which nothing more is read.
+    // SetLexString goes behind the part of the first not yet scanned: the
+    // reads hand out all of the first text and then the whole second one,
+    // unless a read had already come back empty, after which nothing more is
+    // read; before the first YYLex it replaces the first text.  A scanner
+    // that scans in place, given the same texts at the same
+    // point, gives the same tokens.
     const std::size_t cut = text.empty() ? 0 : split % (text.size() + 1);
     const std::string first = text.substr(0, cut), second = text.substr(cut);
+    formulalex::InPlaceScanner in_place;
+    std::vector<Token> got_in_place;
     lexer.SetLexString(first.c_str());
+    in_place.SetLexString(first.c_str());
     Begin(lexer, start);
-    bool more = true;
-    for (unsigned i = 0; i < switch_after && more; ++i) more = Pull(lexer, got);
+    Begin(in_place, start);
+    bool more = true, more_in_place = true;
+    for (unsigned i = 0; i < switch_after && more; ++i) {
+        more = Pull(lexer, got);
+        more_in_place = Pull(in_place, got_in_place);
+    }
+    const char *current = in_place.yytext;
+    const std::string current_text = current != nullptr ? std::string(current) : "";
     lexer.Switch(second);
+    in_place.SetLexString(second.c_str());
+    FUZZ_CHECK(
+        in_place.yytext == current && (current == nullptr || std::string(current) == current_text),
+        "the current token stays where it is, as it is, until the next YYLex");
     while (more && Pull(lexer, got)) {
     }
+    while (more_in_place && Pull(in_place, got_in_place)) {
+    }
     ExpectEndAgain(lexer);
+    ExpectEndAgain(in_place);
 
     const std::string a = fuzz::UpToNul(first), b = fuzz::UpToNul(second);
-    FUZZ_CHECK(a.compare(0, lexer.handed[0].size(), lexer.handed[0]) == 0 &&
-                   lexer.handed[0].size() <= a.size(),
-               "before the switch the reads hand out a prefix of the first text");
-    FUZZ_CHECK(lexer.handed[1] == (lexer.empty_read[0] ? std::string() : b),
-               "after the switch the reads hand out the whole second text (%zu of %zu bytes), "
-               "unless a read had come back empty (%d)",
-               lexer.handed[1].size(), b.size(), lexer.empty_read[0]);
+    // (Before the first YYLex the second text replaces the first.)
+    const std::string handed = switch_after == 0 ? b : lexer.empty_read[0] ? a : a + b;
+    FUZZ_CHECK(lexer.handed[0] + lexer.handed[1] == handed,
+               "the reads hand out the first text and then the second (%zu and %zu of %zu and "
+               "%zu bytes), unless a read had come back empty before (%d)",
+               lexer.handed[0].size(), lexer.handed[1].size(), a.size(), b.size(),
+               lexer.empty_read[0]);
     CheckSame(got, lexer.handed[0] + lexer.handed[1], start);
+    FUZZ_CHECK(got_in_place == got, "in place and in chunks alike: %s",
+               fuzz::FirstDifference(got_in_place, got).c_str());
     return 0;
 }

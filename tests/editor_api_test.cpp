@@ -289,15 +289,18 @@ TEST(Lex, ResumingAtLineStartsMatchesStylingWhole) {
 // at the growth of the scanner's buffer (more).  The comment's opening brace
 // is styled in the second case, the rest of the range never; the status
 // text then holds the message, cut to fit any buffer.
+// Under a cap on the address space: a range whose copy cannot be had is left
+// unstyled and the status says why; one that can be copied is styled whole,
+// its 200 MB comment body one token, with no memory beyond the copy.
 TEST(LexOutOfMemoryDeathTest, RangeLeftUnstyledAndStatusReported) {
     struct Case {
         std::size_t headroom;
         const char *message;
-        unsigned char first_style;
+        unsigned char first_style, body_style;
     };
     const Case cases[] = {
-        {std::size_t{100} << 20, "out of dynamic memory in Lex()", 0},
-        {std::size_t{300} << 20, "out of dynamic memory in RefillBuffer()", TOKEN_COMMENT},
+        {std::size_t{100} << 20, "out of dynamic memory in Lex()", 0, 0},
+        {std::size_t{300} << 20, "", TOKEN_COMMENT, TOKEN_COMMENT},
     };
     const int size = 200 << 20;
     for (const Case &c : cases) {
@@ -310,9 +313,9 @@ TEST(LexOutOfMemoryDeathTest, RangeLeftUnstyledAndStatusReported) {
             GetLexerStatusText(0, text, sizeof text);
             GetLexerStatusText(0, cut, sizeof cut);
             const bool ok = std::strcmp(text, c.message) == 0 &&
-                            std::string(cut) == std::string(c.message, 4) &&
-                            editor.styles[0] == c.first_style && editor.styles[1] == 0 &&
-                            editor.styles[size - 1] == 0;
+                            std::string(cut) == std::string(c.message).substr(0, 4) &&
+                            editor.styles[0] == c.first_style && editor.styles[1] == c.body_style &&
+                            editor.styles[size - 1] == c.body_style;
             if (!ok)
                 std::fprintf(stderr, "status \"%s\", first style %d\n", text, editor.styles[0]);
             return ok ? 0 : 1;

@@ -94,4 +94,25 @@ TEST(FastForm, StartStatesStepAsTheCompressedOnes) {
     }
 }
 
+// A stretch of a text scanned in place ends at a NUL that the next stretch's
+// first byte follows: the walk must stop after the NUL whatever that byte is.
+// So from every other state the NUL leads to the end-of-buffer state, and
+// that state jams on every byte.
+TEST(FastForm, EndOfBufferStateJamsOnEveryByte) {
+    int ends = 0;
+    for (int s = 1; s < kStates; ++s) {
+        if (s == kJamState) continue;
+        const State fast = yy_fast_state[s];
+        if (AcceptOf(fast) != kEndOfBuffer) {
+            EXPECT_EQ(AcceptOf(Next(fast, ClassOf('\0'))), kEndOfBuffer) << "state " << s;
+            continue;
+        }
+        ++ends;
+        for (int byte = 0; byte < 256; ++byte)
+            EXPECT_EQ(Next(fast, ClassOf(static_cast<char>(byte))), kFastJam)
+                << "state " << s << ", byte " << byte;
+    }
+    EXPECT_GT(ends, 0);
+}
+
 }  // namespace

@@ -382,15 +382,18 @@ TEST(LexillaLexer, LinesThatDisagreeWithPositionsNeitherHangNorStrayOutside) {
 // whose range copies fit but whose scan cannot grow its buffer to hold the
 // comment.  The opening brace is styled, the rest of the range never, and
 // the editor is told that memory ran out (not of some other failure).
-TEST(LexillaLexerOutOfMemoryDeathTest, BufferThatCannotGrowIsReportedAsBadAlloc) {
+// A 100 MB comment under a cap that a buffer growing for it would run into:
+// the range is scanned where it lies, so the comment is styled whole and
+// nothing is reported.
+TEST(LexillaLexerOutOfMemoryDeathTest, LongCommentNeedsNoMemoryBeyondTheRange) {
     const std::size_t size = std::size_t{100} << 20;
     TestDocument document("{" + std::string(size - 1, 'x'));
     LexerPtr lexer = NewLexer();
     testing_support::InChildUnderCap(std::size_t{320} << 20, [&] {
         lexer->Lex(0, static_cast<Sci_Position>(size), 0, &document);
-        const bool ok = document.error_status == SC_STATUS_BADALLOC &&
-                        document.styles[0] == TOKEN_COMMENT && document.styles[1] == 0 &&
-                        document.styles[size - 1] == 0;
+        const bool ok = document.error_status == 0 && document.styles[0] == TOKEN_COMMENT &&
+                        document.styles[1] == TOKEN_COMMENT &&
+                        document.styles[size - 1] == TOKEN_COMMENT;
         if (!ok)
             std::fprintf(stderr, "status %d, first style %d, second %d\n", document.error_status,
                          document.styles[0], document.styles[1]);

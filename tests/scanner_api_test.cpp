@@ -267,8 +267,8 @@ TEST(ScannerApi, NullHandlesAndTextsAreHarmless) {
 
 #if !defined(FORMULALEX_NO_ADDRESS_SPACE_LIMIT)
 // In a child process under an address-space cap: a 400 MB text whose copy
-// cannot be had, and a 200 MB comment whose buffer cannot grow.  The error
-// names the failure, the scan ends, and a new text scans again.
+// cannot be had: the error names the failure, the scan ends, and a new text
+// scans again, a 200 MB comment whole.
 TEST(ScannerApiOutOfMemoryDeathTest, ErrorAfterAFailure) {
     const std::string huge(400 << 20, 'x');
     const std::string comment = "{" + std::string((200 << 20) - 1, 'x');
@@ -283,12 +283,15 @@ TEST(ScannerApiOutOfMemoryDeathTest, ErrorAfterAFailure) {
         ok = ok && formulalex_next_tokens(s, codes, nullptr, nullptr, 4) == 0;
         ok = ok && formulalex_set_text(s, comment.data(), comment.size()) == 0 &&
              formulalex_error(s) == nullptr;
+        // The comment is scanned where it lies: its body is one token, with
+        // no memory beyond the copy.
         ok = ok && formulalex_next(s, nullptr, nullptr) == TOKEN_COMMENT;
+        std::size_t length = 0;
+        ok = ok && formulalex_next(s, nullptr, &length) == TOKEN_COMMENT &&
+             length == comment.size() - 1;
         std::size_t offset = 1;
-        ok = ok && formulalex_next(s, &offset, nullptr) == TOKEN_END && offset == 0;
-        ok = ok && formulalex_error(s) != nullptr &&
-             std::strcmp(formulalex_error(s), "out of dynamic memory in RefillBuffer()") == 0;
-        ok = ok && formulalex_next(s, nullptr, nullptr) == TOKEN_END;
+        ok = ok && formulalex_next(s, &offset, nullptr) == TOKEN_END && offset == comment.size();
+        ok = ok && formulalex_error(s) == nullptr;
         ok = ok && formulalex_set_text(s, "A", 1) == 0 && formulalex_error(s) == nullptr &&
              formulalex_next(s, nullptr, nullptr) == TOKEN_NAME;
         formulalex_destroy(s);

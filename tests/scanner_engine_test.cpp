@@ -252,20 +252,28 @@ TEST(SetLexStringMidScan, AfterTheInputRanDryHasNoEffect) {
     EXPECT_EQ(lexer.YYLex(), TOKEN_END);
 }
 
-TEST(SetLexStringMidScan, ChangesOnlyLaterReads) {
-    // 8,192 bytes are buffered by the first read; the rest of the first
-    // text is never read once the second text is given.
+// A first text longer than one read: a second text given after its first
+// token goes behind all of the rest, read or not, whether the scanner reads
+// in chunks or scans in place.
+TEST(SetLexStringMidScan, NothingOfTheFirstTextIsLost) {
     std::string first(9000, ' ');
     first[8190] = 'X';
     first[8191] = 'Y';
-    CMyLexer lexer;
-    lexer.SetLexString(first.c_str());
-    EXPECT_EQ(lexer.YYLex(), TOKEN_SPACE);
-    lexer.SetLexString("Z!");
-    std::vector<Tok> tokens = ScanAll(lexer);
-    ASSERT_EQ(tokens.size(), 8189u + 2u);
-    EXPECT_EQ(tokens[8189], (Tok{TOKEN_NAME, "XYZ"}));
-    EXPECT_EQ(tokens[8190], (Tok{TOKEN_OPERATOR, "!"}));
+    RecordingLexer whole, chunked(5);
+    formulalex::InPlaceScanner in_place;
+    for (CMyLexer *lexer : {static_cast<CMyLexer *>(&whole), static_cast<CMyLexer *>(&chunked),
+                            static_cast<CMyLexer *>(&in_place)}) {
+        lexer->SetLexString(first.c_str());
+        EXPECT_EQ(lexer->YYLex(), TOKEN_SPACE);
+        lexer->SetLexString("Z!");
+        const std::vector<Tok> tokens = ScanAll(*lexer);
+        ASSERT_EQ(tokens.size(), 8189u + 1u + 808u + 2u);
+        EXPECT_EQ(tokens[8189], (Tok{TOKEN_NAME, "XY"}));
+        EXPECT_EQ(tokens[8190], (Tok{TOKEN_SPACE, " "}));
+        EXPECT_EQ(tokens[8998], (Tok{TOKEN_NAME, "Z"}));
+        EXPECT_EQ(tokens[8999], (Tok{TOKEN_OPERATOR, "!"}));
+        EXPECT_EQ(Join(tokens), first.substr(1) + "Z!");
+    }
 }
 
 TEST(NoAllocationPerToken, OnlyTheFirstCallAndGrowthAllocate) {

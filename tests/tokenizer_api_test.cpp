@@ -157,14 +157,18 @@ TEST(TokenizerApi, ManyHandlesAreIndependent) {
 // whose copy cannot be had (little headroom), or whose scan runs out of
 // memory as the buffer grows (more).  Either way the scan ends, with
 // TOKEN_END on every later call and an empty text, and the process lives.
+// Under a cap on the address space: a text whose copy cannot be had ends
+// the scan, not the process; a text that can be copied scans whole, its
+// 200 MB comment body included, with no memory beyond the copy.
 TEST(TokenizerApiOutOfMemoryDeathTest, FailureEndsTheScanNotTheProcess) {
     struct Case {
         std::size_t headroom;
         std::vector<int> codes;  // before the end
+        int length_at_end;       // 0 after a failure, 1 after the end of the text
     };
     const Case cases[] = {
-        {std::size_t{100} << 20, {}},
-        {std::size_t{300} << 20, {TOKEN_COMMENT}},
+        {std::size_t{100} << 20, {}, 0},
+        {std::size_t{300} << 20, {TOKEN_COMMENT, TOKEN_COMMENT}, 1},
     };
     const std::string text = "{" + std::string((200 << 20) - 1, 'x');
     for (const Case &c : cases) {
@@ -177,7 +181,7 @@ TEST(TokenizerApiOutOfMemoryDeathTest, FailureEndsTheScanNotTheProcess) {
             bool ok = codes == c.codes;
             for (int i = 0; i < 3; ++i)
                 ok = ok && YYLex(h) == TOKEN_END && YYText(h) != nullptr && *YYText(h) == '\0' &&
-                     YYLeng(h) == 0;
+                     YYLeng(h) == c.length_at_end;
             LexUninit(h);
             return ok ? 0 : 1;
         });

@@ -67,7 +67,7 @@ FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int, unsigned int startPos, 
         // whatever it wrote.
         text[static_cast<std::size_t>(length)] = '\0';
 
-        HostedScanner lexer;
+        InPlaceScanner lexer;
         lexer.TakeLexString(std::move(text));  // the range's only copy
         const editor::KeywordLoan keywords(lexer, words);
         if (initStyle == TOKEN_COMMENT) lexer.BeginComment();

@@ -3,15 +3,15 @@
 //
 // Nothing here may end the host's process or let a C++ exception cross into
 // it (the host may be written in C or use another runtime).  The scanner is
-// a HostedScanner, so a fatal error ends the scan: YYLex answers TOKEN_END
-// from then on.  A failed allocation gives a null handle (harmless to every
-// entry point) or, in SetLexString, that same end of the scan.
+// an InPlaceScanner: it scans its copy of the text where it lies, and a
+// fatal error ends the scan: YYLex answers TOKEN_END from then on.  A failed allocation gives a
+// null handle (harmless to every entry point) or, in SetLexString, that same end of the scan.
 #include <new>
 
 #include "scanner/scanner.h"
 
 using formulalex::CMyLexer;
-using formulalex::HostedScanner;
+using formulalex::InPlaceScanner;
 
 namespace {
 CMyLexer *Scanner(void *handle) { return static_cast<CMyLexer *>(handle); }
@@ -19,7 +19,7 @@ CMyLexer *Scanner(void *handle) { return static_cast<CMyLexer *>(handle); }
 
 extern "C" {
 
-FORMULALEX_API void *FORMULALEX_CDECL LexInit(void) { return new (std::nothrow) HostedScanner(); }
+FORMULALEX_API void *FORMULALEX_CDECL LexInit(void) { return new (std::nothrow) InPlaceScanner(); }
 
 FORMULALEX_API void FORMULALEX_CDECL LexUninit(void *handle) {
     // Deleted through the base class: its destructor is virtual.

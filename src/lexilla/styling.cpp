@@ -92,7 +92,9 @@ void FormulaLexer::Lex(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDoc
 void FormulaLexer::LexRange(Sci_Position start, Sci_Position end, int condition,
                             IDocument &document) {
     const std::size_t length = static_cast<std::size_t>(end - start);
-    std::string text(length, '\0');
+    std::string text;
+    text.reserve(length + 1);  // room for the NUL the scanner puts after it
+    text.resize(length);
     document.GetCharRange(&text[0], start, end - start);
     std::string styles(length, static_cast<char>(TOKEN_INVALID));
 

@@ -120,8 +120,15 @@ int CMyLexer::YYLex() {
 }
 
 // The first call: the buffer and the start state, then the first token.
+// Also the first call after a text given in mid-scan replaced the storage
+// that the token before lay in: that storage goes now.
 int CMyLexer::Start() {
-    if (!SetUp()) return TOKEN_END;
+    if (yy_init == 2) {
+        std::string().swap(retired);
+        yy_init = 0;
+    } else if (!SetUp()) {
+        return TOKEN_END;
+    }
     return YYLex();
 }
 
@@ -151,9 +158,24 @@ bool CMyLexer::SetUp() {
     if (failure) return false;
     Begin(Condition());                  // INITIAL unless a condition was begun before
     yy_last_accepting_state = kFastJam;  // no accepting state yet (its action is 0)
-    yy_current_buffer = YY_CMyLexer_CREATE_BUFFER(kInitialBufferSize);
-    if (yy_current_buffer == nullptr) return false;
-    LoadBufferState();
+    if (in_place) {
+        // The text as it lies, with its end marker; or the bytes given.
+        if (text_end == nullptr) {
+            if (lex_string.empty()) {
+                yy_scan_pos = no_text;
+                text_end = no_text;
+            } else {
+                yy_scan_pos = lex_string.data();
+                text_end = &lex_string.back();
+            }
+        }
+        yytext = yy_scan_pos;
+        yy_hold_char = *yy_scan_pos;
+    } else {
+        yy_current_buffer = YY_CMyLexer_CREATE_BUFFER(kInitialBufferSize);
+        if (yy_current_buffer == nullptr) return false;
+        LoadBufferState();
+    }
     yy_init = 0;
     return true;
 }
@@ -173,7 +195,9 @@ void CMyLexer::EndScan(ScanFailure what) {
     // Give the memory back at once: the host may be short of it.
     DeleteBuffer(yy_current_buffer);
     std::string().swap(lex_string);
+    std::string().swap(retired);
     read_pos = 0;
+    text_end = nullptr;
     yy_scan_pos = nullptr;
     yy_last_accepting_pos = nullptr;
     yytext = failed_text;
@@ -284,7 +308,7 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
                 bp = yytext;
                 goto walk;
             case REFILL_LAST_MATCH:
-                yy_scan_pos = yy_current_buffer->ch_buf + yy_n_chars;
+                yy_scan_pos = HeldEnd();
                 s = RescanToken();
                 cp = yy_scan_pos;
                 bp = yytext;
@@ -292,6 +316,7 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
             case REFILL_END_OF_FILE:
                 Wrap();
                 yy_scan_pos = yytext;
+                yy_hold_char = '\0';  // the end marker where the next match starts
                 act = kEndOfBuffer + 1 + Condition();
                 goto dispatch;
             case REFILL_FAILED: return TOKEN_END;

@@ -72,6 +72,7 @@ bool CMyLexer::GrowBuffer() {
 }
 
 CMyLexer::RefillResult CMyLexer::RefillBuffer() {
+    if (in_place) return EndOfTextInPlace();
     InputBuffer *b = yy_current_buffer;
     char *buf = b->ch_buf;
     if (yy_scan_pos > buf + yy_n_chars + 1) {
@@ -116,6 +117,49 @@ CMyLexer::RefillResult CMyLexer::RefillBuffer() {
     buf[yy_n_chars + 1] = '\0';
     yytext = buf + 1;
     return result;
+}
+
+// The text scanned in place is all there is, so the end marker met is the
+// end of the text: the partial token, if any, is matched with the bytes
+// held, as after a read that came back empty.
+CMyLexer::RefillResult CMyLexer::EndOfTextInPlace() {
+    if (yy_scan_pos > text_end + 1) {
+        Fail(ScanFailure::kEndOfBufferMissed);
+        return REFILL_FAILED;
+    }
+    if (yy_scan_pos - yytext == 1) {
+        text_eof = EOF_DONE;
+        return REFILL_END_OF_FILE;
+    }
+    text_eof = EOF_PENDING;
+    return REFILL_LAST_MATCH;
+}
+
+char *CMyLexer::HeldEnd() const {
+    return in_place ? text_end : yy_current_buffer->ch_buf + yy_n_chars;
+}
+
+// A text given while a text scanned in place is under way: the part not yet
+// scanned (from yy_scan_pos, whose byte the end of the current token holds in
+// yy_hold_char) and then the new text, in a storage of their own.  The
+// current token keeps its place in the old storage until the next YYLex.
+void CMyLexer::ContinueInPlace(const char *text, std::size_t length) {
+    if (text_eof != EOF_NOT_SEEN) return;
+    const std::size_t rest = static_cast<std::size_t>(text_end - yy_scan_pos);
+    std::string joined;
+    joined.reserve(InPlaceCapacity(rest + length));
+    if (rest != 0) {
+        joined.push_back(yy_hold_char);
+        joined.append(yy_scan_pos + 1, rest - 1);
+    }
+    if (length != 0) joined.append(text, length);
+    joined.push_back('\0');
+    if (yy_init != 2) retired.swap(lex_string);
+    lex_string.swap(joined);
+    yy_scan_pos = lex_string.data();
+    yy_hold_char = *yy_scan_pos;
+    text_end = &lex_string.back();
+    yy_init = 2;
 }
 
 }  // namespace formulalex

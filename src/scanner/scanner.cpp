@@ -40,16 +40,56 @@ void CMyLexer::FatalError(const char *message) {
 void CMyLexer::Wrap() {}
 
 void CMyLexer::SetLexString(const char *text) {
+    const std::size_t length = text == nullptr ? 0 : std::strlen(text);
+    if (yy_init != 1) {
+        Continue(text, length);
+        return;
+    }
+    if (failure) return;
     lex_string.clear();  // keeps its storage
     read_pos = 0;
-    if (text != nullptr) lex_string.assign(text, std::strlen(text));
+    text_end = nullptr;
+    if (length == 0) return;
+    if (in_place) lex_string.reserve(InPlaceCapacity(length));
+    lex_string.append(text, length);
+    if (in_place) lex_string.push_back('\0');  // the first end marker
 }
 
 void CMyLexer::TakeLexString(std::string &&text) {
     const std::size_t nul = text.find('\0');
     if (nul != std::string::npos) text.resize(nul);
-    lex_string = std::move(text);
+    if (yy_init != 1) {
+        Continue(text.data(), text.size());
+        return;
+    }
+    if (failure) return;
     read_pos = 0;
+    text_end = nullptr;
+    if (in_place && !text.empty()) {
+        text.reserve(InPlaceCapacity(text.size()));
+        text.push_back('\0');
+    }
+    lex_string = std::move(text);
+}
+
+void CMyLexer::Continue(const char *text, std::size_t length) {
+    if (failure) return;
+    if (in_place) {
+        ContinueInPlace(text, length);
+        return;
+    }
+    // Behind the part of the text not yet read; once a read has come back
+    // empty there are no more reads.
+    if (yy_current_buffer->eof_status != EOF_NOT_SEEN) return;
+    lex_string.erase(0, read_pos);
+    read_pos = 0;
+    if (length != 0) lex_string.append(text, length);
+}
+
+void CMyLexer::ScanBytes(char *begin, char *end) {
+    lex_string.clear();
+    yy_scan_pos = begin;
+    text_end = end;
 }
 
 void CMyLexer::SetKeywords(const char *const *word_lists) {

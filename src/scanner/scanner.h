@@ -25,6 +25,16 @@ enum StartCondition { INITIAL = 0, SC_STRING = 1, SC_COMMENT = 2 };
 // flex's yy_start for start condition k (0 means none set yet).
 constexpr std::int32_t YYStartOf(int condition) { return 2 * condition + 1; }
 
+// The capacity of a string that holds a text of `length` bytes to scan in
+// place: its end marker, and never less than the string object's size.  A
+// string's bytes then lie on the heap, never inside the object (where short
+// strings keep them), so that moving or swapping the string leaves every
+// pointer into its text where it was: the current token stays put when a
+// text given in mid-scan takes the storage's place.
+constexpr std::size_t InPlaceCapacity(std::size_t length) {
+    return length + 1 > sizeof(std::string) ? length + 1 : sizeof(std::string);
+}
+
 inline constexpr int kInitialBufferSize = 16384;
 inline constexpr int kMaxRead = 8192;
 // The largest capacity the buffer grows to: positions and yyleng are 32-bit,
@@ -85,9 +95,11 @@ public:
     // ---- The text ----
 
     // Makes the bytes of `text` before its NUL the text to scan (a null text
-    // is the empty text).  Only what later reads return changes: bytes already
-    // in the buffer are scanned first, so a call in mid-scan continues the
-    // buffered text, and a call after the input ran dry has no effect.
+    // is the empty text).  Before the first YYLex it replaces any text given
+    // before.  In mid-scan it goes behind the part not yet scanned, so the
+    // scan continues into it; once the scan has reached the end of the text
+    // (a token ended there, or TOKEN_END came), it has no effect.  The
+    // current token (yytext) stays where it is until the next YYLex.
     void SetLexString(const char *text);
 
     // As SetLexString, for a text already held in a string: takes the bytes
@@ -151,6 +163,21 @@ public:
     // by the same call.
     void SwapKeywordSets(KeywordSet (&sets)[2]);
 
+protected:
+    // From now on the scanner scans the text of SetLexString where it lies,
+    // held once with a NUL after it, instead of pouring it through the
+    // input buffer by ReadInput: no buffer, no reads, no copies, whatever the
+    // length of a token.  For scanners that do not supply their bytes
+    // through ReadInput (InPlaceScanner); call it before the first YYLex.
+    void ScanInPlace() { in_place = true; }
+
+    // Scans the bytes from `begin` to `end` in place as the text (before the
+    // first YYLex, on a scanner that scans in place).  `*end` must be a NUL
+    // and `end[1]` readable; the bytes are written to while they are scanned
+    // (a NUL after the current token) and are as they were once TOKEN_END has
+    // come.  They must outlive the scan.
+    void ScanBytes(char *begin, char *end);
+
 private:
     friend struct EngineAccess;  // the engine's tests look inside
 
@@ -162,7 +189,11 @@ private:
     // What a refill found: new bytes; no more, nothing held; no more, a
     // partial token held; a failure.
     enum RefillResult { REFILL_CONTINUE, REFILL_END_OF_FILE, REFILL_LAST_MATCH, REFILL_FAILED };
-    RefillResult RefillBuffer();              // yy_get_next_buffer
+    RefillResult RefillBuffer();                          // yy_get_next_buffer
+    RefillResult EndOfTextInPlace();                      // the same, for a text scanned in place
+    char *HeldEnd() const;                                // the first end marker
+    void Continue(const char *text, std::size_t length);  // a text given in mid-scan
+    void ContinueInPlace(const char *text, std::size_t length);
     int RescanToken();                        // yy_get_previous_state
     bool SetUp();                             // the first YYLex: buffer, start state
     void Fail(ScanFailure failure);           // FatalError, then the end of the scan
@@ -180,7 +211,8 @@ private:
     char *yy_scan_pos = nullptr;   // where the next match starts: just past the current token
     char yy_hold_char = 0;         // the byte the NUL ending yytext displaced; put back first
     std::int32_t yy_n_chars = 0;   // bytes held in the buffer, position 0 included
-    std::int32_t yy_init = 1;      // 1 until the first YYLex sets up, and after a failure
+    std::int32_t yy_init = 1;      // 1 until the first YYLex sets up, and after a failure;
+                                   // 2 while `retired` holds a text for the next YYLex to free
     std::int32_t yy_start = 0;     // start state of the condition in force (YYStartOf); 0: none
     std::int32_t start_state = 0;  // the automaton's state for yy_start, kept with it
     InputBuffer *yy_current_buffer = nullptr;  // the input buffer, owned; made by the first YYLex
@@ -192,11 +224,22 @@ private:
     std::string lex_string;
     std::size_t read_pos = 0;  // size_t: texts over 2 GiB on 64-bit hosts
 
+    // Scanning in place (ScanInPlace): the text lies in lex_string, followed
+    // by a NUL of its own (the first end marker) and the string's terminator
+    // (the second), or in the bytes given to ScanBytes.
+    bool in_place = false;
+    char *text_end = nullptr;           // the first end marker, once the scan has begun
+    EofStatus text_eof = EOF_NOT_SEEN;  // whether the scan has reached text_end
+    // The storage of the text that a text given in mid-scan replaced: the
+    // current token still lies in it.  The next YYLex frees it (yy_init 2).
+    std::string retired;
+
     KeywordSet keywords[2];  // sets 0 and 1: names styled TOKEN_KEYWORD1 and TOKEN_KEYWORD2
 
     // Set once a failure has ended the scan (FailedBy).
     std::optional<ScanFailure> failure;
-    char failed_text[1] = {'\0'};  // what yytext shows after a failure
+    char failed_text[1] = {'\0'};    // what yytext shows after a failure
+    char no_text[2] = {'\0', '\0'};  // in place: the text when none was given
 };
 
 // A scanner for use inside another program's process (behind every exported
@@ -205,6 +248,14 @@ private:
 class HostedScanner : public CMyLexer {
 public:
     void FatalError(const char *) override {}
+};
+
+// The hosted scanner of the entry points: it holds its text once and scans
+// it where it lies.  Final: its bytes never come through ReadInput.
+class InPlaceScanner final : public HostedScanner {
+public:
+    InPlaceScanner() { ScanInPlace(); }
+    using CMyLexer::ScanBytes;
 };
 
 }  // namespace formulalex

@@ -9,20 +9,14 @@
 
 namespace formulalex {
 
-int TextScanner::StretchScanner::ReadInput(char *dest, std::int32_t *count_out, std::int32_t max) {
-    const std::size_t count =
-        left_ < static_cast<std::size_t>(max) ? left_ : static_cast<std::size_t>(max);
-    std::memcpy(dest, bytes_, count);
-    bytes_ += count;
-    left_ -= count;
-    *count_out = static_cast<std::int32_t>(count);
-    return *count_out;
-}
-
 bool TextScanner::SetText(const char *text, std::size_t length) {
     Reset();
     try {
-        if (text != nullptr) text_.assign(text, length);
+        if (text != nullptr && length != 0) {
+            text_.reserve(length + 1);
+            text_.assign(text, length);
+            text_.push_back('\0');
+        }
     } catch (const std::bad_alloc &) {
         Fail(ScanFailure::kTextMemory);
         return false;
@@ -30,9 +24,16 @@ bool TextScanner::SetText(const char *text, std::size_t length) {
     return true;
 }
 
-void TextScanner::TakeText(std::string &&text) {
+bool TextScanner::TakeText(std::string &&text) {
     Reset();
+    try {
+        if (!text.empty()) text.push_back('\0');
+    } catch (const std::bad_alloc &) {
+        Fail(ScanFailure::kTextMemory);
+        return false;
+    }
     text_ = std::move(text);
+    return true;
 }
 
 bool TextScanner::SetKeywords(int set, const char *list, WordListRule rule) {
@@ -99,14 +100,15 @@ TokenSpan TextScanner::Next() {
             EndStretch();
             position_ = stretch_end_;
         }
-        if (position_ >= text_.size()) return TokenSpan{TOKEN_END, text_.size(), 0};
+        const std::size_t length = Length();
+        if (position_ >= length) return TokenSpan{TOKEN_END, length, 0};
         if (text_[position_] == '\0') return TokenSpan{TOKEN_INVALID, position_++, 1};
-        const void *nul = std::memchr(text_.data() + position_, '\0', text_.size() - position_);
-        stretch_end_ =
-            nul == nullptr
-                ? text_.size()
-                : static_cast<std::size_t>(static_cast<const char *>(nul) - text_.data());
-        stretch_.emplace(text_.data() + position_, stretch_end_ - position_);
+        // The NUL at the end of text_ stops the search at the latest.
+        char *const begin = &text_[position_];
+        char *const nul = begin + std::strlen(begin);
+        stretch_end_ = static_cast<std::size_t>(nul - text_.data());
+        stretch_.emplace();
+        stretch_->ScanBytes(begin, nul);
         stretch_->SwapKeywordSets(keywords_);
         stretch_->Begin(condition_);
     }

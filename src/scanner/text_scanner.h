@@ -34,8 +34,9 @@ public:
     // scan ended, when the copy cannot be had.
     bool SetText(const char *text, std::size_t length);
 
-    // As SetText, taking the string itself: no copy is made.
-    void TakeText(std::string &&text);
+    // As SetText, taking the string itself: no copy is made when it has room
+    // for one byte more.  False, with the scan ended, when memory runs out.
+    bool TakeText(std::string &&text);
 
     // Loads keyword set `set` (0 or 1) from `list` under `rule`; a null list
     // empties the set.  False for any other set number, or when memory
@@ -65,25 +66,19 @@ public:
     const char *Failure() const { return failure_ ? MessageOf(*failure_) : nullptr; }
 
 private:
-    // Scans one NUL-free stretch of the text in place, without a copy.
-    class StretchScanner final : public HostedScanner {
-    public:
-        StretchScanner(const char *bytes, std::size_t size) : bytes_(bytes), left_(size) {}
-        int ReadInput(char *dest, std::int32_t *count_out, std::int32_t max) override;
-
-    private:
-        const char *bytes_;
-        std::size_t left_;
-    };
+    // The bytes of the text: text_ holds them and a NUL after them, so that
+    // every stretch ends at a NUL (the first end marker of its scan) with a
+    // readable byte after it.
+    std::size_t Length() const { return text_.empty() ? 0 : text_.size() - 1; }
 
     void EndStretch();
     TokenSpan Fail(ScanFailure failure);
 
-    std::string text_;
-    std::size_t position_ = 0;     // where the next token starts
-    std::size_t stretch_end_ = 0;  // the NUL or the end after the current stretch
-    std::optional<StretchScanner> stretch_;
-    StartCondition condition_ = INITIAL;  // while no stretch is being scanned
+    std::string text_;                       // the bytes, then a NUL (none for the empty text)
+    std::size_t position_ = 0;               // where the next token starts
+    std::size_t stretch_end_ = 0;            // the NUL or the end after the current stretch
+    std::optional<InPlaceScanner> stretch_;  // scans one NUL-free stretch where it lies
+    StartCondition condition_ = INITIAL;     // while no stretch is being scanned
     KeywordSet keywords_[2];
     std::optional<ScanFailure> failure_;
 };
