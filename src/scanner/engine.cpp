@@ -52,26 +52,33 @@ inline void RecordAtMarker(RescanRecord &rescan, State s, const char *cp, const 
 // kStopAtAccelerated the walk instead stops on reaching such a state, before
 // recording it, and answers false: s and cp say where, and a walk from there
 // (Walk) finishes the match.  True when the automaton has jammed.
-template <bool kStopAtAccelerated>
+//
+// With kRecordAtMarker the walk notes, on meeting the end marker, what the
+// rescan after a refill needs.  A text scanned in place has one marker, at
+// its very end, and is never refilled: its walks leave that test out of the
+// loop, and the one rescan at the end of the text walks the last token again.
+template <bool kStopAtAccelerated, bool kRecordAtMarker = true>
 inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, const char *const &bp,
                      State &ls, char *&lp) {
     Class c = ClassOf(first);
     const std::int16_t *column = Column(c);
     for (;;) {
-        if (IsAccepting(s)) {
-            if (__builtin_expect(IsAccelerated(s), 0)) {
-                if (kStopAtAccelerated) return false;
-                char *exit = cp + std::strcspn(cp, ExitsOf(s));
-                if (exit != cp) {
-                    cp = exit;
-                    c = ClassOf(*cp);
-                    column = Column(c);
-                    if (c == 0 && cp[-1] != '\0') RecordAtMarker(rescan, s, cp, bp, s, cp);
-                }
+        if (__builtin_expect(IsAccelerated(s), 0)) {
+            if (kStopAtAccelerated) return false;
+            char *exit = cp + std::strcspn(cp, ExitsOf(s));
+            if (exit != cp) {
+                cp = exit;
+                c = ClassOf(*cp);
+                column = Column(c);
+                if (kRecordAtMarker && c == 0 && cp[-1] != '\0')
+                    RecordAtMarker(rescan, s, cp, bp, s, cp);
             }
-            ls = s;
-            lp = cp;
         }
+        // Whether the state accepts follows no pattern a branch predictor
+        // could learn from one token to the next: record without a branch.
+        const bool accepting = IsAccepting(s);
+        ls = accepting ? s : ls;
+        lp = accepting ? cp : lp;
         s = column[s];
         ++cp;
         if (s == kFastJam) return true;
@@ -79,7 +86,7 @@ inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, cons
         column = Column(c);
         // The first end marker, not the second (a match at the marker's
         // own position has recorded nothing yet: lp is not past bp).
-        if (__builtin_expect(c == 0, 0) && lp > bp && cp[-1] != '\0')
+        if (kRecordAtMarker && __builtin_expect(c == 0, 0) && lp > bp && cp[-1] != '\0')
             RecordAtMarker(rescan, s, cp, bp, ls, lp);
     }
 }
@@ -115,7 +122,9 @@ int CMyLexer::YYLex() {
     State s = start_state;
     State ls = yy_last_accepting_state;
     char *lp = cp;
-    if (!WalkFrom<true>(rescan, s, cp, first, yy_scan_pos, ls, lp)) return WalkOn(s, cp, ls, lp);
+    const bool jammed = in_place ? WalkFrom<true, false>(rescan, s, cp, first, yy_scan_pos, ls, lp)
+                                 : WalkFrom<true>(rescan, s, cp, first, yy_scan_pos, ls, lp);
+    if (!jammed) return WalkOn(s, cp, ls, lp);
     return Finish(ls, lp);
 }
 
@@ -218,28 +227,33 @@ namespace {
 
 // The rule actions in the form the dispatch wants: the code a rule returns
 // when no keyword set is loaded, whether the keyword sets may change it,
-// and the start state it enters (0: it keeps the one in force) with the
-// automaton's state for it.  Derived from yy_rule_action when compiling.
-// Eight bytes, so that a rule's entry is reached by one scaled index.
+// and the start state it enters with the automaton's state for it, or a
+// mask that keeps the ones in force.  Derived from yy_rule_action when
+// compiling, in two tables: kOutcomes.looked_up for a scanner whose keyword
+// sets hold words, kOutcomes.plain (no lookup at all) for one whose sets are
+// empty.  Eight bytes, so that a rule's entry is reached by one scaled index.
 struct alignas(8) Outcome {
     std::int8_t code;
-    bool looks_up;
-    std::uint8_t start;  // a start state (1, 3, 5), never negative
-    std::int16_t start_state;
+    std::uint8_t looks_up;     // 1: the name's code comes from the keyword sets
+    std::uint8_t start;        // a start state (1, 3, 5), or 0 when kept
+    std::int8_t keep;          // -1: the start state stays; 0: `start` replaces it
+    std::int16_t start_state;  // the automaton's state for `start`, or 0 when kept
 };
 
 struct Outcomes {
-    Outcome of[kLastRule + 1];
-    constexpr Outcomes() : of() {
+    Outcome looked_up[kLastRule + 1];
+    Outcome plain[kLastRule + 1];
+    constexpr Outcomes() : looked_up(), plain() {
         for (int act = 0; act <= kLastRule; ++act) {
             const RuleAction &rule = yy_rule_action[act];
-            of[act].looks_up = rule.code == kNameLookup;
-            of[act].code =
-                static_cast<std::int8_t>(of[act].looks_up ? int{TOKEN_NAME} : int{rule.code});
-            of[act].start = static_cast<std::uint8_t>(
-                rule.condition == kKeepCondition ? 0 : YYStartOf(rule.condition));
-            of[act].start_state =
-                static_cast<std::int16_t>(of[act].start == 0 ? 0 : yy_fast_state[of[act].start]);
+            Outcome &o = looked_up[act];
+            o.looks_up = rule.code == kNameLookup ? 1 : 0;
+            o.code = static_cast<std::int8_t>(o.looks_up ? int{TOKEN_NAME} : int{rule.code});
+            o.keep = rule.condition == kKeepCondition ? -1 : 0;
+            o.start = static_cast<std::uint8_t>(o.keep ? 0 : YYStartOf(rule.condition));
+            o.start_state = static_cast<std::int16_t>(o.keep ? 0 : yy_fast_state[o.start]);
+            plain[act] = o;
+            plain[act].looks_up = 0;
         }
     }
 };
@@ -249,15 +263,13 @@ constexpr Outcomes kOutcomes;
 }  // namespace
 
 inline int CMyLexer::RunRule(int act) {
-    const Outcome &outcome = kOutcomes.of[act];
-    if (outcome.start != 0) {
-        yy_start = outcome.start;
-        start_state = outcome.start_state;
-    }
-    // Both name rules look the name up in the keyword sets, when there are
-    // any: on the tokenizer road there are none, and nothing depends on
-    // which rule matched.
-    if (outcome.looks_up && (!keywords[0].empty() || !keywords[1].empty())) return NameCode();
+    const Outcome &outcome = (has_keywords ? kOutcomes.looked_up : kOutcomes.plain)[act];
+    // Which rule matched follows no pattern a branch predictor could learn
+    // from one token to the next, so the start state is written without a
+    // branch, and only names on a scanner with keyword sets branch off.
+    yy_start = (yy_start & outcome.keep) | outcome.start;
+    start_state = (start_state & outcome.keep) | outcome.start_state;
+    if (outcome.looks_up) return NameCode(yytext, static_cast<std::size_t>(yyleng));
     return outcome.code;
 }
 
@@ -352,6 +364,13 @@ int CMyLexer::RescanToken() {
         rescan.accepting_len = -1;
     }
     for (; p < yy_scan_pos; ++p) {
+        // An accelerated state stays itself up to its next exit byte: over
+        // the bytes before it only the last record would count.
+        if (IsAccelerated(s)) {
+            const std::size_t same = std::strcspn(p, ExitsOf(s));
+            const std::size_t left = static_cast<std::size_t>(yy_scan_pos - p);
+            p += (same < left ? same : left - 1);
+        }
         if (IsAccepting(s)) {
             yy_last_accepting_state = static_cast<std::int32_t>(s);
             yy_last_accepting_pos = p;
@@ -365,13 +384,78 @@ int CMyLexer::RescanToken() {
     return static_cast<int>(s);
 }
 
-__attribute__((noinline)) int CMyLexer::NameCode() const {
-    // IsKeyword(0, yytext), then IsKeyword(1, yytext), without measuring the
-    // token's length again: yyleng has it.
-    const std::size_t length = static_cast<std::size_t>(yyleng);
-    if (keywords[0].ContainsUpperCased(yytext, length)) return TOKEN_KEYWORD1;
-    if (keywords[1].ContainsUpperCased(yytext, length)) return TOKEN_KEYWORD2;
+__attribute__((noinline)) int CMyLexer::NameCode(const char *name, std::size_t length) const {
+    // IsKeyword(0, name), then IsKeyword(1, name), without measuring the
+    // name's length again: the match gave it.
+    if (keywords[0].ContainsUpperCased(name, length)) return TOKEN_KEYWORD1;
+    if (keywords[1].ContainsUpperCased(name, length)) return TOKEN_KEYWORD2;
     return TOKEN_NAME;
+}
+
+// Many tokens in one call, for callers that pay for every call.  The match
+// is YYLex's, in a loop that keeps the scan position and the first byte of
+// the next token in registers and makes no token current (no NUL after it,
+// no yytext) but the last one; only what YYLex does now and then (the end
+// of the text, a failure) goes through YYLex itself.
+std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std::size_t *lengths,
+                                 std::size_t capacity, const char *origin) {
+    std::size_t n = 0;
+    while (n < capacity) {
+        if (yy_init == 0) {
+            char *cp = yy_scan_pos;
+            char first = yy_hold_char;
+            *cp = first;
+            char *last = nullptr;  // the start of the last token written
+            const Outcome *const table = has_keywords ? kOutcomes.looked_up : kOutcomes.plain;
+            // The start state in registers: a store and a load of it from
+            // one token to the next would sit on the path that bounds the
+            // loop.  (A walk that meets the end marker leaves the rest to
+            // YYLex, which begins the rescan record afresh.)
+            std::int32_t start = yy_start, state = start_state;
+            for (; n < capacity; ++n) {
+                char *const bp = cp;
+                State s = state;
+                State ls = kFastJam;
+                char *lp = cp;
+                WalkFrom<false, false>(rescan, s, cp, first, bp, ls, lp);
+                const int act = AcceptOf(ls);
+                if (__builtin_expect(act < 1 || act > kLastRule, 0)) {
+                    cp = bp;
+                    break;
+                }
+                const Outcome &outcome = table[act];
+                start = (start & outcome.keep) | outcome.start;
+                state = (state & outcome.keep) | outcome.start_state;
+                const std::size_t length = static_cast<std::size_t>(lp - bp);
+                codes[n] = static_cast<unsigned char>(outcome.looks_up ? NameCode(bp, length)
+                                                                       : outcome.code);
+                if (offsets != nullptr) offsets[n] = static_cast<std::size_t>(bp - origin);
+                if (lengths != nullptr) lengths[n] = length;
+                cp = lp;
+                first = *cp;
+                last = bp;
+            }
+            // Where YYLex would have left the scan: the last token current,
+            // or, when none was written, the next match's start held.
+            yy_start = start;
+            start_state = state;
+            yy_hold_char = *cp;
+            yy_scan_pos = cp;
+            if (last != nullptr) {
+                yytext = last;
+                yyleng = static_cast<std::int32_t>(cp - last);
+                *cp = '\0';
+            }
+            if (n == capacity) break;
+        }
+        const int code = YYLex();
+        if (code == TOKEN_END) break;
+        codes[n] = static_cast<unsigned char>(code);
+        if (offsets != nullptr) offsets[n] = static_cast<std::size_t>(yytext - origin);
+        if (lengths != nullptr) lengths[n] = static_cast<std::size_t>(yyleng);
+        ++n;
+    }
+    return n;
 }
 
 }  // namespace formulalex

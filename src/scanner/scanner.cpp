@@ -94,6 +94,11 @@ void CMyLexer::ScanBytes(char *begin, char *end) {
 
 void CMyLexer::SetKeywords(const char *const *word_lists) {
     const EditorWordLists given(word_lists);
+    // Kept true also when a load runs out of memory half-way.
+    struct Refresh {
+        CMyLexer *lexer;
+        ~Refresh() { lexer->KeywordsChanged(); }
+    } refresh{this};
     keywords[0].Load(given.lists[0]);
     keywords[1].Load(given.lists[1]);
 }
@@ -101,6 +106,7 @@ void CMyLexer::SetKeywords(const char *const *word_lists) {
 void CMyLexer::SwapKeywordSets(KeywordSet (&sets)[2]) {
     std::swap(keywords[0], sets[0]);
     std::swap(keywords[1], sets[1]);
+    KeywordsChanged();
 }
 
 bool CMyLexer::IsKeyword(int set, const char *text) const {

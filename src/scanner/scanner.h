@@ -178,6 +178,18 @@ protected:
     // come.  They must outlive the scan.
     void ScanBytes(char *begin, char *end);
 
+    // The next tokens, up to `capacity`, exactly as YYLex would give them one
+    // by one, on a scanner that scans in place: codes[i], and, where the
+    // arrays are given, offsets[i] (from `origin`, the text's first byte)
+    // and lengths[i].  The count written; fewer than `capacity` only at the
+    // end of the text or after a failure.  yytext and yyleng are then those
+    // of the last token written, as after YYLex.
+    std::size_t ScanTokens(unsigned char *codes, std::size_t *offsets, std::size_t *lengths,
+                           std::size_t capacity, const char *origin);
+
+    // Where the next token starts.
+    const char *ScanPosition() const { return yy_scan_pos; }
+
 private:
     friend struct EngineAccess;  // the engine's tests look inside
 
@@ -202,9 +214,9 @@ private:
     int Resume(int act, char *bp, char *cp);  // every path but a plain rule match
     int Start();                              // the first YYLex
     int WalkOn(std::ptrdiff_t s, char *cp, std::ptrdiff_t ls,
-               char *lp);                                   // a match in an accelerated state
-    int Finish(std::ptrdiff_t last_state, char *last_pos);  // the match's rule (yy_find_action)
-    int NameCode() const;                                   // a name's code from the keyword sets
+               char *lp);                                      // a match in an accelerated state
+    int Finish(std::ptrdiff_t last_state, char *last_pos);     // the match's rule (yy_find_action)
+    int NameCode(const char *name, std::size_t length) const;  // its code from the keyword sets
     bool GrowBuffer();  // doubles the buffer for a partial token that fills it
 
     // Engine state, named as table-driven scanner generators name it (yy_).
@@ -234,7 +246,9 @@ private:
     // current token still lies in it.  The next YYLex frees it (yy_init 2).
     std::string retired;
 
-    KeywordSet keywords[2];  // sets 0 and 1: names styled TOKEN_KEYWORD1 and TOKEN_KEYWORD2
+    KeywordSet keywords[2];     // sets 0 and 1: names styled TOKEN_KEYWORD1 and TOKEN_KEYWORD2
+    bool has_keywords = false;  // whether either set holds a word: names are looked up
+    void KeywordsChanged() { has_keywords = !keywords[0].empty() || !keywords[1].empty(); }
 
     // Set once a failure has ended the scan (FailedBy).
     std::optional<ScanFailure> failure;
@@ -256,6 +270,8 @@ class InPlaceScanner final : public HostedScanner {
 public:
     InPlaceScanner() { ScanInPlace(); }
     using CMyLexer::ScanBytes;
+    using CMyLexer::ScanPosition;
+    using CMyLexer::ScanTokens;
 };
 
 }  // namespace formulalex

@@ -117,12 +117,30 @@ TokenSpan TextScanner::Next() {
 std::size_t TextScanner::NextTokens(unsigned char *codes, std::size_t *offsets,
                                     std::size_t *lengths, std::size_t capacity) {
     std::size_t n = 0;
-    for (; n < capacity; ++n) {
-        const TokenSpan token = Next();
-        if (token.code == TOKEN_END) break;
-        codes[n] = static_cast<unsigned char>(token.code);
-        if (offsets != nullptr) offsets[n] = token.offset;
-        if (lengths != nullptr) lengths[n] = token.length;
+    while (n < capacity && !failure_) {
+        if (!stretch_) {
+            // Between stretches (a NUL, the end, the start of a stretch and
+            // its first token), one token as Next gives it.
+            const TokenSpan token = Next();
+            if (token.code == TOKEN_END) break;
+            codes[n] = static_cast<unsigned char>(token.code);
+            if (offsets != nullptr) offsets[n] = token.offset;
+            if (lengths != nullptr) lengths[n] = token.length;
+            ++n;
+            continue;
+        }
+        n += stretch_->ScanTokens(codes + n, offsets != nullptr ? offsets + n : nullptr,
+                                  lengths != nullptr ? lengths + n : nullptr, capacity - n,
+                                  text_.data());
+        if (const std::optional<ScanFailure> failure = stretch_->FailedBy()) {
+            Fail(*failure);
+            break;
+        }
+        position_ = static_cast<std::size_t>(stretch_->ScanPosition() - text_.data());
+        if (n == capacity) break;
+        // The stretch has come to its end.
+        EndStretch();
+        position_ = stretch_end_;
     }
     return n;
 }
