@@ -45,9 +45,14 @@ bool Scanner::Scan(std::string_view text, int start, const std::function<void(co
     } forget{scanner_};
     if (formulalex_set_text(scanner_, text.data(), text.size()) == 0) {
         formulalex_begin(scanner_, start);
-        Token token;
-        while ((token.code = formulalex_next(scanner_, &token.offset, &token.length)) != TOKEN_END)
-            take(token);
+        // A batch at a time: one call into the library for many tokens.
+        constexpr std::size_t kBatch = 512;
+        unsigned char codes[kBatch];
+        std::size_t offsets[kBatch], lengths[kBatch];
+        while (const std::size_t n =
+                   formulalex_next_tokens(scanner_, codes, offsets, lengths, kBatch)) {
+            for (std::size_t i = 0; i < n; ++i) take(Token{offsets[i], lengths[i], codes[i]});
+        }
     }
     const char *error = formulalex_error(scanner_);
     if (error == nullptr) return true;
