@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "scanner/exit_search.h"
 #include "scanner/scanner.h"
 #include "scanner/tables.h"
 
@@ -65,7 +66,7 @@ inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, cons
     for (;;) {
         if (__builtin_expect(IsAccelerated(s), 0)) {
             if (kStopAtAccelerated) return false;
-            char *exit = cp + std::strcspn(cp, ExitsOf(s));
+            char *exit = FindExit(cp, ExitsOf(s));
             if (exit != cp) {
                 cp = exit;
                 c = ClassOf(*cp);
@@ -367,7 +368,7 @@ int CMyLexer::RescanToken() {
         // An accelerated state stays itself up to its next exit byte: over
         // the bytes before it only the last record would count.
         if (IsAccelerated(s)) {
-            const std::size_t same = std::strcspn(p, ExitsOf(s));
+            const std::size_t same = static_cast<std::size_t>(FindExit(p, ExitsOf(s)) - p);
             const std::size_t left = static_cast<std::size_t>(yy_scan_pos - p);
             p += (same < left ? same : left - 1);
         }

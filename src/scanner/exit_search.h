@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// The search that carries the walk through a comment's or a string's body:
+// from p to the first byte that is one of `exits` (at most four bytes) or a
+// NUL, the end marker, which always comes.  It is where a long comment's
+// scan spends its time, so it reads sixteen bytes a step with SSE2 wherever
+// the processor has it (every x86-64 one; a 32-bit x86 one is asked once),
+// instead of the C library's strcspn: some runtimes, Windows' among them,
+// search a byte at a time.
+//
+// The vector search reads whole aligned blocks of sixteen bytes, so it may
+// read a few bytes before p and after the marker, but never outside the
+// blocks that hold them: an aligned block never straddles a page, so those
+// reads cannot fault.  Builds under AddressSanitizer take strcspn, which it
+// knows.
+#ifndef FORMULALEX_SCANNER_EXIT_SEARCH_H
+#define FORMULALEX_SCANNER_EXIT_SEARCH_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FORMULALEX_EXIT_SEARCH_PLAIN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define FORMULALEX_EXIT_SEARCH_PLAIN 1
+#endif
+
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(FORMULALEX_EXIT_SEARCH_PLAIN)
+#define FORMULALEX_EXIT_SEARCH_SSE2 1
+#include <emmintrin.h>
+#endif
+
+namespace formulalex {
+
+#if defined(FORMULALEX_EXIT_SEARCH_SSE2)
+
+// The bytes of the aligned block that are a NUL or one of the exits, as a
+// mask (bit i for byte i).
+__attribute__((target("sse2"))) inline unsigned ExitsIn(const char *block, const __m128i (&e)[4]) {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i *>(block));
+    const __m128i any = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, e[0])),
+        _mm_or_si128(_mm_cmpeq_epi8(v, e[1]),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, e[2]), _mm_cmpeq_epi8(v, e[3]))));
+    return static_cast<unsigned>(_mm_movemask_epi8(any));
+}
+
+__attribute__((target("sse2"))) inline char *FindExitSse2(char *p, const char *exits) {
+    // One vector per exit byte; missing ones repeat the NUL's, which every
+    // search looks for anyway.
+    __m128i e[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(),
+                    _mm_setzero_si128()};
+    for (int i = 0; i < 4 && exits[i] != '\0'; ++i) e[i] = _mm_set1_epi8(exits[i]);
+    const unsigned before = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p) & 15);
+    char *block = p - before;
+    // The first block's bytes before p do not count.
+    unsigned found = ExitsIn(block, e) & (0xFFFFu << before);
+    while (found == 0) {
+        block += 16;
+        found = ExitsIn(block, e);
+    }
+    return block + __builtin_ctz(found);
+}
+
+#endif
+
+// The first byte from p on that is in `exits` or is a NUL.
+inline char *FindExit(char *p, const char *exits) {
+#if defined(FORMULALEX_EXIT_SEARCH_SSE2)
+#if defined(__x86_64__) || defined(__SSE2__)
+    return FindExitSse2(p, exits);
+#else
+    if (__builtin_cpu_supports("sse2")) return FindExitSse2(p, exits);
+#endif
+#endif
+    return p + std::strcspn(p, exits);
+}
+
+}  // namespace formulalex
+
+#endif
