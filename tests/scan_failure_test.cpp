@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "address_space_limit.h"
@@ -182,6 +183,31 @@ TEST(PathologicalGrowth, TokenOverOneGibibyteScansWhole) {
     EXPECT_EQ(lexer.yytext[size - 1], '\0');
     EXPECT_EQ(lexer.YYLex(), TOKEN_END);
     EXPECT_EQ(lexer.Failure(), nullptr);
+}
+
+// A text scanned in place needs no buffer, but yyleng is 32-bit: a comment
+// body of 2^31 - 1 bytes is longer than any token may be, and ends the scan
+// as a full buffer does, after the brace; through the batch call alike.
+TEST(PathologicalGrowth, InPlaceTokenOverTheLengthLimitEndsTheScan) {
+    if (sizeof(void *) < 8) GTEST_SKIP() << "a 32-bit host has no room for such a text";
+    const std::size_t body = std::size_t{1} << 31;
+    std::vector<char> text(body + 3, 'x');
+    text[0] = '{';
+    text[body + 1] = text[body + 2] = '\0';
+    for (const bool batch : {false, true}) {
+        formulalex::InPlaceScanner lexer;
+        lexer.ScanBytes(text.data(), text.data() + body + 1);
+        if (batch) {
+            unsigned char codes[4];
+            ASSERT_EQ(lexer.ScanTokens(codes, nullptr, nullptr, 4, text.data()), 1u);
+            EXPECT_EQ(codes[0], TOKEN_COMMENT);
+        } else {
+            ASSERT_EQ(lexer.YYLex(), TOKEN_COMMENT);
+            EXPECT_EQ(lexer.YYLex(), TOKEN_END);
+        }
+        ExpectEndedBy(lexer, FailureKind::kTokenTooLong,
+                      "fatal error - scanner input buffer overflow");
+    }
 }
 #endif
 

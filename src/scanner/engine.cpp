@@ -155,7 +155,7 @@ int CMyLexer::WalkOn(std::ptrdiff_t s, char *cp, std::ptrdiff_t ls, char *lp) {
 inline int CMyLexer::Finish(std::ptrdiff_t last_state, char *last_pos) {
     char *bp = yy_scan_pos;
     const int act = AcceptOf(last_state);
-    MakeCurrent(bp, last_pos);
+    if (!MakeCurrent(bp, last_pos)) return TOKEN_END;
     if (act >= 1 && act <= kLastRule) return RunRule(act);
     yy_last_accepting_state = static_cast<std::int32_t>(last_state);
     yy_last_accepting_pos = last_pos;
@@ -215,13 +215,21 @@ void CMyLexer::EndScan(ScanFailure what) {
     yy_init = 1;
 }
 
-inline void CMyLexer::MakeCurrent(char *bp, char *cp) {
+inline bool CMyLexer::MakeCurrent(char *bp, char *cp) {
+    // yyleng is 32-bit.  Only a text scanned in place can hold a longer
+    // token (a buffer stops growing before): that ends the scan as the full
+    // buffer does.
+    if (__builtin_expect(cp - bp > kMaxBufferSize, 0)) {
+        Fail(ScanFailure::kBufferOverflow);
+        return false;
+    }
     // NUL-terminate the token in place.
     yytext = bp;
     yyleng = static_cast<std::int32_t>(cp - bp);
     yy_hold_char = *cp;
     *cp = '\0';
     yy_scan_pos = cp;
+    return true;
 }
 
 namespace {
@@ -295,7 +303,7 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
 
     find_action:
         act = AcceptOf(s);
-        MakeCurrent(bp, cp);
+        if (!MakeCurrent(bp, cp)) return TOKEN_END;
 
     dispatch:
         if (act >= 1 && act <= kLastRule) return RunRule(act);
@@ -420,7 +428,7 @@ std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std
                 char *lp = cp;
                 WalkFrom<false, false>(rescan, s, cp, first, bp, ls, lp);
                 const int act = AcceptOf(ls);
-                if (__builtin_expect(act < 1 || act > kLastRule, 0)) {
+                if (__builtin_expect(act < 1 || act > kLastRule || lp - bp > kMaxBufferSize, 0)) {
                     cp = bp;
                     break;
                 }

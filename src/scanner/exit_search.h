@@ -41,10 +41,10 @@ namespace formulalex {
 // mask (bit i for byte i).
 __attribute__((target("sse2"))) inline unsigned ExitsIn(const char *block, const __m128i (&e)[4]) {
     const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i *>(block));
-    const __m128i any = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, e[0])),
-        _mm_or_si128(_mm_cmpeq_epi8(v, e[1]),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, e[2]), _mm_cmpeq_epi8(v, e[3]))));
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, e[0])),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, e[1]),
+                                  _mm_or_si128(_mm_cmpeq_epi8(v, e[2]), _mm_cmpeq_epi8(v, e[3]))));
     return static_cast<unsigned>(_mm_movemask_epi8(any));
 }
 
