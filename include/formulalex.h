@@ -161,20 +161,21 @@ FORMULALEX_INLINE const char *formulalex_token_name(int code) {
  *
  * A handle scans one text.  SetLexString copies the text (the caller may
  * free it at once); scanning ends at its first NUL byte.  A SetLexString in
- * mid-scan continues the text: the bytes already buffered are scanned first,
- * then the new text.  But once the scanner has read to the end of the text
- * it holds, a new text is ignored, even before YYLex answers TOKEN_END.  The
- * scanner reads ahead of the token it hands out, so that is often so once
- * YYLex has handed out the last token: after the "A" of the text "A" a new
- * text is ignored, while after the "A" of "A B" it continues " B".  Scan
- * another text with a new handle.
+ * mid-scan goes behind the part of the text not yet scanned, so the scan
+ * continues into the new text.  But once the scan has reached the end of
+ * the text it holds, a new text is ignored, even before YYLex answers
+ * TOKEN_END.  A token is known to end only when the byte after it has been
+ * seen, so that is so as soon as a token ends at the end of the text: after
+ * the "A" of the text "A" a new text is ignored, while after the "A" of
+ * "A B" it continues " B".  Scan another text with a new handle.
  *
- * YYText points into the scanner's buffer and is NUL-terminated; it stays
- * valid until the next YYLex or LexUninit on the same handle.  Before the
- * first YYLex it is null and YYLeng 0; after TOKEN_END it is the empty text
- * and YYLeng 1.  A null handle is harmless everywhere: LexUninit and
- * SetLexString do nothing, YYLex answers TOKEN_END, YYText null and YYLeng
- * 0.  A null text is the empty text.
+ * YYText points into the scanner's copy of the text and is NUL-terminated;
+ * it stays valid until the next YYLex or LexUninit on the same handle (a
+ * SetLexString in between leaves it as it is).  Before the first YYLex it
+ * is null and YYLeng 0; after TOKEN_END it is the empty text and YYLeng 1.
+ * A null handle is harmless everywhere: LexUninit and SetLexString do
+ * nothing, YYLex answers TOKEN_END, YYText null and YYLeng 0.  A null text
+ * is the empty text.
  *
  * Threads: a handle is used by one thread at a time.  Separate handles, Lex
  * calls and lexer objects share nothing but constant tables, and may run on
@@ -182,8 +183,8 @@ FORMULALEX_INLINE const char *formulalex_token_name(int code) {
  *
  * Failures.  No entry point of this library ends the process or lets a C++
  * exception out; malformed text is never an error (it becomes TOKEN_INVALID
- * tokens).  A scan fails only when memory cannot be had (for the copy of the
- * text, or for the input buffer, which grows to hold the longest token) or
+ * tokens).  A scan fails only when memory cannot be had for the copy of the
+ * text (which is scanned where it lies, whatever the length of a token) or
  * a token is longer than a 32-bit length can give (2^31 - 3 bytes).  Such a
  * failure ends that scan alone: YYLex answers TOKEN_END from then on, with
  * YYText the empty text and YYLeng 0, and the memory of the scan is given

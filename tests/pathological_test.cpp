@@ -3,11 +3,11 @@
 // one-byte tokens, a 1 MB keyword list.  Each must complete with the right
 // tokens, and the memory the scan takes must stay bounded.
 //
-// The bound: the library keeps a copy of the text (n bytes) and an input
-// buffer that must hold the longest token (L bytes), so scanning may raise
-// the peak resident memory by n + L and a small constant.  The growth is
-// measured in a child process (the peak resident size after the text is
-// built, and after the scan) and checked against n + L + 8 MiB; 8 MiB
+// The bound: the library keeps a copy of the text (n bytes) and scans it
+// where it lies, so scanning may raise the peak resident memory by n and a
+// small constant, however long the longest token.  The growth is measured
+// in a child process (the peak resident size after the text is built, and
+// after the scan) and checked against n + 8 MiB; 8 MiB
 // covers the allocator's and the runtime's own needs with room to spare.
 // Under sanitizers the resident size means little (shadow memory), so only
 // the results are checked there.
@@ -156,11 +156,12 @@ void ExpectBounded(const Outcome &out, long allowed, const char *what) {
                 static_cast<double>(out.growth) / kMiB, static_cast<double>(allowed) / kMiB);
 }
 
-// A scan of n bytes: the copy of the text and a buffer for the longest token.
+// A scan of n bytes: the copy of the text, which is scanned where it lies,
+// whatever the length of its longest token.
 void ExpectScanBounded(const Outcome &out, long n) {
     char what[96];
     std::snprintf(what, sizeof what, "text %ld bytes, longest token %ld", n, out.digest.longest);
-    ExpectBounded(out, n + out.digest.longest, what);
+    ExpectBounded(out, n, what);
 }
 
 // The full check for one text: the child's scan is correct, agrees with

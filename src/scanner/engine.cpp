@@ -3,11 +3,13 @@
 // a rule matches, by walking the compressed DFA until it jams and backing up
 // to the last accepting state, then runs the winning rule's action.
 //
-// The input arrives in chunks (RefillBuffer, input_buffer.cpp).  A match
-// that runs into the end of the held bytes meets the NUL end marker, which
-// leads to the end-of-buffer action: refill, then either carry on walking
-// the same token over the new bytes, settle for what is held (input dry), or
-// report the end of the text.
+// The bytes lie either in the scanner's own text, scanned where it lies
+// (InPlaceScanner), or in an input buffer that reads fill in chunks
+// (RefillBuffer, input_buffer.cpp).  A match that runs into the end of the
+// held bytes meets the NUL end marker, which leads to the end-of-buffer
+// action: refill, then either carry on walking the same token over the new
+// bytes, settle for what is held (input dry, or the end of a text held in
+// place), or report the end of the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

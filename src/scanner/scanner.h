@@ -3,8 +3,9 @@
 // start condition and the two keyword sets.
 //
 // The engine (engine.cpp) walks the DFA tables generated from
-// src/rules/formula.l; the buffer (input_buffer.cpp) holds the bytes being
-// scanned; this class ties them to the hooks and to the keyword lookup.
+// src/rules/formula.l over the text where it lies, or over the input buffer
+// (input_buffer.cpp) that ReadInput fills; this class ties them to the hooks
+// and to the keyword lookup.
 #ifndef FORMULALEX_SCANNER_SCANNER_H
 #define FORMULALEX_SCANNER_SCANNER_H
 
