@@ -26,6 +26,32 @@ namespace {
 
 constexpr int kNumConditions = 3;
 
+// The bytes that are a whole token by themselves: in start condition k, the
+// byte b leads from the start state to a rule's accepting state that every
+// byte but the end marker's NUL jams, so the token is b alone and its rule is
+// act[k][b] (0 for every other byte).  Most tokens of a formula are such
+// bytes (operators, blanks, line feeds, brackets), and the walk then takes
+// two steps of the automaton, each waiting for the one before, for what one
+// look into this table gives.  Derived from the tables when compiling.
+struct Singles {
+    std::uint8_t act[kNumConditions][256];
+    constexpr Singles() : act() {
+        for (int k = 0; k < kNumConditions; ++k) {
+            const int start = yy_fast_state[YYStartOf(k)];
+            for (int b = 1; b < 256; ++b) {
+                const int s = yy_fast_next[start + 1 + yy_ec[b]];
+                const int rule = yy_fast_next[s];
+                bool alone = rule >= 1 && rule <= kLastRule;
+                for (int c = 1; alone && c < kFastWidth - 1; ++c)
+                    alone = yy_fast_next[s + 1 + c] == kFastJam;
+                act[k][b] = static_cast<std::uint8_t>(alone ? rule : 0);
+            }
+        }
+    }
+};
+
+constexpr Singles kSingles;
+
 // Records, for a match that began at bp and has reached the end marker at
 // cp in state s, what RescanToken would find over the same bytes after the
 // refill (the state, and the last accepting state before the marker), so
@@ -122,8 +148,15 @@ int CMyLexer::YYLex() {
     // match's first byte (the walk records one at least a byte further).
     // The match began at yy_scan_pos, which the walk reads only at the end
     // marker.
+    const int alone = kSingles.act[yy_start >> 1][static_cast<unsigned char>(first)];
+    if (alone != 0 && cp[1] != '\0') {
+        // A one-byte token (not the last of the text: whether the text goes
+        // on is for the walk to find out, at the end marker).
+        MakeCurrent(cp, cp + 1);
+        return RunRule(alone);
+    }
     State s = start_state;
-    State ls = yy_last_accepting_state;
+    State ls = kFastJam;
     char *lp = cp;
     const bool jammed = in_place ? WalkFrom<true, false>(rescan, s, cp, first, yy_scan_pos, ls, lp)
                                  : WalkFrom<true>(rescan, s, cp, first, yy_scan_pos, ls, lp);
@@ -157,7 +190,8 @@ int CMyLexer::WalkOn(std::ptrdiff_t s, char *cp, std::ptrdiff_t ls, char *lp) {
 inline int CMyLexer::Finish(std::ptrdiff_t last_state, char *last_pos) {
     char *bp = yy_scan_pos;
     const int act = AcceptOf(last_state);
-    if (!MakeCurrent(bp, last_pos)) return TOKEN_END;
+    if (__builtin_expect(last_pos - bp > kMaxBufferSize, 0)) return TokenTooLong();
+    MakeCurrent(bp, last_pos);
     if (act >= 1 && act <= kLastRule) return RunRule(act);
     yy_last_accepting_state = static_cast<std::int32_t>(last_state);
     yy_last_accepting_pos = last_pos;
@@ -217,21 +251,20 @@ void CMyLexer::EndScan(ScanFailure what) {
     yy_init = 1;
 }
 
-inline bool CMyLexer::MakeCurrent(char *bp, char *cp) {
-    // yyleng is 32-bit.  Only a text scanned in place can hold a longer
-    // token (a buffer stops growing before): that ends the scan as the full
-    // buffer does.
-    if (__builtin_expect(cp - bp > kMaxBufferSize, 0)) {
-        Fail(ScanFailure::kBufferOverflow);
-        return false;
-    }
+// yyleng is 32-bit.  Only a text scanned in place can hold a longer token (a
+// buffer stops growing before): that ends the scan as the full buffer does.
+__attribute__((noinline)) int CMyLexer::TokenTooLong() {
+    Fail(ScanFailure::kBufferOverflow);
+    return TOKEN_END;
+}
+
+inline void CMyLexer::MakeCurrent(char *bp, char *cp) {
     // NUL-terminate the token in place.
     yytext = bp;
     yyleng = static_cast<std::int32_t>(cp - bp);
     yy_hold_char = *cp;
     *cp = '\0';
     yy_scan_pos = cp;
-    return true;
 }
 
 namespace {
@@ -305,7 +338,8 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
 
     find_action:
         act = AcceptOf(s);
-        if (!MakeCurrent(bp, cp)) return TOKEN_END;
+        if (cp - bp > kMaxBufferSize) return TokenTooLong();
+        MakeCurrent(bp, cp);
 
     dispatch:
         if (act >= 1 && act <= kLastRule) return RunRule(act);
@@ -425,11 +459,15 @@ std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std
             std::int32_t start = yy_start, state = start_state;
             for (; n < capacity; ++n) {
                 char *const bp = cp;
-                State s = state;
-                State ls = kFastJam;
-                char *lp = cp;
-                WalkFrom<false, false>(rescan, s, cp, first, bp, ls, lp);
-                const int act = AcceptOf(ls);
+                char *lp = cp + 1;
+                int act = kSingles.act[start >> 1][static_cast<unsigned char>(first)];
+                if (act == 0 || *lp == '\0') {
+                    State s = state;
+                    State ls = kFastJam;
+                    lp = cp;
+                    WalkFrom<false, false>(rescan, s, cp, first, bp, ls, lp);
+                    act = AcceptOf(ls);
+                }
                 if (__builtin_expect(act < 1 || act > kLastRule || lp - bp > kMaxBufferSize, 0)) {
                     cp = bp;
                     break;

@@ -210,7 +210,8 @@ private:
     int RescanToken();                        // yy_get_previous_state
     bool SetUp();                             // the first YYLex: buffer, start state
     void Fail(ScanFailure failure);           // FatalError, then the end of the scan
-    bool MakeCurrent(char *bp, char *cp);     // the token from bp to cp (YY_DO_BEFORE_ACTION)
+    void MakeCurrent(char *bp, char *cp);     // the token from bp to cp (YY_DO_BEFORE_ACTION)
+    int TokenTooLong();                       // the end of a scan whose token overflows yyleng
     int RunRule(int act);                     // a rule's action: its token code
     int Resume(int act, char *bp, char *cp);  // every path but a plain rule match
     int Start();                              // the first YYLex
