@@ -66,6 +66,25 @@ inline void RecordAtMarker(RescanRecord &rescan, State s, const char *cp, const 
     rescan.accepting_len = static_cast<std::int32_t>(lp - bp);
 }
 
+// ls and lp become s and cp when s is accepting.  Whether a state accepts
+// follows no pattern a branch predictor could learn from one token to the
+// next, so this must not branch; compilers do not always see that, so on
+// x86 it says so in two conditional moves.
+inline void RecordIfAccepting(State s, char *cp, State &ls, char *&lp) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm("cmp %[limit], %[s]\n\t"
+        "cmovl %[s], %[ls]\n\t"
+        "cmovl %[cp], %[lp]"
+        : [ls] "+r"(ls), [lp] "+r"(lp)
+        : [s] "r"(s), [cp] "r"(cp), [limit] "i"(kFastAcceptLimit)
+        : "cc");
+#else
+    const bool accepting = IsAccepting(s);
+    ls = accepting ? s : ls;
+    lp = accepting ? cp : lp;
+#endif
+}
+
 // Walks from state s at cp, whose byte is `first`, until the automaton
 // jams (flex's yy_match loop), recording in ls the last accepting state and
 // in lp the position just past the text it accepts.  Kept in locals: this
@@ -103,11 +122,7 @@ inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, cons
                     RecordAtMarker(rescan, s, cp, bp, s, cp);
             }
         }
-        // Whether the state accepts follows no pattern a branch predictor
-        // could learn from one token to the next: record without a branch.
-        const bool accepting = IsAccepting(s);
-        ls = accepting ? s : ls;
-        lp = accepting ? cp : lp;
+        RecordIfAccepting(s, cp, ls, lp);
         s = column[s];
         ++cp;
         if (s == kFastJam) return true;
