@@ -496,6 +496,50 @@ void CheckTokenizerCases(const Dll &dll) {
     Check(run > 50, "tokenizer: the tables hold INITIAL cases (" + std::to_string(run) + ")");
 }
 
+// Long bodies, where the DLL skips through a comment, a string and a line
+// comment sixteen bytes at a time: every length around a block's size, the
+// closing byte at every position of a block, a body left open at the end.
+void CheckLongBodies(const Dll &dll) {
+    struct Body {
+        const char *open, *close;
+        int body_code, close_code;
+    };
+    const Body bodies[] = {{"{", "}", TOKEN_COMMENT, TOKEN_COMMENT_END},
+                           {"'", "'", TOKEN_STRING, TOKEN_STRING_END},
+                           {"//", "\n", TOKEN_COMMENT, TOKEN_NEWLINE}};
+    int wrong = 0;
+    for (const Body &b : bodies) {
+        for (std::size_t length : {1, 15, 16, 17, 31, 32, 33, 1000, 100000}) {
+            for (const bool closed : {true, false}) {
+                const std::string body(length, 'x');
+                const std::string text = b.open + body + (closed ? b.close : "");
+                void *h = dll.LexInit();
+                dll.SetLexString(h, text.c_str());
+                std::vector<Tok> got;
+                for (int code; got.size() < 10 && (code = dll.YYLex(h)) != TOKEN_END;)
+                    got.push_back({code, std::string(dll.YYText(h),
+                                                     static_cast<std::size_t>(dll.YYLeng(h)))});
+                dll.LexUninit(h);
+                // A line comment is one token with its opening slashes.
+                std::vector<Tok> want;
+                if (b.body_code == TOKEN_COMMENT && std::string(b.open) == "//") {
+                    want.push_back({TOKEN_COMMENT, b.open + body});
+                } else {
+                    want.push_back({b.body_code, b.open});
+                    want.push_back({b.body_code, body});
+                }
+                if (closed) want.push_back({b.close_code, b.close});
+                bool same = got.size() == want.size();
+                for (std::size_t i = 0; same && i < got.size(); ++i)
+                    same = got[i].code == want[i].code && got[i].text == want[i].text;
+                wrong += same ? 0 : 1;
+            }
+        }
+    }
+    Check(wrong == 0, "tokenizer: long comment and string bodies, closed and open (" +
+                          std::to_string(wrong) + " wrong)");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -513,6 +557,7 @@ int main(int argc, char **argv) {
         CheckResume(dll, window);
         CheckLexCases(dll, window);
         CheckTokenizerCases(dll);
+        CheckLongBodies(dll);
     }
     return host_checks::Summary();
 }
