@@ -3,8 +3,10 @@
 # Debian's wasi-libc, libc++ and compiler runtime for wasm32 (deps/web.txt).
 #   cmake --preset wasm      (or -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-wasi.cmake)
 # The module is a reactor (no main): the JavaScript package calls its exports.
-set(CMAKE_SYSTEM_NAME WASI)
-set(CMAKE_SYSTEM_VERSION 1)
+# CMake knows no WASI platform: a generic one, and FORMULALEX_WASI tells the
+# project (CMakeLists.txt) to build the module and the package alone.
+set(CMAKE_SYSTEM_NAME Generic)
+set(FORMULALEX_WASI ON)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(triple wasm32-wasi)
 
@@ -28,4 +30,3 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # libc++ for wasm32 is built without them, so a failed allocation ends in a
 # trap.  The library's own handlers of std::bad_alloc compile and stay idle.
 set(CMAKE_CXX_FLAGS_INIT "-fignore-exceptions -D_LIBCPP_NO_EXCEPTIONS= -fno-rtti")
-set(CMAKE_EXECUTABLE_SUFFIX ".wasm")

@@ -9,9 +9,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 #elif defined(__wasi__)
-// WebAssembly: the pairs of the build machine's converter, as a table
-// (bindings/web/wasm/gbk_pairs_generator.c).
-#include "gbk_pairs.inc"
+// WebAssembly: the pairs of the build machine's converter, a table that the
+// build generates (bindings/web/wasm/gbk_pairs_generator.c) into its tree.
+#include <gbk_pairs.inc>
 #else
 #include <iconv.h>
 #endif

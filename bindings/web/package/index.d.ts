@@ -102,6 +102,8 @@ export interface Formulalex {
   checkBytes(bytes: Uint8Array, options?: CheckOptions): Problem[];
   createScanner(options?: KeywordOptions): Scanner;
   tokenName(code: number): string;
+  /** The size of the module's memory in bytes (it grows, and never shrinks). */
+  readonly memoryBytes: number;
 }
 
 /** Loads the module: formulalex.wasm beside the package by default. */

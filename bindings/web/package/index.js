@@ -483,6 +483,11 @@ class Formulalex {
     return this.#check(Instance.prototype.putBytes, bytes, null, options);
   }
 
+  /** The size of the module's memory in bytes (it grows, and never shrinks). */
+  get memoryBytes() {
+    return this.#instance.x.memory.buffer.byteLength;
+  }
+
   /** The name of a token code, such as "TOKEN_NAME". */
   tokenName(code) {
     return NAMES[code] ?? '?';
