@@ -22,7 +22,7 @@ test('npm pack makes a tarball of the package', () => {
   const out = execFileSync(npm, ['pack', '--json', '--pack-destination', work], { cwd: packageDir, encoding: 'utf8' });
   const [info] = JSON.parse(out);
   const files = info.files.map((f) => f.path).sort();
-  assert.deepEqual(files, ['README.md', 'codemirror.d.ts', 'codemirror.js', 'colours.js', 'formulalex.wasm', 'index.d.ts', 'index.js', 'keywords.js', 'package.json', 'tokens.js']);
+  assert.deepEqual(files, ['README.md', 'codemirror.d.ts', 'codemirror.js', 'colours.js', 'formulalex.wasm', 'index.d.ts', 'index.js', 'keywords.js', 'monaco.d.ts', 'monaco.js', 'package.json', 'tokens.js']);
   tarball = join(work, info.filename);
   assert.ok(existsSync(tarball));
 });
