@@ -24,7 +24,11 @@ DRAWTEXT(CROSS(MA5,MA10),LOW*0.98,'Buy'),COLORYELLOW; // golden cross
 `;
 const SHOWN = 500; // rows of the token table
 
-function tokenRows(fl, text) {
+// The table of the first tokens: a long text is scanned only as far as
+// the table shows it (to a line's end), so that typing stays quick.
+function tokenRows(fl, whole) {
+  const cut = whole.length > 1 << 16 ? whole.indexOf('\n', 1 << 14) : -1;
+  const text = cut < 0 ? whole : whole.slice(0, cut + 1);
   const tokens = fl.tokenize(text, lists());
   const body = document.getElementById('tokens');
   body.replaceChildren(
@@ -39,7 +43,8 @@ function tokenRows(fl, text) {
     }),
   );
   document.getElementById('status').textContent =
-    tokens.length > SHOWN ? `${tokens.length} tokens, the first ${SHOWN} shown` : `${tokens.length} tokens`;
+    cut >= 0 ? `the first ${SHOWN} tokens of ${whole.length} characters`
+      : tokens.length > SHOWN ? `${tokens.length} tokens, the first ${SHOWN} shown` : `${tokens.length} tokens`;
 }
 
 const field = (id) => document.getElementById(id);
@@ -48,10 +53,12 @@ const lists = () => ({ keywords1: field('keywords1').value, keywords2: field('ke
 load(wasm).then((fl) => {
   field('keywords1').value = defaultKeywords1.trim();
   field('keywords2').value = defaultKeywords2.trim();
+  // The table follows a moment after typing stops: laying out its rows
+  // again at every key would cost more than the editor's own work.
   let pending = 0;
   const refresh = (view) => {
-    cancelAnimationFrame(pending);
-    pending = requestAnimationFrame(() => tokenRows(fl, view.state.doc.toString()));
+    clearTimeout(pending);
+    pending = setTimeout(() => tokenRows(fl, view.state.doc.toString()), 300);
   };
   const view = new EditorView({
     parent: document.getElementById('editor'),

@@ -108,27 +108,23 @@ function lineParser(fl, lists) {
 }
 
 // Brace comments that run over lines fold from after `{` to before `}`
-// (or to the end of the text when none closes them).
+// (or to the end of the text when none closes them).  The walk stops at
+// the first closing brace: it runs for every line the fold gutter shows.
 function braceComments(state, lineStart, lineEnd) {
   const tree = syntaxTree(state);
+  const cursor = tree.cursorAt(lineStart, 1);
   let open = -1;
-  tree.iterate({
-    from: lineStart,
-    to: lineEnd,
-    enter: (node) => {
-      if (open < 0 && node.name === 'comment' && node.from >= lineStart && state.sliceDoc(node.from, node.from + 1) === '{')
-        open = node.from;
-    },
-  });
+  do {
+    if (cursor.from >= lineEnd) break;
+    if (cursor.name === 'comment' && cursor.from >= lineStart && state.sliceDoc(cursor.from, cursor.from + 1) === '{') open = cursor.from;
+  } while (open < 0 && cursor.next());
   if (open < 0) return null;
   let close = state.doc.length;
-  tree.iterate({
-    from: open,
-    enter: (node) => {
-      if (close === state.doc.length && node.name === 'comment-end' && node.from > open) close = node.from;
-      return close === state.doc.length;
-    },
-  });
+  while (cursor.next())
+    if (cursor.name === 'comment-end') {
+      close = cursor.from;
+      break;
+    }
   return close > lineEnd ? { from: open + 1, to: close } : null;
 }
 
