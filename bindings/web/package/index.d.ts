@@ -89,7 +89,6 @@ export class Scanner {
   tokens(): Token[];
   reset(): this;
   dispose(): void;
-  [Symbol.dispose](): void;
   readonly lost: boolean;
 }
 

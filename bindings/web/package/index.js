@@ -387,10 +387,6 @@ export class Scanner {
     this.#handle = 0;
   }
 
-  [Symbol.dispose]() {
-    this.dispose();
-  }
-
   /** True once disposed, or lost to a restart of the module after a failure. */
   get lost() {
     return this.#handle === 0 || this.#generation !== this.#instance.generation;

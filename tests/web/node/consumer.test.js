@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { dirname } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import test from 'node:test';
 
 import { byteMap, examplesDir, packageDir, toolTokens, work } from './support.js';
@@ -45,6 +46,37 @@ process.stdout.write(JSON.stringify(tokens.map((t) => [t.code, t.from, t.to])));
   );
   const out = execFileSync(process.execPath, ['use.js', example], { cwd: consumer, encoding: 'utf8' });
   assert.deepEqual(JSON.parse(out), expected);
+});
+
+test('the shipped types check a consumer written in TypeScript, and refuse a wrong call', () => {
+  const tsc = join(dirname(fileURLToPath(import.meta.url)), 'node_modules/typescript/bin/tsc');
+  writeFileSync(
+    join(consumer, 'use.ts'),
+    `import { load, tokenTable, conditions, type Token, type Problem } from 'formulalex';
+const fl = await load();
+const tokens: Token[] = fl.tokenize('MA5:=MA(C,5);', { keywords1: 'MA', condition: conditions.INITIAL });
+const bytes: Token[] = fl.tokenizeBytes(new Uint8Array([65]));
+const problems: Problem[] = fl.check('A:=@;');
+const s = fl.createScanner({ keywords2: 'C' });
+s.setText('A B').begin(conditions.IN_COMMENT);
+const raw = s.nextRaw(16);
+const first: number = raw.codes[0] + raw.offsets[0];
+s.dispose();
+const row: string = tokenTable[tokens[0].code].className + problems[0].message + bytes.length + first + fl.version;
+export { row };
+`,
+  );
+  writeFileSync(join(consumer, 'wrong.ts'), `import { load } from 'formulalex';\nconst fl = await load();\nfl.tokenize(42);\nfl.tokenize('A', { keywords1: ['MA'] });\n`);
+  const args = ['--noEmit', '--strict', '--module', 'nodenext', '--moduleResolution', 'nodenext', '--target', 'es2022'];
+  execFileSync(process.execPath, [tsc, ...args, 'use.ts'], { cwd: consumer, stdio: 'pipe' });
+  let out = '';
+  try {
+    execFileSync(process.execPath, [tsc, ...args, 'wrong.ts'], { cwd: consumer, encoding: 'utf8' });
+  } catch (error) {
+    out = error.stdout;
+  }
+  assert.match(out, /wrong\.ts\(3,13\): error TS2345/);
+  assert.match(out, /wrong\.ts\(4,/);
 });
 
 test('a page bundled by esbuild from the installed package works from file:// in Chromium', async () => {
