@@ -166,3 +166,44 @@ test('scanners left to the garbage collector are freed', async () => {
   }
   assert.equal(fl.memoryBytes, before);
 });
+
+// A stand-in for the module whose batch call traps, as a fault of the
+// module's own would: every other export answers a constant (alloc 1024,
+// create 8, the rest 0).  All take five i32 and give one.
+function trappingModule() {
+  const names = ['_initialize', 'formulalex_web_alloc', 'formulalex_web_free', 'formulalex_version', 'formulalex_create',
+    'formulalex_destroy', 'formulalex_set_text', 'formulalex_set_keywords', 'formulalex_begin', 'formulalex_reset',
+    'formulalex_next_tokens', 'formulalex_error', 'formulalex_web_check'];
+  const answer = { formulalex_web_alloc: [0x41, 0x80, 0x08], formulalex_create: [0x41, 0x08] };
+  const leb = (n) => (n < 0x80 ? [n] : [(n & 0x7f) | 0x80, ...leb(n >>> 7)]);
+  const section = (id, body) => [id, ...leb(body.length), ...body];
+  const text = (s) => [s.length, ...Buffer.from(s)];
+  const bodies = names.map((n) => {
+    const code = n === 'formulalex_next_tokens' ? [0x00] : (answer[n] ?? [0x41, 0x00]);
+    return [code.length + 2, 0x00, ...code, 0x0b];
+  });
+  const exportsBody = [names.length + 1, ...names.flatMap((n, i) => [...text(n), 0x00, i]), ...text('memory'), 0x02, 0x00];
+  return new WebAssembly.Module(Uint8Array.from([
+    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
+    ...section(1, [0x01, 0x60, 0x05, 0x7f, 0x7f, 0x7f, 0x7f, 0x7f, 0x01, 0x7f]),
+    ...section(3, [names.length, ...names.map(() => 0x00)]),
+    ...section(5, [0x01, 0x00, 0x01]),
+    ...section(7, exportsBody),
+    ...section(10, [names.length, ...bodies.flat()]),
+  ]));
+}
+
+test('a trap in the module starts a fresh instance: a clear error, lost scanners, sound calls after', async () => {
+  const stand = await pkg.load(trappingModule());
+  const old = stand.createScanner();
+  assert.throws(() => stand.tokenize('A'), (e) => e instanceof pkg.ScanError && /failed .* started again/.test(e.message));
+  assert.equal(old.lost, true);
+  assert.throws(() => old.setText('A'), /lost when the module was started again/);
+  // The fresh instance answers: a scanner is made and takes a text.
+  const fresh = stand.createScanner();
+  assert.equal(fresh.lost, false);
+  fresh.setText('A').begin(0);
+  assert.throws(() => fresh.next(), pkg.ScanError);
+  assert.equal(fresh.lost, true);
+  old.dispose();
+});
