@@ -6,8 +6,10 @@
 # CTest suite installs the tests' npm packages from the committed
 # package-lock.json into the build tree (npm ci), runs the Node tests
 # against the native tool of build/, packs the package and installs it
-# offline into an empty project used from Node and from a page bundled by
-# esbuild in Debian's Chromium.  Needs deps/web.txt (and Node with npm).
+# offline into an empty project used from Node, from TypeScript and from a
+# page bundled by esbuild in Debian's Chromium, builds the demo pages
+# (npm ci, npm run build) and drives their CodeMirror and Monaco editors in
+# Chromium.  Needs deps/web.txt (and Node with npm).
 set -eu
 cd "$(dirname "$0")/../.."
 
