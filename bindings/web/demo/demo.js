@@ -6,7 +6,7 @@
 import { autocompletion, completionKeymap } from '@codemirror/autocomplete';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { codeFolding, foldGutter, foldKeymap } from '@codemirror/language';
-import { lintGutter } from '@codemirror/lint';
+import { forEachDiagnostic, lintGutter } from '@codemirror/lint';
 import { EditorState } from '@codemirror/state';
 import { EditorView, drawSelection, keymap, lineNumbers } from '@codemirror/view';
 import { defaultKeywords1, defaultKeywords2, load } from 'formulalex';
@@ -84,6 +84,12 @@ load(wasm).then((fl) => {
       refresh(view);
     });
   tokenRows(fl, view.state.doc.toString());
-  // For the tests and the benchmark.
-  window.formulalexDemo = { view, fl };
+  // For the tests and the benchmark: the view, the library, and the
+  // diagnostics shown, as [from, message].
+  const diagnostics = () => {
+    const out = [];
+    forEachDiagnostic(view.state, (d, from) => out.push([from, d.message]));
+    return out;
+  };
+  window.formulalexDemo = { view, fl, diagnostics };
 });

@@ -192,7 +192,7 @@ class Instance {
   cString(ptr) {
     const memory = new Uint8Array(this.x.memory.buffer);
     let end = ptr;
-    while (memory[end] !== 0) ++end;
+    while (end < memory.length && memory[end] !== 0) ++end;
     return decoder.decode(memory.subarray(ptr, end));
   }
 
@@ -239,8 +239,7 @@ export class Scanner {
   #handle;
   #generation;
   #keywords = [null, null];
-  #text = null; // the string scanned, for UTF-16 offsets; null for bytes
-  #offsets = null;
+  #offsets = null; // UTF-16 offsets of the string scanned; null for bytes and ASCII
   #done = true;
 
   constructor(instance, options = {}) {
@@ -294,7 +293,6 @@ export class Scanner {
     } finally {
       instance.x.formulalex_web_free(ptr);
     }
-    this.#text = text;
     this.#offsets = text === null || length === text.length ? null : new Utf16Offsets(text);
     this.#done = false;
     return this;

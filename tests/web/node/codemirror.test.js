@@ -116,20 +116,34 @@ test('the demo page in Chromium', async (t) => {
       problems.map((p) => `${p.line}:${p.column}: ${p.message}`),
       ['4:5: invalid token "5DAYS"', '4:10: invalid token "@"', '6:4: unterminated string: the line feed ends it'],
     );
-    await page.waitForFunction((n) => document.querySelectorAll('.cm-lintRange, .cm-lintPoint').length >= n, { timeout: 10000 }, problems.length);
-    const marks = await page.evaluate(() => {
-      const { view } = window.formulalexDemo;
-      return [...document.querySelectorAll('.cm-lintRange, .cm-lintPoint')].map((el) => {
-        const pos = view.posAtDOM(el, 0);
-        const line = view.state.doc.lineAt(pos);
-        return [line.number, pos - line.from + 1];
-      });
-    });
     const want = problems.map((p) => {
       const before = FORMULA.slice(0, p.from).split('\n');
       return [before.length, before[before.length - 1].length + 1];
     });
-    assert.deepEqual([...marks].sort(), [...want].sort());
+    // The markers of the last check, with their messages: those of a text
+    // typed before it may still be shown for a moment.
+    const marks = () =>
+      page.evaluate(() => {
+        const { view } = window.formulalexDemo;
+        return [...document.querySelectorAll('.cm-lintRange, .cm-lintPoint')].map((el) => {
+          const pos = view.posAtDOM(el, 0);
+          const line = view.state.doc.lineAt(pos);
+          return [line.number, pos - line.from + 1];
+        });
+      });
+    const diagnostics = () => page.evaluate(() => window.formulalexDemo.diagnostics());
+    const sorted = (xs) => JSON.stringify([...xs].sort());
+    const wantMessages = problems.map((p) => [p.from, p.message]);
+    let got;
+    let messages;
+    for (let i = 0; i < 100; ++i) {
+      got = await marks();
+      messages = await diagnostics();
+      if (sorted(got) === sorted(want) && sorted(messages) === sorted(wantMessages)) break;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.deepEqual([...got].sort(), [...want].sort());
+    assert.deepEqual([...messages].sort(), [...wantMessages].sort());
     // The tool's lines and columns (characters) name the same places.
     for (const [p, [line, column]] of problems.map((p, i) => [p, want[i]])) {
       assert.equal(p.line, line);

@@ -101,21 +101,22 @@ test('the Monaco page in Chromium', async (t) => {
   await t.test('markers are where check() puts the problems', async () => {
     const problems = fl.check(FORMULA);
     assert.equal(problems.length, 3);
-    await page.waitForFunction(
-      (n) => window.formulalexMonaco.monaco.editor.getModelMarkers({ owner: 'formulalex' }).length === n,
-      { timeout: 10000 },
-      problems.length,
-    );
-    const markers = await page.evaluate(() =>
-      window.formulalexMonaco.monaco.editor
-        .getModelMarkers({ owner: 'formulalex' })
-        .map((m) => [m.startLineNumber, m.startColumn, m.message, m.code]),
-    );
     const want = problems.map((p) => {
       const before = FORMULA.slice(0, p.from).split('\n');
       return [before.length, before[before.length - 1].length + 1, p.message, `${p.line}:${p.column}`];
     });
-    assert.deepEqual(markers, want);
+    // The markers of the last check: those of a text typed before it may
+    // still be shown for a moment.
+    const markers = () =>
+      page.evaluate(() =>
+        window.formulalexMonaco.monaco.editor
+          .getModelMarkers({ owner: 'formulalex' })
+          .map((m) => [m.startLineNumber, m.startColumn, m.message, m.code]),
+      );
+    let got;
+    for (let i = 0; i < 100 && JSON.stringify((got = await markers())) !== JSON.stringify(want); ++i)
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    assert.deepEqual(got, want);
     await page.waitForSelector('.squiggly-error', { timeout: 10000 });
   });
 
