@@ -51,9 +51,9 @@ function domClasses(page) {
 }
 
 // The same from the library's tokens of the whole text.
-function expectedClasses(text) {
+function expectedClasses(text, lists) {
   const units = new Array(text.length).fill('');
-  for (const t of fl.tokenize(text).reverse())
+  for (const t of fl.tokenize(text, lists).reverse())
     for (let u = t.from; u < t.to; ++u) units[u] = `fl-${pkg.tokenTable[t.code].className}`;
   const lines = [];
   let at = 0;
@@ -206,6 +206,34 @@ test('the demo page in Chromium', async (t) => {
     };
     await complete('EXPM', 'EXPMA');
     await complete('MYL', 'MYLINE');
+  });
+
+  await t.test('the keyword fields set the lists the editor scans with', async () => {
+    // The comment folded above, open again (unfoldAll), so that every line shows.
+    await page.evaluate(() => window.formulalexDemo.view.focus());
+    await page.keyboard.down('Control');
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('BracketRight');
+    await page.keyboard.up('Alt');
+    await page.keyboard.up('Control');
+    await page.waitForFunction(() => !document.querySelector('.cm-foldPlaceholder'), { timeout: 5000 });
+    const lists = { keywords1: 'MYLINE X', keywords2: 'LOW' };
+    for (const [id, words] of Object.entries(lists))
+      await page.evaluate(
+        (field, value) => {
+          const input = document.getElementById(field);
+          input.value = value;
+          input.dispatchEvent(new Event('input'));
+        },
+        id,
+        words,
+      );
+    await frames(page);
+    const text = await docText(page);
+    const classes = await domClasses(page);
+    assert.deepEqual(classes, expectedClasses(text, lists));
+    assert.notDeepEqual(classes, expectedClasses(text));
+    assert.ok(classes.flat().includes('fl-keyword1'));
   });
 
   await t.test('the dark theme follows prefers-color-scheme', async () => {
