@@ -149,6 +149,17 @@ test('the demo page in Chromium', async (t) => {
       assert.equal(p.line, line);
       assert.equal(p.column, [...FORMULA.split('\n')[line - 1].slice(0, column - 1)].length + 1);
     }
+  });
+
+  await t.test('the token table lists the library\'s tokens of the text', async () => {
+    const want = fl.tokenize(FORMULA).map((t) => [String(t.from), String(t.to), t.name, JSON.stringify(FORMULA.slice(t.from, t.to))]);
+    const rows = () => page.$$eval('#tokens tr', (trs) => trs.map((tr) => [...tr.children].map((td) => td.textContent)));
+    let got;
+    // The table follows a moment after typing stops.
+    for (let i = 0; i < 100 && JSON.stringify((got = await rows())) !== JSON.stringify(want); ++i)
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    assert.deepEqual(got, want);
+    assert.equal(await page.$eval('#status', (e) => e.textContent), `${want.length} tokens`);
     if (shots) await page.screenshot({ path: join(shots, 'demo-light.png') });
   });
 
