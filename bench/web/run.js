@@ -90,8 +90,12 @@ await browser.close();
 if (!keys.highlightedAfter) throw new Error('the viewport was not highlighted after the keystrokes');
 
 const ratio = (web) => mbps(bytes.length, web) / mbps(bytes.length, native.seconds);
+const chromiumVersion = execFileSync(process.env.FORMULALEX_CHROMIUM ?? '/usr/bin/chromium', ['--version'], {
+  encoding: 'utf8',
+  stdio: ['ignore', 'pipe', 'ignore'],
+}).trim();
 const cpu = readFileSync('/proc/cpuinfo', 'utf8').match(/model name\s*:\s*(.*)/)?.[1] ?? 'unknown CPU';
-const report = `Measured by \`sh bench/web/run.sh\` on ${cpu}, Node ${process.versions.node}, ${await (async () => execFileSync(process.env.FORMULALEX_CHROMIUM ?? '/usr/bin/chromium', ['--version'], { encoding: 'utf8' }).trim())()}; medians of ${3 * rounds} rounds, interleaved.
+const report = `Measured by \`sh bench/web/run.sh\` on ${cpu}, Node ${process.versions.node}, ${chromiumVersion}; medians of ${3 * rounds} rounds, interleaved.
 
 The corpus: ${(bytes.length / (1 << 20)).toFixed(0)} MB (${native.tokens} tokens) of realistic formulas with GBK and UTF-8 names, bytes 0x80-0xFF, one-byte tokens and one long comment; every road gave the same ${native.tokens} tokens (hash of codes and offsets ${native.hash}).
 
