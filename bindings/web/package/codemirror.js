@@ -130,11 +130,16 @@ function braceComments(state, lineStart, lineEnd) {
 
 const NAME = /[A-Za-z_\u0080-\uffff][A-Za-z0-9_\u0080-\uffff]*$/;
 
-// The names defined in the text: a name token followed by `:=` or `:`.
+// The names defined in the text as far as it is parsed: a name token
+// followed by `:=` or `:`.  Kept per syntax tree, which a change replaces.
+const namesOfTree = new WeakMap();
 function definedNames(state) {
+  const tree = syntaxTree(state);
+  const known = namesOfTree.get(tree);
+  if (known) return known;
   const names = new Set();
   let last = null;
-  syntaxTree(state).iterate({
+  tree.iterate({
     enter: (node) => {
       if (node.name === 'space') return;
       if (node.name === 'operator' && last !== null) {
@@ -144,6 +149,7 @@ function definedNames(state) {
       last = node.name === 'name' ? state.sliceDoc(node.from, node.to) : null;
     },
   });
+  namesOfTree.set(tree, names);
   return names;
 }
 
