@@ -8,6 +8,8 @@
 #   The programs, programs/: they reach the library through the public
 #   header alone.  common/ includes include/ and itself; cli/ and lsp/
 #   include include/, common/ and their own folder.
+#   The language bindings, bindings/: above the programs' common folder,
+#   they include include/, programs/common/ and their own folder.
 # Run with -DSOURCE_DIR=<the checkout>.
 cmake_minimum_required(VERSION 3.16)
 
@@ -20,7 +22,8 @@ set(layers
   "src/exports|src,include|include,src/keywords,src/scanner,src/lexilla,src/exports"
   "programs/common|programs,include|include,programs/common"
   "programs/cli|programs,include|include,programs/common,programs/cli"
-  "programs/lsp|programs,include|include,programs/common,programs/lsp")
+  "programs/lsp|programs,include|include,programs/common,programs/lsp"
+  "bindings/web|bindings/web,programs,include|include,programs/common,bindings/web")
 
 set(failures "")
 set(checked 0)
@@ -33,7 +36,8 @@ foreach(entry IN LISTS layers)
   string(REPLACE "," ";" roots "${roots}")
   string(REPLACE "," ";" allowed "${allowed}")
   list(APPEND folders "${folder}")
-  file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp"
+       "${SOURCE_DIR}/${folder}/*.c")
   foreach(file IN LISTS files)
     math(EXPR checked "${checked} + 1")
     file(RELATIVE_PATH from "${SOURCE_DIR}" "${file}")
@@ -70,10 +74,12 @@ foreach(entry IN LISTS layers)
     endforeach()
   endforeach()
 endforeach()
-# Every source file of src/ and programs/ lies in one of the folders above.
+# Every source file of src/, programs/ and bindings/ lies in one of the
+# folders above.
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp"
-     "${SOURCE_DIR}/programs/*.h" "${SOURCE_DIR}/programs/*.cpp")
+     "${SOURCE_DIR}/programs/*.h" "${SOURCE_DIR}/programs/*.cpp"
+     "${SOURCE_DIR}/bindings/*.h" "${SOURCE_DIR}/bindings/*.cpp" "${SOURCE_DIR}/bindings/*.c")
 foreach(source IN LISTS sources)
   set(placed FALSE)
   foreach(folder IN LISTS folders)

@@ -8,6 +8,10 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#elif defined(__wasi__)
+// WebAssembly: the pairs of the build machine's converter, a table that the
+// build generates (bindings/web/wasm/gbk_pairs_generator.c) into its tree.
+#include <gbk_pairs.inc>
 #else
 #include <iconv.h>
 #endif
@@ -59,6 +63,10 @@ bool ConvertGbkPair(unsigned char lead, unsigned char trail, char32_t &cp) {
     if (MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, in, 2, wide, 2) != 1) return false;
     cp = wide[0];
     return true;
+#elif defined(__wasi__)
+    if (trail < 0x40) return false;
+    cp = kGbkPairs[(lead - 0x81u) * 192 + (trail - 0x40u)];
+    return cp != 0;
 #else
     static iconv_t converter = iconv_open("UTF-32LE", "GBK");
     if (converter == reinterpret_cast<iconv_t>(-1)) return false;
@@ -144,6 +152,15 @@ bool GbkBytes(char32_t cp, unsigned char out[2]) {
     if (n != 2 || defaulted) return false;
     out[0] = static_cast<unsigned char>(bytes[0]), out[1] = static_cast<unsigned char>(bytes[1]);
     return true;
+#elif defined(__wasi__)
+    if (cp == 0 || cp > 0xFFFF) return false;
+    for (std::size_t i = 0; i < sizeof kGbkPairs / sizeof kGbkPairs[0]; ++i)
+        if (kGbkPairs[i] == cp) {
+            out[0] = static_cast<unsigned char>(0x81 + i / 192);
+            out[1] = static_cast<unsigned char>(0x40 + i % 192);
+            return true;
+        }
+    return false;
 #else
     static iconv_t converter = iconv_open("GBK", "UTF-32LE");
     if (converter == reinterpret_cast<iconv_t>(-1)) return false;

@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: MIT
+// formulalex in CodeMirror 6: highlighting from the library's tokens, a
+// line at a time with the start condition carried from line to line (so
+// that an edit rescans from the nearest line start whose condition is
+// known), lint from check(), folding of brace comments, completion of
+// keywords and of the names the document defines, hover text, and light
+// and dark colours that follow prefers-color-scheme.
+import { autocompletion } from '@codemirror/autocomplete';
+import { HighlightStyle, StreamLanguage, foldService, syntaxHighlighting, syntaxTree } from '@codemirror/language';
+import { linter } from '@codemirror/lint';
+import { Compartment, Facet } from '@codemirror/state';
+import { EditorView, ViewPlugin, hoverTooltip } from '@codemirror/view';
+import { Tag, tagHighlighter, tags } from '@lezer/highlight';
+
+import { conditions, defaultKeywords1, defaultKeywords2, tokenTable } from './index.js';
+import { colours } from './colours.js';
+
+const TOKEN_COMMENT = 9;
+
+// The standard tag of a row, from the words of its style tags.
+const TAG_WORDS = [
+  ['error', tags.invalid],
+  ['comment', tags.comment],
+  ['string', tags.string],
+  ['numeric', tags.number],
+  ['literal', tags.literal],
+  ['keyword', tags.keyword],
+  ['identifier', tags.variableName],
+  ['operator', tags.operator],
+];
+
+/** A highlight tag per token code, below the standard tag its row names. */
+export const tokenTags = Object.freeze(
+  tokenTable.map((row) => {
+    const words = row.tags.split(' ');
+    const parent = TAG_WORDS.find(([word]) => words.includes(word))?.[1];
+    return parent ? Tag.define(parent) : Tag.define();
+  }),
+);
+
+/** Each token's span carries the class `fl-` and its row's class (`fl-keyword1`). */
+export const tokenClasses = tagHighlighter(
+  tokenTable.map((row) => ({ tag: tokenTags[row.code], class: `fl-${row.className}` })),
+);
+
+export { colours };
+
+function theme(dark) {
+  const c = colours[dark ? 'dark' : 'light'];
+  const style = HighlightStyle.define(
+    tokenTable
+      .filter((row) => c[row.className])
+      .map((row) => ({
+        tag: tokenTags[row.code],
+        color: c[row.className],
+        ...(row.className === 'invalid' || row.className === 'string-eol' ? { textDecoration: 'underline wavy' } : {}),
+        ...(row.className.startsWith('comment') ? { fontStyle: 'italic' } : {}),
+      })),
+    { themeType: dark ? 'dark' : 'light' },
+  );
+  return [
+    EditorView.theme({ '&': { backgroundColor: c.background, color: c.text }, '.cm-gutters': { backgroundColor: c.background, color: c.comment } }, { dark }),
+    syntaxHighlighting(style),
+  ];
+}
+
+// The scanner of one editor's language: each line is scanned with the
+// line feed after it, from the condition its start was reached in; the
+// token that holds the line feed tells the next line's condition, as the
+// language server keeps it: inside a brace comment after a comment token,
+// else formula text (a string ends at the line feed).
+function lineParser(fl, lists) {
+  const scanner = fl.createScanner(lists);
+  const scan = (text, condition) => {
+    const tokens = scanner.setText(`${text}\n`).begin(condition).tokens();
+    const last = tokens[tokens.length - 1];
+    return { tokens, next: last.code === TOKEN_COMMENT ? conditions.IN_COMMENT : conditions.INITIAL };
+  };
+  return StreamLanguage.define({
+    name: 'formula',
+    startState: () => ({ condition: conditions.INITIAL, line: null, at: 0, next: 0 }),
+    copyState: (s) => ({ ...s }),
+    blankLine(state) {
+      state.condition = scan('', state.condition).next;
+    },
+    token(stream, state) {
+      if (stream.sol() || state.line === null) {
+        const { tokens, next } = scan(stream.string, state.condition);
+        state.line = tokens;
+        state.at = 0;
+        state.next = next;
+      }
+      const { line } = state;
+      // Tokens inside one character share its range: skip to the first
+      // that ends past the stream.
+      while (state.at < line.length - 1 && line[state.at].to <= stream.pos) ++state.at;
+      const token = line[state.at++];
+      stream.pos = Math.min(Math.max(token.to, stream.pos + 1), stream.string.length);
+      if (stream.eol()) {
+        state.condition = state.next;
+        state.line = null;
+      }
+      return tokenTable[token.code].className;
+    },
+    tokenTable: Object.fromEntries(tokenTable.map((row) => [row.className, tokenTags[row.code]])),
+    languageData: { commentTokens: { line: '//', block: { open: '{', close: '}' } } },
+  });
+}
+
+// Brace comments that run over lines fold from after `{` to before `}`
+// (or to the end of the text when none closes them).  The walk stops at
+// the first closing brace: it runs for every line the fold gutter shows.
+function braceComments(state, lineStart, lineEnd) {
+  const tree = syntaxTree(state);
+  const cursor = tree.cursorAt(lineStart, 1);
+  let open = -1;
+  do {
+    if (cursor.from >= lineEnd) break;
+    if (cursor.name === 'comment' && cursor.from >= lineStart && state.sliceDoc(cursor.from, cursor.from + 1) === '{') open = cursor.from;
+  } while (open < 0 && cursor.next());
+  if (open < 0) return null;
+  let close = state.doc.length;
+  while (cursor.next())
+    if (cursor.name === 'comment-end') {
+      close = cursor.from;
+      break;
+    }
+  return close > lineEnd ? { from: open + 1, to: close } : null;
+}
+
+const NAME = /[A-Za-z_\u0080-\uffff][A-Za-z0-9_\u0080-\uffff]*$/;
+
+// The names defined in the text as far as it is parsed: a name token
+// followed by `:=` or `:`.  Kept per syntax tree, which a change replaces.
+const namesOfTree = new WeakMap();
+function definedNames(state) {
+  const tree = syntaxTree(state);
+  const known = namesOfTree.get(tree);
+  if (known) return known;
+  const names = new Set();
+  let last = null;
+  tree.iterate({
+    enter: (node) => {
+      if (node.name === 'space') return;
+      if (node.name === 'operator' && last !== null) {
+        const op = state.sliceDoc(node.from, node.to);
+        if (op === ':=' || op === ':') names.add(last);
+      }
+      last = node.name === 'name' ? state.sliceDoc(node.from, node.to) : null;
+    },
+  });
+  namesOfTree.set(tree, names);
+  return names;
+}
+
+function completions(lists) {
+  const words = (list, type, detail) =>
+    list
+      .split(/\s+/)
+      .filter((w) => w !== '')
+      .map((label) => ({ label, type, detail }));
+  const fixed = [...words(lists.keywords1, 'function', 'keyword list 1'), ...words(lists.keywords2, 'function', 'keyword list 2')];
+  return (context) => {
+    const word = context.matchBefore(NAME);
+    if (!word || (word.from === word.to && !context.explicit)) return null;
+    const own = [...definedNames(context.state)].filter((n) => n !== word.text).map((label) => ({ label, type: 'variable', detail: 'defined here' }));
+    return { from: word.from, options: [...own, ...fixed], validFor: NAME };
+  };
+}
+
+function hover() {
+  return hoverTooltip((view, pos, side) => {
+    const node = syntaxTree(view.state).resolveInner(pos, side);
+    const row = tokenTable.find((r) => r.className === node.name);
+    if (!row || row.className === 'space' || row.className === 'newline') return null;
+    return {
+      pos: node.from,
+      end: node.to,
+      above: true,
+      create() {
+        const dom = document.createElement('div');
+        dom.className = 'cm-formulalex-hover';
+        dom.textContent = `${row.name}: ${row.description}`;
+        return { dom };
+      },
+    };
+  });
+}
+
+// The editor's compartments and library, for setKeywords.
+const setup = Facet.define({ combine: (values) => values[0] ?? null });
+
+// Follows prefers-color-scheme: the colours change with it.
+function followScheme(look) {
+  return ViewPlugin.define((view) => {
+    const media = matchMedia('(prefers-color-scheme: dark)');
+    const change = () => view.dispatch({ effects: look.reconfigure(theme(media.matches)) });
+    media.addEventListener('change', change);
+    return { destroy: () => media.removeEventListener('change', change) };
+  });
+}
+
+function languageExtensions(fl, lists) {
+  return [lineParser(fl, lists), foldService.of(braceComments), autocompletion({ override: [completions(lists)] })];
+}
+
+function lint(fl, view) {
+  return fl.check(view.state.doc.toString()).map((p) => ({
+    from: p.from,
+    to: p.to,
+    severity: p.severity === 'note' ? 'info' : 'error',
+    message: p.message,
+    source: `formulalex ${p.line}:${p.column}`,
+  }));
+}
+
+/**
+ * The formula language for an editor: `fl` from load(); options
+ * {keywords1, keywords2} as for tokenize, and `lintDelay` in milliseconds.
+ */
+export function formula(fl, options = {}) {
+  const lists = { keywords1: options.keywords1 ?? defaultKeywords1, keywords2: options.keywords2 ?? defaultKeywords2 };
+  const language = new Compartment();
+  const look = new Compartment();
+  const dark = typeof matchMedia === 'function' && matchMedia('(prefers-color-scheme: dark)').matches;
+  return [
+    setup.of({ fl, language }),
+    language.of(languageExtensions(fl, lists)),
+    look.of(theme(dark)),
+    typeof matchMedia === 'function' ? followScheme(look) : [],
+    syntaxHighlighting(tokenClasses),
+    linter((view) => lint(fl, view), { delay: options.lintDelay ?? 500 }),
+    hover(),
+  ];
+}
+
+/** Other keyword lists for an editor set up with formula(): the text is scanned again. */
+export function setKeywords(view, options = {}) {
+  const config = view.state.facet(setup);
+  if (config === null) throw new Error('formulalex: the editor has no formula() extension');
+  const lists = { keywords1: options.keywords1 ?? defaultKeywords1, keywords2: options.keywords2 ?? defaultKeywords2 };
+  config.fl.createScanner(lists).dispose(); // a bad list throws here, before anything changes
+  view.dispatch({ effects: config.language.reconfigure(languageExtensions(config.fl, lists)) });
+}

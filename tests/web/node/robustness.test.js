@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: MIT
+// UTF-16 offsets around surrogate pairs, bad input (a clear error or sound
+// tokens, and the instance sound after it), huge texts, and the memory of
+// many scanners.  Run with --expose-gc.
+import assert from 'node:assert/strict';
+import test from 'node:test';
+
+import { pkg } from './support.js';
+
+const fl = await pkg.load();
+const SPACE = 15;
+
+// The tokens tile the text: each starts where the one before ended (two
+// tokens inside one character share its range), and they end at its end.
+function assertTiles(tokens, length) {
+  let at = 0;
+  for (const t of tokens) {
+    assert.ok(t.from <= at && t.from >= 0 && t.to > t.from, JSON.stringify(t));
+    at = Math.max(at, t.to);
+  }
+  assert.equal(at, length);
+}
+
+test('offsets are UTF-16 units around surrogate pairs', () => {
+  const cases = [
+    // text, [name, from, to]...
+    ['😀', [['TOKEN_NAME', 0, 2]]],
+    ['A😀B', [['TOKEN_NAME', 0, 4]]],
+    ['1;😀;2', [['TOKEN_NUMBER', 0, 1], ['TOKEN_OPERATOR', 1, 2], ['TOKEN_NAME', 2, 4], ['TOKEN_OPERATOR', 4, 5], ['TOKEN_NUMBER', 5, 6]]],
+    ["'😀'x", [['TOKEN_STRING', 0, 1], ['TOKEN_STRING', 1, 3], ['TOKEN_STRING_END', 3, 4], ['TOKEN_NAME', 4, 5]]],
+    ['{𝄞}@', [['TOKEN_COMMENT', 0, 1], ['TOKEN_COMMENT', 1, 3], ['TOKEN_COMMENT_END', 3, 4], ['TOKEN_INVALID', 4, 5]]],
+    ['五日:=1', [['TOKEN_NAME', 0, 2], ['TOKEN_OPERATOR', 2, 4], ['TOKEN_NUMBER', 4, 5]]],
+  ];
+  for (const [text, want] of cases)
+    assert.deepEqual(fl.tokenize(text).map((t) => [t.name, t.from, t.to]), want, text);
+  // No offset falls between the two halves of a pair.
+  const text = '😀1😀;😀"😀\n{😀}//😀\n5😀@😀';
+  const tokens = fl.tokenize(text);
+  assertTiles(tokens, text.length);
+  for (const t of tokens)
+    for (const at of [t.from, t.to]) assert.ok(at === 0 || at === text.length || (text.charCodeAt(at) & 0xfc00) !== 0xdc00, `${at}`);
+});
+
+test('a token inside a character shares its range', () => {
+  // é (C3 A9) then 中 (E4 B8 AD): read as pairs, C3A9 E4B8 is one name and
+  // AD alone begins no token; both lie in 中's range.
+  const tokens = fl.tokenize('é中');
+  assert.deepEqual(tokens.map((t) => [t.name, t.from, t.to]), [['TOKEN_NAME', 0, 2], ['TOKEN_INVALID', 1, 2]]);
+});
+
+test('a lone surrogate is scanned as U+FFFD, with sound offsets', () => {
+  for (const lone of ['\ud800', '\udc00']) {
+    const text = `A${lone}B;${lone}`;
+    const tokens = fl.tokenize(text);
+    const replaced = fl.tokenize(text.replaceAll(lone, '\ufffd'));
+    assert.deepEqual(tokens, replaced);
+    assertTiles(tokens, text.length);
+  }
+  assert.deepEqual(fl.check('\ud800@'), fl.check('\ufffd@'));
+});
+
+test('bad arguments are clear errors, and the instance goes on', () => {
+  const bad = [
+    [() => fl.tokenize(42), TypeError, /text must be a string/],
+    [() => fl.tokenize(null), TypeError, /text must be a string/],
+    [() => fl.tokenize('A', { keywords1: ['MA'] }), TypeError, /keywords1 must be a string/],
+    [() => fl.tokenize('A', { keywords2: 7 }), TypeError, /keywords2 must be a string/],
+    [() => fl.tokenize('A', { condition: 3 }), RangeError, /condition must be/],
+    [() => fl.tokenize('A', { condition: '1' }), RangeError, /condition must be/],
+    [() => fl.tokenizeBytes('A'), TypeError, /Uint8Array/],
+    [() => fl.check({}), TypeError, /text must be a string/],
+    [() => fl.checkBytes(new Uint8Array(1), { encoding: 'latin1' }), RangeError, /encoding must be/],
+    [() => fl.createScanner({ keywords1: {} }), TypeError, /keywords1 must be a string/],
+  ];
+  for (const [call, type, message] of bad) {
+    assert.throws(call, (e) => e instanceof type && message.test(e.message));
+    assert.deepEqual(fl.tokenize('MA').map((t) => t.name), ['TOKEN_KEYWORD1']);
+  }
+});
+
+test('a call after dispose() is a clear error; dispose twice is harmless', () => {
+  const s = fl.createScanner();
+  s.setText('A B');
+  assert.equal(s.next().length, 3);
+  s.dispose();
+  s.dispose();
+  assert.equal(s.lost, true);
+  for (const call of [() => s.setText('A'), () => s.next(), () => s.begin(0), () => s.setKeywords({}), () => s.reset()])
+    assert.throws(call, /the scanner was disposed/);
+  assert.equal(fl.tokenize('A B').length, 3);
+});
+
+test('start conditions carry through a scanner', () => {
+  const s = fl.createScanner({ keywords1: '', keywords2: '' });
+  s.setText('still comment} A').begin(pkg.conditions.IN_COMMENT);
+  assert.deepEqual(s.tokens().map((t) => t.name), ['TOKEN_COMMENT', 'TOKEN_COMMENT_END', 'TOKEN_SPACE', 'TOKEN_NAME']);
+  s.setText("text' A").begin(pkg.conditions.IN_STRING);
+  assert.deepEqual(s.tokens().map((t) => t.name), ['TOKEN_STRING', 'TOKEN_STRING_END', 'TOKEN_SPACE', 'TOKEN_NAME']);
+  s.dispose();
+});
+
+test('a 100 MB string scans soundly', () => {
+  const size = 100 << 20;
+  const text = `{${'x'.repeat(size - 4)}}'s`;
+  const tokens = fl.tokenize(text);
+  assert.deepEqual(tokens.map((t) => [t.name, t.from, t.to]), [
+    ['TOKEN_COMMENT', 0, 1], ['TOKEN_COMMENT', 1, size - 3], ['TOKEN_COMMENT_END', size - 3, size - 2],
+    ['TOKEN_STRING', size - 2, size - 1], ['TOKEN_STRING', size - 1, size],
+  ]);
+  // 100 MB of formula lines through a scanner, batch by batch: the tokens
+  // of one line, again and again.
+  const line = 'MA5:=MA(CLOSE,5);{五日}\n';
+  const one = fl.tokenize(line);
+  const lines = Math.floor(size / line.length);
+  const s = fl.createScanner().setText(line.repeat(lines));
+  let count = 0;
+  for (let batch = s.next(); batch.length > 0; batch = s.next())
+    for (const t of batch) {
+      const want = one[count % one.length];
+      const base = Math.floor(count / one.length) * line.length;
+      if (t.code !== want.code || t.from !== want.from + base || t.to !== want.to + base)
+        assert.fail(`token ${count}: ${JSON.stringify(t)}`);
+      ++count;
+    }
+  assert.equal(count, one.length * lines);
+  s.dispose();
+  assert.equal(fl.tokenize('A').length, 1);
+});
+
+// The memory tests load an instance of their own, whose memory no huge text
+// has grown.
+test('10,000 scanners created and disposed: memory stays flat', async () => {
+  const fl = await pkg.load();
+  const round = () => {
+    for (let i = 0; i < 1000; ++i) fl.createScanner({ keywords1: `W${i} MA`, keywords2: 'X' }).setText('MA W1 X').dispose();
+  };
+  round();
+  const before = fl.memoryBytes;
+  for (let r = 0; r < 9; ++r) round();
+  assert.equal(fl.memoryBytes, before);
+});
+
+test('scanners left to the garbage collector are freed', async () => {
+  const fl = await pkg.load();
+  assert.equal(typeof globalThis.gc, 'function', 'run with --expose-gc');
+  const settle = async () => {
+    for (let i = 0; i < 5; ++i) {
+      globalThis.gc();
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+  };
+  // Each round leaves 2,000 scanners with long keyword lists: without the
+  // finalizer, the module's memory would grow by megabytes a round.
+  const words = Array.from({ length: 200 }, (_, i) => `WORD${i}`).join(' ');
+  const round = () => {
+    for (let i = 0; i < 2000; ++i) fl.createScanner({ keywords1: words }).setText('WORD1');
+  };
+  round();
+  await settle();
+  round();
+  await settle();
+  const before = fl.memoryBytes;
+  for (let r = 0; r < 5; ++r) {
+    round();
+    await settle();
+  }
+  assert.equal(fl.memoryBytes, before);
+});
+
+// A stand-in for the module whose batch call traps, as a fault of the
+// module's own would: every other export answers a constant (alloc 1024,
+// create 8, the rest 0).  All take five i32 and give one.
+function trappingModule() {
+  const names = ['_initialize', 'formulalex_web_alloc', 'formulalex_web_free', 'formulalex_version', 'formulalex_create',
+    'formulalex_destroy', 'formulalex_set_text', 'formulalex_set_keywords', 'formulalex_begin', 'formulalex_reset',
+    'formulalex_next_tokens', 'formulalex_error', 'formulalex_web_check'];
+  const answer = { formulalex_web_alloc: [0x41, 0x80, 0x08], formulalex_create: [0x41, 0x08] };
+  const leb = (n) => (n < 0x80 ? [n] : [(n & 0x7f) | 0x80, ...leb(n >>> 7)]);
+  const section = (id, body) => [id, ...leb(body.length), ...body];
+  const text = (s) => [s.length, ...Buffer.from(s)];
+  const bodies = names.map((n) => {
+    const code = n === 'formulalex_next_tokens' ? [0x00] : (answer[n] ?? [0x41, 0x00]);
+    return [code.length + 2, 0x00, ...code, 0x0b];
+  });
+  const exportsBody = [names.length + 1, ...names.flatMap((n, i) => [...text(n), 0x00, i]), ...text('memory'), 0x02, 0x00];
+  return new WebAssembly.Module(Uint8Array.from([
+    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
+    ...section(1, [0x01, 0x60, 0x05, 0x7f, 0x7f, 0x7f, 0x7f, 0x7f, 0x01, 0x7f]),
+    ...section(3, [names.length, ...names.map(() => 0x00)]),
+    ...section(5, [0x01, 0x00, 0x01]),
+    ...section(7, exportsBody),
+    ...section(10, [names.length, ...bodies.flat()]),
+  ]));
+}
+
+test('a trap in the module starts a fresh instance: a clear error, lost scanners, sound calls after', async () => {
+  const stand = await pkg.load(trappingModule());
+  const old = stand.createScanner();
+  assert.throws(() => stand.tokenize('A'), (e) => e instanceof pkg.ScanError && /failed .* started again/.test(e.message));
+  assert.equal(old.lost, true);
+  assert.throws(() => old.setText('A'), /lost when the module was started again/);
+  // The fresh instance answers: a scanner is made and takes a text.
+  const fresh = stand.createScanner();
+  assert.equal(fresh.lost, false);
+  fresh.setText('A').begin(0);
+  assert.throws(() => fresh.next(), pkg.ScanError);
+  assert.equal(fresh.lost, true);
+  old.dispose();
+});
