@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host_library.h"
 #include "support/peers/peer.h"
+#include "token_agreement.h"
 
 namespace agreement {
 
@@ -21,11 +23,6 @@ struct NamedPeer {
 // Every peer this build has: flex -Cem and -Cf, each with the whole text in
 // one buffer and reading in 8,192-byte chunks, and re2c when it was found.
 std::vector<NamedPeer> AllPeers();
-
-// Tokenizer road: LexInit, SetLexString, YYLex/YYText/YYLeng until
-// TOKEN_END, against the peer from INITIAL with no keywords.  Empty when
-// they agree; otherwise where and how they first differ.
-std::string CompareTokenizer(const std::string &text, peers::Scanner &peer);
 
 // Editor road: Lex over the whole of `text` in a stand-in editor, from
 // `initial_style`, with the two keyword lists, against the styles that the
@@ -40,11 +37,14 @@ std::string CompareEditor(const std::string &text, int initial_style, const char
 std::string CompareLexilla(const std::string &text, const char *words0, const char *words1,
                            peers::Scanner &peer);
 
-// Runs the comparisons over every text against every peer (the editor
-// road from INITIAL, inside a comment and inside a string; the Lexilla
-// road for texts without a NUL), printing one
-// line per difference to stderr.  True when everything agrees.
-bool CheckAll(const std::vector<std::pair<std::string, const std::string *>> &texts);
+// Runs the comparisons over every text against every peer (the token
+// roads of token_agreement.h through `library` at each of the batch
+// `capacities`; the editor road from INITIAL, inside a comment and inside a
+// string; the Lexilla road for texts without a NUL), printing one line per
+// difference to stderr.  True when everything agrees.
+bool CheckAll(const host::Library &library,
+              const std::vector<std::pair<std::string, const std::string *>> &texts,
+              const std::vector<std::size_t> &capacities);
 
 }  // namespace agreement
 

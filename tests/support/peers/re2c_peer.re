@@ -17,7 +17,7 @@
 
 namespace {
 
-class Re2cPeer : public peers::Scanner {
+class Re2cPeer final : public peers::Scanner {
 public:
     void Reset(const std::string &text, int start, const peers::Keywords *keywords) override {
         text_.assign(text.c_str());  // up to the first NUL; c_str() ends in the sentinel
@@ -25,6 +25,7 @@ public:
         token_ = cursor_;
         condition_ = start;
         keywords_ = keywords;
+        position_ = 0;
     }
     int Next() override {
         switch (condition_) {
@@ -35,6 +36,10 @@ public:
     }
     const char *Text() const override { return token_; }
     int Length() const override { return static_cast<int>(cursor_ - token_); }
+    std::size_t NextTokens(unsigned char *codes, std::size_t *offsets, std::size_t *lengths,
+                           std::size_t capacity) override {
+        return peers::FillTokens(*this, position_, codes, offsets, lengths, capacity);
+    }
 
 private:
     int Name() const {
@@ -50,6 +55,7 @@ private:
     const char *token_ = nullptr;
     int condition_ = 0;
     const peers::Keywords *keywords_ = nullptr;
+    std::size_t position_ = 0;
 };
 
 /*!re2c
