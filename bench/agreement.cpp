@@ -19,9 +19,9 @@ namespace agreement {
 std::vector<NamedPeer> AllPeers() {
     std::vector<NamedPeer> all;
     all.push_back({"flex-Cem", peers::MakeFlexCem(peers::Input::kWhole)});
-    all.push_back({"flex-Cem-chunked", peers::MakeFlexCem(peers::Input::kChunked)});
+    all.push_back({"flex-Cem-chunked", peers::MakeFlexCem(peers::Input::kChunked), true});
     all.push_back({"flex-Cf", peers::MakeFlexFull(peers::Input::kWhole)});
-    all.push_back({"flex-Cf-chunked", peers::MakeFlexFull(peers::Input::kChunked)});
+    all.push_back({"flex-Cf-chunked", peers::MakeFlexFull(peers::Input::kChunked), true});
     if (auto re2c = peers::MakeRe2c()) all.push_back({"re2c", std::move(re2c)});
     return all;
 }
@@ -90,14 +90,14 @@ std::string CompareLexilla(const std::string &text, const char *words0, const ch
 
 bool CheckAll(const host::Library &library,
               const std::vector<std::pair<std::string, const std::string *>> &texts,
-              const std::vector<std::size_t> &capacities) {
+              const std::vector<std::size_t> &capacities, std::vector<NamedPeer> &peers) {
     bool agree = true;
     auto report = [&agree](const std::string &what, const std::string &difference) {
         if (difference.empty()) return;
         std::fprintf(stderr, "DISAGREEMENT %s: %s\n", what.c_str(), difference.c_str());
         agree = false;
     };
-    for (NamedPeer &peer : AllPeers()) {
+    for (NamedPeer &peer : peers) {
         for (const auto &[name, text] : texts) {
             for (std::size_t capacity : capacities)
                 report(

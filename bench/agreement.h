@@ -18,6 +18,11 @@ namespace agreement {
 struct NamedPeer {
     std::string name;  // "flex-Cem", "flex-Cem-chunked", ...
     std::unique_ptr<peers::Scanner> scanner;
+    // Reads its text in 8,192-byte chunks: it rescans a token from its
+    // first byte at every read, so a text of one huge token takes it
+    // seconds.  Such peers are timed on the per-token road of the
+    // benchmarks' own corpora only.
+    bool chunked = false;
 };
 
 // Every peer this build has: flex -Cem and -Cf, each with the whole text in
@@ -37,14 +42,14 @@ std::string CompareEditor(const std::string &text, int initial_style, const char
 std::string CompareLexilla(const std::string &text, const char *words0, const char *words1,
                            peers::Scanner &peer);
 
-// Runs the comparisons over every text against every peer (the token
+// Runs the comparisons over every text against each of `peers` (the token
 // roads of token_agreement.h through `library` at each of the batch
 // `capacities`; the editor road from INITIAL, inside a comment and inside a
 // string; the Lexilla road for texts without a NUL), printing one line per
 // difference to stderr.  True when everything agrees.
 bool CheckAll(const host::Library &library,
               const std::vector<std::pair<std::string, const std::string *>> &texts,
-              const std::vector<std::size_t> &capacities);
+              const std::vector<std::size_t> &capacities, std::vector<NamedPeer> &peers);
 
 }  // namespace agreement
 

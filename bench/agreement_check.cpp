@@ -37,8 +37,9 @@ int main() {
     for (const std::string &text : shifted) texts.push_back({"shifted", &text});
     // Batches of one token, of a few (a batch ends inside every kind of
     // run), and of the benchmarks' size.
-    const bool agree = agreement::CheckAll(library, texts, {1, 7, 1024});
+    std::vector<agreement::NamedPeer> peers = agreement::AllPeers();
+    const bool agree = agreement::CheckAll(library, texts, {1, 7, 1024}, peers);
     std::printf("%s: %zu texts, %zu peers\n", agree ? "all peers agree" : "DISAGREEMENT",
-                texts.size(), agreement::AllPeers().size());
+                texts.size(), peers.size());
     return agree ? 0 : 1;
 }

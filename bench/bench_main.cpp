@@ -48,7 +48,8 @@ void SetRates(benchmark::State &state, const roads::Tally &tally) {
         static_cast<double>(state.iterations() * tally.tokens), benchmark::Counter::kIsRate);
 }
 
-void RegisterTokenizer(const corpus::Text &text) {
+// The per-token road; the chunked peers only when `with_chunked`.
+void RegisterTokenizer(const corpus::Text &text, bool with_chunked) {
     benchmark::RegisterBenchmark(("tokenizer/" + text.name + "/library").c_str(),
                                  [&text](benchmark::State &state) {
                                      roads::Tally tally;
@@ -57,17 +58,20 @@ void RegisterTokenizer(const corpus::Text &text) {
                                      SetRates(state, tally);
                                  });
     for (agreement::NamedPeer &peer : g_peers)
-        benchmark::RegisterBenchmark(("tokenizer/" + text.name + "/" + peer.name).c_str(),
-                                     [&text, &peer](benchmark::State &state) {
-                                         roads::Tally tally;
-                                         for (auto _ : state)
-                                             tally = roads::PeerTokenize(text.bytes, *peer.scanner);
-                                         SetRates(state, tally);
-                                     });
+        if (with_chunked || !peer.chunked)
+            benchmark::RegisterBenchmark(("tokenizer/" + text.name + "/" + peer.name).c_str(),
+                                         [&text, &peer](benchmark::State &state) {
+                                             roads::Tally tally;
+                                             for (auto _ : state)
+                                                 tally =
+                                                     roads::PeerTokenize(text.bytes, *peer.scanner);
+                                             SetRates(state, tally);
+                                         });
 }
 
 // The batch road: one scanner (or peer) kept, the text handed over, then
 // the tokens into the same three arrays of the same capacity on both sides.
+// The peers that read in chunks are left out.
 void RegisterBatches(const corpus::Text &text) {
     benchmark::RegisterBenchmark(
         ("batches/" + text.name + "/library").c_str(), [&text](benchmark::State &state) {
@@ -79,21 +83,23 @@ void RegisterBatches(const corpus::Text &text) {
             SetRates(state, tally);
         });
     for (agreement::NamedPeer &peer : g_peers)
-        benchmark::RegisterBenchmark(("batches/" + text.name + "/" + peer.name).c_str(),
-                                     [&text, &peer](benchmark::State &state) {
-                                         roads::Batch batch(roads::kBatchCapacity);
-                                         roads::Tally tally;
-                                         for (auto _ : state)
-                                             tally = roads::PeerBatches(text.bytes, *peer.scanner,
-                                                                        batch);
-                                         SetRates(state, tally);
-                                     });
+        if (!peer.chunked)
+            benchmark::RegisterBenchmark(("batches/" + text.name + "/" + peer.name).c_str(),
+                                         [&text, &peer](benchmark::State &state) {
+                                             roads::Batch batch(roads::kBatchCapacity);
+                                             roads::Tally tally;
+                                             for (auto _ : state)
+                                                 tally = roads::PeerBatches(text.bytes,
+                                                                            *peer.scanner, batch);
+                                             SetRates(state, tally);
+                                         });
 }
 
 // Every timed token road counts the tokens and bytes of the library's own
 // per-token road: what the agreement check proved of the roads' tokens holds
-// for the functions that are timed.
-bool TimedRoadsCount(const corpus::Text &text) {
+// for the functions that are timed (the chunked peers' only when
+// `with_chunked`).
+bool TimedRoadsCount(const corpus::Text &text, bool with_chunked) {
     const roads::Tally expected = roads::HostTokenize(g_library, text.bytes);
     bool same = true;
     auto check = [&](const std::string &what, const roads::Tally &tally) {
@@ -108,6 +114,7 @@ bool TimedRoadsCount(const corpus::Text &text) {
     check("batches/library", roads::HostBatches(g_library, scanner, text.bytes, batch));
     g_library.destroy(scanner);
     for (agreement::NamedPeer &peer : g_peers) {
+        if (peer.chunked && !with_chunked) continue;
         check("tokenizer/" + peer.name, roads::PeerTokenize(text.bytes, *peer.scanner));
         check("batches/" + peer.name, roads::PeerBatches(text.bytes, *peer.scanner, batch));
     }
@@ -226,10 +233,18 @@ std::string Rate(double per_second) {
 
 void WriteRoadTable(std::ostream &out, const Collector &c, const std::string &road,
                     const std::vector<corpus::Text> &corpora) {
+    // The peers timed on this road, on any of the corpora.
+    std::vector<std::string> peers;
+    for (const auto &peer : g_peers)
+        for (const corpus::Text &text : corpora)
+            if (c.seconds.count(road + "/" + text.name + "/" + peer.name) != 0) {
+                peers.push_back(peer.name);
+                break;
+            }
     out << "| corpus | library MB/s | library tokens/s |";
-    for (const auto &peer : g_peers) out << " ÷ " << peer.name << " |";
+    for (const std::string &peer : peers) out << " ÷ " << peer << " |";
     out << "\n|---|---:|---:|";
-    for (std::size_t i = 0; i < g_peers.size(); ++i) out << "---:|";
+    for (std::size_t i = 0; i < peers.size(); ++i) out << "---:|";
     out << "\n";
     for (const corpus::Text &text : corpora) {
         const std::string base = road + "/" + text.name + "/";
@@ -238,8 +253,8 @@ void WriteRoadTable(std::ostream &out, const Collector &c, const std::string &ro
         const double mb = static_cast<double>(text.bytes.size()) / kMB;
         out << "| " << text.name << " | " << Fixed(mb / lib->second, 1) << " | "
             << Rate(c.tokens_per_second.at(base + "library")) << " |";
-        for (const auto &peer : g_peers) {
-            const auto p = c.seconds.find(base + peer.name);
+        for (const std::string &peer : peers) {
+            const auto p = c.seconds.find(base + peer);
             out << " " << (p == c.seconds.end() ? "–" : Fixed(p->second / lib->second, 2)) << " |";
         }
         out << "\n";
@@ -390,24 +405,37 @@ int main(int argc, char **argv) {
     g_host_corpora = corpus::HostSuite(4 * kMB);
     g_peers = agreement::AllPeers();
 
-    std::vector<std::pair<std::string, const std::string *>> texts;
-    for (const auto *list : {&g_corpora, &g_host_corpora})
-        for (const corpus::Text &text : *list) texts.push_back({text.name, &text.bytes});
+    // Every peer on the benchmarks' own corpora; on the host's 4 MB texts
+    // only the peers that are timed there.
+    std::vector<agreement::NamedPeer> whole;
+    for (agreement::NamedPeer &peer : agreement::AllPeers())
+        if (!peer.chunked) whole.push_back(std::move(peer));
+    auto texts_of = [](const std::vector<corpus::Text> &list) {
+        std::vector<std::pair<std::string, const std::string *>> texts;
+        for (const corpus::Text &text : list) texts.push_back({text.name, &text.bytes});
+        return texts;
+    };
     std::fprintf(stderr, "checking that every peer agrees with the library...\n");
-    bool agree = agreement::CheckAll(g_library, texts, {roads::kBatchCapacity});
-    for (const auto *list : {&g_corpora, &g_host_corpora})
-        for (const corpus::Text &text : *list) agree &= TimedRoadsCount(text);
+    bool agree =
+        agreement::CheckAll(g_library, texts_of(g_corpora), {roads::kBatchCapacity}, g_peers);
+    agree &=
+        agreement::CheckAll(g_library, texts_of(g_host_corpora), {roads::kBatchCapacity}, whole);
+    for (const corpus::Text &text : g_corpora) agree &= TimedRoadsCount(text, true);
+    for (const corpus::Text &text : g_host_corpora) agree &= TimedRoadsCount(text, false);
     if (!agree) {
         std::fprintf(stderr, "a peer disagrees with the library: nothing is timed\n");
         return 1;
     }
 
     // The token roads on every corpus; the editor roads on the first ones.
-    for (const auto *list : {&g_corpora, &g_host_corpora})
-        for (const corpus::Text &text : *list) {
-            RegisterTokenizer(text);
-            RegisterBatches(text);
-        }
+    for (const corpus::Text &text : g_corpora) {
+        RegisterTokenizer(text, true);
+        RegisterBatches(text);
+    }
+    for (const corpus::Text &text : g_host_corpora) {
+        RegisterTokenizer(text, false);
+        RegisterBatches(text);
+    }
     for (const corpus::Text &text : g_corpora) RegisterEditor(text);
     for (const corpus::Text &text : g_corpora) RegisterLexilla(text);
     RegisterKeywords();
