@@ -333,7 +333,8 @@ void WriteReport(const std::string &path, const Collector &c) {
     out << "\n## Tokenizer road\n\n"
         << "`LexInit`, `SetLexString`, then `YYLex` and `YYLeng` for every token, `LexUninit`. "
            "A peer does the same work: take the text, then the code and the length of every "
-           "token, one call each.\n\n";
+           "token, one call each, direct calls in its own code (as a host that has the "
+           "scanner compiled in calls it).\n\n";
     WriteRoadTable(out, c, "tokenizer", all);
     out << "\n## Batch road\n\n"
         << "One scanner kept from run to run: `formulalex_set_text`, then "

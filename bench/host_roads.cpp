@@ -19,13 +19,9 @@ Tally HostTokenize(const host::Library &library, const std::string &text) {
 }
 
 Tally PeerTokenize(const std::string &text, peers::Scanner &peer) {
-    Tally tally;
     peer.Reset(text, 0, nullptr);
-    while (peer.Next() != TOKEN_END) {
-        tally.bytes += static_cast<std::size_t>(peer.Length());
-        ++tally.tokens;
-    }
-    return tally;
+    const peers::Scanner::Count count = peer.CountTokens();
+    return Tally{count.tokens, count.bytes};
 }
 
 Tally HostBatches(const host::Library &library, formulalex_scanner *scanner,

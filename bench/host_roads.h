@@ -5,7 +5,9 @@
 // the benchmarks time the same work on both sides:
 //
 // - per token: the text handed over, then the code and the length of every
-//   token, one call each;
+//   token, one call each (through the looked-up pointers for the library,
+//   direct calls in the peer's own code for a peer, as a host that has a
+//   scanner compiled in calls it);
 // - in batches: the text handed over, then the tokens' codes, offsets and
 //   lengths into the caller's arrays, `capacity` tokens at a time.
 //
@@ -40,7 +42,7 @@ constexpr std::size_t kBatchCapacity = 1024;
 
 // LexInit, SetLexString, YYLex and YYLeng until TOKEN_END, LexUninit.
 Tally HostTokenize(const host::Library &library, const std::string &text);
-// The peer's Reset, then Next and Length until TOKEN_END.
+// The peer's Reset, then its CountTokens: Next and Length until TOKEN_END.
 Tally PeerTokenize(const std::string &text, peers::Scanner &peer);
 
 // formulalex_set_text of the text up to its first NUL on `scanner` (made

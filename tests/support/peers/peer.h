@@ -43,7 +43,27 @@ public:
     // its own scanner's code, with direct calls.
     virtual std::size_t NextTokens(unsigned char *codes, std::size_t *offsets, std::size_t *lengths,
                                    std::size_t capacity) = 0;
+    // Next and Length for every token until TOKEN_END, as a host that has
+    // the scanner compiled in calls them: directly, in the peer's own code.
+    // The number of tokens and the sum of their lengths.
+    struct Count {
+        std::size_t tokens = 0;
+        std::size_t bytes = 0;
+    };
+    virtual Count CountTokens() = 0;
 };
+
+// The loop of CountTokens for a peer class `S` (declared final, so that its
+// Next and Length are called directly).
+template <typename S>
+Scanner::Count CountTokensOf(S &scanner) {
+    Scanner::Count count;
+    while (scanner.Next() != 0) {  // TOKEN_END
+        count.bytes += static_cast<std::size_t>(scanner.Length());
+        ++count.tokens;
+    }
+    return count;
+}
 
 // The loop of NextTokens for a peer class `S` (declared final, so that its
 // Next and Length are called directly): `position` is the offset of the

@@ -40,6 +40,7 @@ public:
                            std::size_t capacity) override {
         return peers::FillTokens(*this, position_, codes, offsets, lengths, capacity);
     }
+    Count CountTokens() override { return peers::CountTokensOf(*this); }
 
 private:
     int Name() const {
