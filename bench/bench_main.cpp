@@ -12,6 +12,9 @@
 // --quick leaves out the 16 MB corpus; --report writes the tables of
 // ratios (library throughput / peer throughput, same run) as Markdown.
 #include <benchmark/benchmark.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -380,6 +383,16 @@ void WriteReport(const std::string &path, const Collector &c) {
 }  // namespace
 
 int main(int argc, char **argv) {
+#ifdef __GLIBC__
+    // Every scan meets the allocator as the first scan of a host's process
+    // does: blocks of 128 KiB and more (the copy of a text, a buffer grown
+    // for a huge token) mapped afresh and given back when freed.  glibc
+    // would otherwise raise that threshold to the size of each such block
+    // freed, up to 32 MiB, so that once this program had made its corpora
+    // every scan would reuse memory already touched, and a 4 MB comment
+    // would scan ten times as fast as in a host that scans it once.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     bool quick = false;
     std::string report;
     int kept = 1;
@@ -404,6 +417,9 @@ int main(int argc, char **argv) {
     }
     g_corpora = corpus::Suite(sizes, kMB);
     g_host_corpora = corpus::HostSuite(4 * kMB);
+    // One comment larger still: its buffer (twice the token) is past the
+    // largest block glibc ever keeps for reuse.
+    if (!quick) g_host_corpora.push_back({"huge_comment/16MB", corpus::HugeComment(16 * kMB)});
     g_peers = agreement::AllPeers();
 
     // Every peer on the benchmarks' own corpora; on the host's 4 MB texts

@@ -15,7 +15,7 @@
 #
 # BENCH_BUILD names the build directory (default build-bench); BENCH_CPU,
 # when set, pins the runs to that CPU with taskset; BENCH_MIN_TIME is each
-# repetition's least time in seconds (default 0.2); BENCH_WINDOWS=0 leaves
+# repetition's least time in seconds (default 0.1); BENCH_WINDOWS=0 leaves
 # the Windows section out (it needs MinGW-w64 and wine, deps/windows.txt).
 set -e
 cd "$(dirname "$0")/.."
@@ -31,7 +31,7 @@ pin=
 $pin "$build/bench/formulalex_bench" --report="$build/tables.md" \
     --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true \
-    --benchmark_min_time="${BENCH_MIN_TIME:-0.2}" "$@"
+    --benchmark_min_time="${BENCH_MIN_TIME:-0.1}" "$@"
 $pin sh bench/counts.sh "$build" >"$build/counts.md"
 if [ "${BENCH_WINDOWS:-1}" != 0 ]; then
     $pin sh bench/windows/run.sh >"$build/windows.md"

@@ -20,7 +20,10 @@ namespace {
 class Re2cPeer final : public peers::Scanner {
 public:
     void Reset(const std::string &text, int start, const peers::Keywords *keywords) override {
-        text_.assign(text.c_str());  // up to the first NUL; c_str() ends in the sentinel
+        // A fresh copy up to the first NUL (c_str() ends in the sentinel), as
+        // the library makes one for every text, rather than the last one's
+        // memory reused.
+        std::string(text.c_str()).swap(text_);
         cursor_ = text_.c_str();
         token_ = cursor_;
         condition_ = start;
