@@ -9,7 +9,7 @@
 //
 //   formulalex_bench [--quick] [--report=FILE] [Google Benchmark flags]
 //
-// --quick leaves out the 16 MB corpus; --report writes the tables of
+// --quick leaves out the 16 MB texts; --report writes the tables of
 // ratios (library throughput / peer throughput, same run) as Markdown.
 #include <benchmark/benchmark.h>
 #ifdef __GLIBC__
