@@ -9,7 +9,7 @@
 # for i686 (bench/windows/run.sh); peak memory for a 64 MB text, and the
 # command-line tool's peak memory on 100 MB inputs (bench/tool_memory).  The
 # notes that explain them are kept apart, in docs/performance-notes.md.
-# Takes about ten minutes.
+# Takes about seven minutes.
 #
 #   sh bench/run.sh [Google Benchmark flags, e.g. --benchmark_filter=tokenizer]
 #
