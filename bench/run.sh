@@ -44,9 +44,9 @@ $pin "$build/bench/tool_memory" --size 100 >"$build/tool_memory.md"
 mkdir -p docs
 {
     cat "$build/tables.md"
-    for part in counts windows memory tool_memory; do
+    for section in counts windows memory tool_memory; do
         echo
-        cat "$build/$part.md"
+        cat "$build/$section.md"
     done
     printf '\nWhat these figures rest on, and what limits them: [performance-notes.md](performance-notes.md).\n'
 } >docs/performance.md
