@@ -16,60 +16,14 @@
 
 namespace agreement {
 
-namespace {
-
-std::string Token(int code, const char *text, std::size_t length) {
-    return std::string(formulalex_token_name(code)) + " \"" + escape::EscapePrefix(text, length) +
-           "\" (" + std::to_string(length) + " bytes)";
-}
-
-// The scanned text ends at its first NUL.
-std::size_t ScannedLength(const std::string &text) {
-    const std::size_t end = text.find('\0');
-    return end == std::string::npos ? text.size() : end;
-}
-
-}  // namespace
-
 std::vector<NamedPeer> AllPeers() {
     std::vector<NamedPeer> all;
     all.push_back({"flex-Cem", peers::MakeFlexCem(peers::Input::kWhole)});
-    all.push_back({"flex-Cem-chunked", peers::MakeFlexCem(peers::Input::kChunked)});
+    all.push_back({"flex-Cem-chunked", peers::MakeFlexCem(peers::Input::kChunked), true});
     all.push_back({"flex-Cf", peers::MakeFlexFull(peers::Input::kWhole)});
-    all.push_back({"flex-Cf-chunked", peers::MakeFlexFull(peers::Input::kChunked)});
+    all.push_back({"flex-Cf-chunked", peers::MakeFlexFull(peers::Input::kChunked), true});
     if (auto re2c = peers::MakeRe2c()) all.push_back({"re2c", std::move(re2c)});
     return all;
-}
-
-std::string CompareTokenizer(const std::string &text, peers::Scanner &peer) {
-    void *lexer = LexInit();
-    SetLexString(lexer, text.c_str());
-    peer.Reset(text, 0, nullptr);
-    std::size_t offset = 0;
-    std::string difference;
-    for (std::size_t index = 0;; ++index) {
-        const int code = YYLex(lexer);
-        const int peer_code = peer.Next();
-        if (code == TOKEN_END && peer_code == TOKEN_END) break;
-        const std::size_t length = code == TOKEN_END ? 0 : static_cast<std::size_t>(YYLeng(lexer));
-        const std::size_t peer_length =
-            peer_code == TOKEN_END ? 0 : static_cast<std::size_t>(peer.Length());
-        if (code != peer_code || length != peer_length ||
-            std::memcmp(YYText(lexer), peer.Text(), length) != 0) {
-            std::ostringstream out;
-            out << "token " << index << " at byte " << offset << ": library "
-                << Token(code, YYText(lexer), length) << ", peer "
-                << Token(peer_code, peer.Text(), peer_length);
-            difference = out.str();
-            break;
-        }
-        offset += length;
-    }
-    if (difference.empty() && offset != ScannedLength(text))
-        difference = "the tokens cover " + std::to_string(offset) + " of " +
-                     std::to_string(ScannedLength(text)) + " bytes";
-    LexUninit(lexer);
-    return difference;
 }
 
 namespace {
@@ -134,16 +88,21 @@ std::string CompareLexilla(const std::string &text, const char *words0, const ch
     return {};
 }
 
-bool CheckAll(const std::vector<std::pair<std::string, const std::string *>> &texts) {
+bool CheckAll(const host::Library &library,
+              const std::vector<std::pair<std::string, const std::string *>> &texts,
+              const std::vector<std::size_t> &capacities, std::vector<NamedPeer> &peers) {
     bool agree = true;
     auto report = [&agree](const std::string &what, const std::string &difference) {
         if (difference.empty()) return;
         std::fprintf(stderr, "DISAGREEMENT %s: %s\n", what.c_str(), difference.c_str());
         agree = false;
     };
-    for (NamedPeer &peer : AllPeers()) {
+    for (NamedPeer &peer : peers) {
         for (const auto &[name, text] : texts) {
-            report(peer.name + " / tokenizer / " + name, CompareTokenizer(*text, *peer.scanner));
+            for (std::size_t capacity : capacities)
+                report(
+                    peer.name + " / tokens, batches of " + std::to_string(capacity) + " / " + name,
+                    CompareTokenRoads(library, *text, *peer.scanner, capacity));
             for (int style : {0, int{TOKEN_COMMENT}, int{TOKEN_STRING}})
                 report(peer.name + " / editor / " + name,
                        CompareEditor(*text, style, corpus::FunctionWords(), corpus::SeriesWords(),

@@ -9,23 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "host_library.h"
 #include "support/peers/peer.h"
+#include "token_agreement.h"
 
 namespace agreement {
 
 struct NamedPeer {
     std::string name;  // "flex-Cem", "flex-Cem-chunked", ...
     std::unique_ptr<peers::Scanner> scanner;
+    // Reads its text in 8,192-byte chunks: it rescans a token from its
+    // first byte at every read, so a text of one huge token takes it
+    // seconds.  Such peers are timed on the per-token road of the
+    // benchmarks' own corpora only.
+    bool chunked = false;
 };
 
 // Every peer this build has: flex -Cem and -Cf, each with the whole text in
 // one buffer and reading in 8,192-byte chunks, and re2c when it was found.
 std::vector<NamedPeer> AllPeers();
-
-// Tokenizer road: LexInit, SetLexString, YYLex/YYText/YYLeng until
-// TOKEN_END, against the peer from INITIAL with no keywords.  Empty when
-// they agree; otherwise where and how they first differ.
-std::string CompareTokenizer(const std::string &text, peers::Scanner &peer);
 
 // Editor road: Lex over the whole of `text` in a stand-in editor, from
 // `initial_style`, with the two keyword lists, against the styles that the
@@ -40,11 +42,14 @@ std::string CompareEditor(const std::string &text, int initial_style, const char
 std::string CompareLexilla(const std::string &text, const char *words0, const char *words1,
                            peers::Scanner &peer);
 
-// Runs the comparisons over every text against every peer (the editor
-// road from INITIAL, inside a comment and inside a string; the Lexilla
-// road for texts without a NUL), printing one
-// line per difference to stderr.  True when everything agrees.
-bool CheckAll(const std::vector<std::pair<std::string, const std::string *>> &texts);
+// Runs the comparisons over every text against each of `peers` (the token
+// roads of token_agreement.h through `library` at each of the batch
+// `capacities`; the editor road from INITIAL, inside a comment and inside a
+// string; the Lexilla road for texts without a NUL), printing one line per
+// difference to stderr.  True when everything agrees.
+bool CheckAll(const host::Library &library,
+              const std::vector<std::pair<std::string, const std::string *>> &texts,
+              const std::vector<std::size_t> &capacities, std::vector<NamedPeer> &peers);
 
 }  // namespace agreement
 

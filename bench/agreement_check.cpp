@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The agreement check at small sizes, run by CTest: every peer gives the
-// library's tokens on every corpus, on the tokenizer road and the editor
-// road (from INITIAL, inside a comment and inside a string).  The benchmark
+// library's tokens on every corpus, on the token roads (the library loaded
+// as a host loads it, its tokens one by one and in batches of several
+// sizes, against the peer's one by one and in batches) and the editor road
+// (from INITIAL, inside a comment and inside a string).  The benchmark
 // program runs the same check at full size before it times anything.
 #include <cstdio>
 
@@ -9,7 +11,14 @@
 #include "support/formula_generator.h"
 
 int main() {
+    host::Library library;
+    std::string error;
+    if (!host::Load(FORMULALEX_LIBRARY_PATH, library, error)) {
+        std::fprintf(stderr, "agreement_check: %s\n", error.c_str());
+        return 1;
+    }
     std::vector<corpus::Text> suite = corpus::Suite({1024, 64 * 1024}, 64 * 1024);
+    suite.push_back({"mixed/64KB", corpus::Mixed(64 * 1024)});
     std::vector<std::pair<std::string, const std::string *>> texts;
     for (const corpus::Text &text : suite) texts.push_back({text.name, &text.bytes});
     // Edge texts: empty, one byte, tokens across the 8,192-byte reads.
@@ -21,13 +30,16 @@ int main() {
     // many offsets from a boundary.
     const std::string mixed = corpus::Realistic(6000) + corpus::HighBytes(3000) +
                               corpus::HugeComment(10000) + corpus::OneByteTokens(2000) +
-                              corpus::Realistic(9000);
+                              corpus::Mixed(7000) + corpus::Realistic(9000);
     std::vector<std::string> shifted;
     for (std::size_t shift = 0; shift <= 40; shift += 3)
         shifted.push_back(std::string(shift, ' ') + mixed);
     for (const std::string &text : shifted) texts.push_back({"shifted", &text});
-    const bool agree = agreement::CheckAll(texts);
+    // Batches of one token, of a few (a batch ends inside every kind of
+    // run), and of the benchmarks' size.
+    std::vector<agreement::NamedPeer> peers = agreement::AllPeers();
+    const bool agree = agreement::CheckAll(library, texts, {1, 7, 1024}, peers);
     std::printf("%s: %zu texts, %zu peers\n", agree ? "all peers agree" : "DISAGREEMENT",
-                texts.size(), agreement::AllPeers().size());
+                texts.size(), peers.size());
     return agree ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The roads the benchmarks time: the library's and the peers' tokenizer and editor roads.
+// The editor roads the benchmarks time: the library's and the peers'.
 #include "roads.h"
 
 #include <cstdint>
@@ -14,38 +14,6 @@ extern "C" std::intptr_t scintilla_send_message(void *sci, unsigned int message,
                                                 std::uintptr_t wparam, std::intptr_t lparam);
 
 namespace roads {
-
-namespace {
-// Keeps a value alive without costing more than a register move.
-template <typename T>
-inline void Use(const T &value) {
-    asm volatile("" : : "r,m"(value) : "memory");
-}
-}  // namespace
-
-Tally LibraryTokenize(const std::string &text) {
-    Tally tally;
-    void *lexer = LexInit();
-    SetLexString(lexer, text.c_str());
-    while (YYLex(lexer) != TOKEN_END) {
-        Use(YYText(lexer));
-        tally.bytes += static_cast<std::size_t>(YYLeng(lexer));
-        ++tally.tokens;
-    }
-    LexUninit(lexer);
-    return tally;
-}
-
-Tally PeerTokenize(const std::string &text, peers::Scanner &peer) {
-    Tally tally;
-    peer.Reset(text, 0, nullptr);
-    while (peer.Next() != TOKEN_END) {
-        Use(peer.Text());
-        tally.bytes += static_cast<std::size_t>(peer.Length());
-        ++tally.tokens;
-    }
-    return tally;
-}
 
 void LibraryStyle(StandInEditor &editor, const char *words0, const char *words1) {
     const char *words[2] = {words0, words1};

@@ -184,6 +184,89 @@ private:
     Random rng_{42};
 };
 
+// The mixed corpus: ASCII formulas of names, calls and numbers, with
+// whole-line and trailing `//` comments and brace comments of one to four
+// lines between them; CRLF and LF line ends, about half each.  No strings,
+// colours, styles or multi-byte names (those are the realistic corpus's).
+const char *const kMixedNames[] = {"MA5",  "MA10",       "MA20",      "DIFF",      "DEA",
+                                   "MACD", "VAR1",       "VAR2",      "RSV",       "K",
+                                   "D",    "J",          "SHORTLINE", "LONGTREND", "BUY_SIGNAL",
+                                   "BIAS", "UPPER_BAND", "LOWER_BAND"};
+const char *const kMixedWords[] = {
+    "average", "of",    "the",   "last", "days",  "buy",    "sell",  "signal", "when", "price",
+    "crosses", "above", "below", "line", "trend", "volume", "close", "period", "fast", "slow"};
+
+class MixedWriter {
+public:
+    explicit MixedWriter(std::string &out) : out_(out) {}
+
+    void Line() {
+        const unsigned kind = rng_.Below(100);
+        if (kind < 14) {
+            out_ += "//";
+            Words(4 + rng_.Below(10));
+        } else if (kind < 24) {
+            BraceComment();
+        } else {
+            out_ += rng_.Pick(kMixedNames);
+            out_ += rng_.Chance(70) ? ":=" : ":";
+            Expression(2);
+            out_ += ";";
+            if (rng_.Chance(20)) {
+                out_ += " //";
+                Words(2 + rng_.Below(6));
+            }
+        }
+        out_ += rng_.Chance(50) ? "\r\n" : "\n";
+    }
+
+private:
+    void Expression(int depth) {
+        Operand(depth);
+        for (unsigned n = rng_.Below(3); n > 0; --n) {
+            if (rng_.Chance(40)) out_ += " ";
+            out_ += rng_.Pick(kOperators);
+            if (rng_.Chance(40)) out_ += " ";
+            Operand(depth);
+        }
+    }
+    void Operand(int depth) {
+        const unsigned kind = rng_.Below(10);
+        if (depth > 0 && kind < 5) {
+            out_ += rng_.Pick(kFunctions);
+            out_ += "(";
+            Expression(depth - 1);
+            for (unsigned n = rng_.Below(3); n > 0; --n) {
+                out_ += ",";
+                if (rng_.Chance(60)) out_ += rng_.Pick(kNumbers);
+                else Expression(depth - 1);
+            }
+            out_ += ")";
+        } else if (kind < 8) {
+            out_ += rng_.Chance(60) ? rng_.Pick(kSeries) : rng_.Pick(kMixedNames);
+        } else {
+            out_ += rng_.Pick(kNumbers);
+        }
+    }
+    void BraceComment() {
+        out_ += "{";
+        for (unsigned lines = 1 + rng_.Below(4); lines > 0; --lines) {
+            Words(4 + rng_.Below(12));
+            if (lines > 1) out_ += rng_.Chance(50) ? "\r\n" : "\n";
+        }
+        out_ += " }";
+    }
+    void Words(unsigned n) {
+        for (; n > 0; --n) {
+            out_ += " ";
+            out_ += rng_.Pick(kMixedWords);
+        }
+    }
+
+    std::string &out_;
+    Random rng_{2026};
+};
+
 }  // namespace
 
 std::string Realistic(std::size_t size) {
@@ -191,6 +274,15 @@ std::string Realistic(std::size_t size) {
     out.reserve(size + 512);
     FormulaWriter writer(out);
     while (out.size() < size) writer.Statement();
+    out.resize(size);
+    return out;
+}
+
+std::string Mixed(std::size_t size) {
+    std::string out;
+    out.reserve(size + 512);
+    MixedWriter writer(out);
+    while (out.size() < size) writer.Line();
     out.resize(size);
     return out;
 }
@@ -254,6 +346,11 @@ std::vector<Text> Suite(const std::vector<std::size_t> &realistic_sizes,
     suite.push_back({"high_bytes" + adversarial, HighBytes(adversarial_size)});
     suite.push_back({"one_byte_tokens" + adversarial, OneByteTokens(adversarial_size)});
     return suite;
+}
+
+std::vector<Text> HostSuite(std::size_t size) {
+    const std::string name = "/" + SizeName(size);
+    return {{"mixed" + name, Mixed(size)}, {"huge_comment" + name, HugeComment(size)}};
 }
 
 std::string SizeName(std::size_t size) {

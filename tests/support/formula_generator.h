@@ -64,6 +64,12 @@ namespace corpus {
 // bytes (the last statement is cut off).
 std::string Realistic(std::size_t size);
 
+// Formulas of names, calls and numbers in ASCII, with `//` comments (whole
+// lines and after statements) and brace comments of one to four lines, CRLF
+// and LF line ends about half each: the mix of a host's own measurements.
+// Exactly `size` bytes.
+std::string Mixed(std::size_t size);
+
 // Adversarial texts of exactly `size` bytes:
 std::string HugeComment(std::size_t size);    // "{", one comment body, "}"
 std::string HighBytes(std::size_t size);      // bytes 0x80 to 0xFF only
@@ -87,6 +93,10 @@ struct Text {
 // adversarial ones at `adversarial_size`.
 std::vector<Text> Suite(const std::vector<std::size_t> &realistic_sizes,
                         std::size_t adversarial_size);
+
+// The texts a host meets, at `size` bytes each: the mixed corpus and one
+// brace comment ("mixed/4MB", "huge_comment/4MB").
+std::vector<Text> HostSuite(std::size_t size);
 
 // "1KB", "64KB", "1MB", "16MB", or the byte count.
 std::string SizeName(std::size_t size);

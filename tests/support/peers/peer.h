@@ -36,7 +36,53 @@ public:
     virtual int Next() = 0;  // the next token code; 0 (TOKEN_END) at the end
     virtual const char *Text() const = 0;
     virtual int Length() const = 0;
+    // The next tokens, up to `capacity` of them, into the caller's arrays
+    // as formulalex_next_tokens fills them: codes[i], offsets[i] (from the
+    // start of the text) and lengths[i]; offsets and lengths may be null.
+    // Returns how many it wrote, 0 at the end.  Each peer runs this loop in
+    // its own scanner's code, with direct calls.
+    virtual std::size_t NextTokens(unsigned char *codes, std::size_t *offsets, std::size_t *lengths,
+                                   std::size_t capacity) = 0;
+    // Next and Length for every token until TOKEN_END, as a host that has
+    // the scanner compiled in calls them: directly, in the peer's own code.
+    // The number of tokens and the sum of their lengths.
+    struct Count {
+        std::size_t tokens = 0;
+        std::size_t bytes = 0;
+    };
+    virtual Count CountTokens() = 0;
 };
+
+// The loop of CountTokens for a peer class `S` (declared final, so that its
+// Next and Length are called directly).
+template <typename S>
+Scanner::Count CountTokensOf(S &scanner) {
+    Scanner::Count count;
+    while (scanner.Next() != 0) {  // TOKEN_END
+        count.bytes += static_cast<std::size_t>(scanner.Length());
+        ++count.tokens;
+    }
+    return count;
+}
+
+// The loop of NextTokens for a peer class `S` (declared final, so that its
+// Next and Length are called directly): `position` is the offset of the
+// next token, which the peer sets to 0 in Reset.
+template <typename S>
+std::size_t FillTokens(S &scanner, std::size_t &position, unsigned char *codes,
+                       std::size_t *offsets, std::size_t *lengths, std::size_t capacity) {
+    std::size_t n = 0;
+    for (; n < capacity; ++n) {
+        const int code = scanner.Next();
+        if (code == 0) break;  // TOKEN_END
+        const auto length = static_cast<std::size_t>(scanner.Length());
+        codes[n] = static_cast<unsigned char>(code);
+        if (offsets != nullptr) offsets[n] = position;
+        if (lengths != nullptr) lengths[n] = length;
+        position += length;
+    }
+    return n;
+}
 
 // How a flex peer gets its text: whole, copied into one buffer up front
 // (yy_scan_bytes), or through YY_INPUT in reads of at most 8,192 bytes into

@@ -17,14 +17,18 @@
 
 namespace {
 
-class Re2cPeer : public peers::Scanner {
+class Re2cPeer final : public peers::Scanner {
 public:
     void Reset(const std::string &text, int start, const peers::Keywords *keywords) override {
-        text_.assign(text.c_str());  // up to the first NUL; c_str() ends in the sentinel
+        // A fresh copy up to the first NUL (c_str() ends in the sentinel), as
+        // the library makes one for every text, rather than the last one's
+        // memory reused.
+        std::string(text.c_str()).swap(text_);
         cursor_ = text_.c_str();
         token_ = cursor_;
         condition_ = start;
         keywords_ = keywords;
+        position_ = 0;
     }
     int Next() override {
         switch (condition_) {
@@ -35,6 +39,11 @@ public:
     }
     const char *Text() const override { return token_; }
     int Length() const override { return static_cast<int>(cursor_ - token_); }
+    std::size_t NextTokens(unsigned char *codes, std::size_t *offsets, std::size_t *lengths,
+                           std::size_t capacity) override {
+        return peers::FillTokens(*this, position_, codes, offsets, lengths, capacity);
+    }
+    Count CountTokens() override { return peers::CountTokensOf(*this); }
 
 private:
     int Name() const {
@@ -50,6 +59,7 @@ private:
     const char *token_ = nullptr;
     int condition_ = 0;
     const peers::Keywords *keywords_ = nullptr;
+    std::size_t position_ = 0;
 };
 
 /*!re2c

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// The speed targets of the token roads, the same natively and for the
+// 32-bit DLL: the library's throughput divided by a peer's, measured in the
+// same run, at least `at_least`.
+#ifndef FORMULALEX_BENCH_TARGETS_H
+#define FORMULALEX_BENCH_TARGETS_H
+
+namespace targets {
+
+struct Target {
+    const char *road;    // "tokenizer" (per token) or "batches"
+    const char *corpus;  // "mixed/4MB"
+    const char *peer;    // "re2c"
+    double at_least;
+};
+
+// What a host meets: the per-token entry points and the batch entry point,
+// looked up at run time, on 4 MB texts.
+constexpr Target kHost[] = {
+    {"tokenizer", "mixed/4MB", "re2c", 1.0},
+    {"tokenizer", "mixed/4MB", "flex-Cf", 1.3},
+    {"tokenizer", "huge_comment/4MB", "re2c", 1.0},
+    {"batches", "mixed/4MB", "re2c", 1.2},
+};
+
+// The native build's earlier targets of the per-token road, on the
+// benchmarks' own corpora.
+constexpr Target kNative[] = {
+    {"tokenizer", "realistic/1MB", "re2c", 1.0},
+    {"tokenizer", "realistic/16MB", "re2c", 1.0},
+    {"tokenizer", "realistic/1MB", "flex-Cf", 1.3},
+    {"tokenizer", "realistic/16MB", "flex-Cf", 1.3},
+    {"tokenizer", "huge_comment/1MB", "re2c", 1.0},
+    {"tokenizer", "one_byte_tokens/1MB", "re2c", 1.0},
+    {"tokenizer", "one_byte_tokens/1MB", "flex-Cf", 1.0},
+};
+
+}  // namespace targets
+
+#endif
