@@ -35,8 +35,8 @@ TEST(ExitSearch, FindsWhatStrcspnFinds) {
                     char *p = storage.data() + start;
                     EXPECT_EQ(formulalex::FindExit(p, exits.c_str()) - p,
                               static_cast<std::ptrdiff_t>(std::strcspn(p, exits.c_str())))
-                        << "exits \"" << exits << "\", start " << start << ", distance "
-                        << distance << ", end byte " << int{end};
+                        << "exits \"" << exits << "\", start " << start << ", distance " << distance
+                        << ", end byte " << int{end};
                 }
             }
         }
