@@ -8,6 +8,9 @@
 #   The programs, programs/: they reach the library through the public
 #   header alone.  common/ includes include/ and itself; cli/ and lsp/
 #   include include/, common/ and their own folder.
+#   The language bindings, bindings/: above the programs' common/; the
+#   Python extension (bindings/python/ext) includes include/, common/ and
+#   itself.
 # Run with -DSOURCE_DIR=<the checkout>.
 cmake_minimum_required(VERSION 3.16)
 
@@ -20,7 +23,8 @@ set(layers
   "src/exports|src,include|include,src/keywords,src/scanner,src/lexilla,src/exports"
   "programs/common|programs,include|include,programs/common"
   "programs/cli|programs,include|include,programs/common,programs/cli"
-  "programs/lsp|programs,include|include,programs/common,programs/lsp")
+  "programs/lsp|programs,include|include,programs/common,programs/lsp"
+  "bindings/python/ext|bindings/python/ext,programs,include|include,programs/common,bindings/python/ext")
 
 set(failures "")
 set(checked 0)
@@ -70,10 +74,12 @@ foreach(entry IN LISTS layers)
     endforeach()
   endforeach()
 endforeach()
-# Every source file of src/ and programs/ lies in one of the folders above.
+# Every source file of src/, programs/ and bindings/ lies in one of the
+# folders above.
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp"
-     "${SOURCE_DIR}/programs/*.h" "${SOURCE_DIR}/programs/*.cpp")
+     "${SOURCE_DIR}/programs/*.h" "${SOURCE_DIR}/programs/*.cpp"
+     "${SOURCE_DIR}/bindings/*.h" "${SOURCE_DIR}/bindings/*.cpp")
 foreach(source IN LISTS sources)
   set(placed FALSE)
   foreach(folder IN LISTS folders)

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+// Python texts to the bytes the scanner reads, and back.
+#include "scan_text.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+namespace formulalex::python {
+
+namespace {
+
+using common::Encoding;
+
+bool TooLarge(std::size_t size, const char *unit) {
+    PyErr_Format(PyExc_ValueError,
+                 "the text is %zu %s long; formulalex takes texts of at most %zu bytes (256 MiB)",
+                 size, unit, kMaxTextBytes);
+    return false;
+}
+
+bool NoForm(PyObject *text, Py_ssize_t index, Py_UCS4 cp, Encoding encoding) {
+    char number[16];  // "U+10FFFF"
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(cp));
+    if (cp >= 0xD800 && cp <= 0xDFFF) {
+        PyErr_Format(PyExc_ValueError, "text[%zd] is a lone surrogate (%s), which has no %s form",
+                     index, number, common::EncodingName(encoding));
+    } else if (PyObject *character = PyUnicode_Substring(text, index, index + 1)) {
+        PyErr_Format(PyExc_ValueError, "text[%zd] is %R (%s), which %s cannot hold", index,
+                     character, number, common::EncodingName(encoding));
+        Py_DECREF(character);
+    }
+    return false;
+}
+
+// The length of the character that begins with `lead`, in the bytes that
+// TakeStr makes (well-formed UTF-8, or GBK from common::EncodeChar).
+std::size_t CharLength(unsigned char lead, Encoding encoding) {
+    if (lead < 0x80) return 1;
+    if (encoding == Encoding::kGbk) return 2;
+    return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+}  // namespace
+
+bool EncodingFromCode(int code, common::Encoding &encoding) {
+    if (code == 0 || code == 1) {
+        encoding = code == 0 ? Encoding::kUtf8 : Encoding::kGbk;
+        return true;
+    }
+    PyErr_Format(PyExc_ValueError, "unknown encoding code %d", code);
+    return false;
+}
+
+void ScanText::Clear() {
+    Py_CLEAR(owner_);
+    Py_CLEAR(str_);
+    data_ = nullptr;
+    size_ = 0;
+    next_char_ = chars_ = 0;
+}
+
+bool ScanText::Take(PyObject *text, Encoding encoding) {
+    Clear();
+    encoding_ = encoding;
+    one_byte_chars_ = true;
+    if (PyUnicode_Check(text)) return TakeStr(text, encoding);
+    if (PyBytes_Check(text)) {
+        const auto size = static_cast<std::size_t>(PyBytes_GET_SIZE(text));
+        if (size > kMaxTextBytes) return TooLarge(size, "bytes");
+        Py_INCREF(text);
+        owner_ = text;
+    } else if (PyObject_CheckBuffer(text)) {
+        // Another bytes-like object (bytearray, memoryview, mmap) may change
+        // while its tokens are read: the scan takes a copy of its bytes.
+        Py_buffer view;
+        if (PyObject_GetBuffer(text, &view, PyBUF_SIMPLE) != 0) return false;
+        const auto size = static_cast<std::size_t>(view.len);
+        if (size > kMaxTextBytes) {
+            PyBuffer_Release(&view);
+            return TooLarge(size, "bytes");
+        }
+        owner_ = PyBytes_FromStringAndSize(static_cast<const char *>(view.buf), view.len);
+        PyBuffer_Release(&view);
+        if (owner_ == nullptr) return false;
+    } else {
+        PyErr_Format(PyExc_TypeError, "text must be a str or a bytes-like object, not '%.200s'",
+                     Py_TYPE(text)->tp_name);
+        return false;
+    }
+    data_ = PyBytes_AS_STRING(owner_);
+    size_ = static_cast<std::size_t>(PyBytes_GET_SIZE(owner_));
+    return true;
+}
+
+bool ScanText::TakeStr(PyObject *text, Encoding encoding) try {
+    const Py_ssize_t length = PyUnicode_GET_LENGTH(text);
+    if (static_cast<std::size_t>(length) > kMaxTextBytes)
+        return TooLarge(static_cast<std::size_t>(length), "characters");
+    if (PyUnicode_IS_ASCII(text)) {  // the same bytes in either encoding, one per character
+        Py_INCREF(text);
+        Py_INCREF(text);
+        owner_ = str_ = text;
+        data_ = static_cast<const char *>(PyUnicode_DATA(text));
+        size_ = static_cast<std::size_t>(length);
+        return true;
+    }
+    const int kind = PyUnicode_KIND(text);
+    const void *chars = PyUnicode_DATA(text);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(length) * 2);
+    for (Py_ssize_t i = 0; i < length; ++i) {
+        const Py_UCS4 cp = PyUnicode_READ(kind, chars, i);
+        if (!common::EncodeChar(static_cast<char32_t>(cp), encoding, bytes))
+            return NoForm(text, i, cp, encoding);
+    }
+    if (bytes.size() > kMaxTextBytes)
+        return TooLarge(bytes.size(),
+                        encoding == Encoding::kGbk ? "bytes in GBK" : "bytes in UTF-8");
+    owner_ = PyBytes_FromStringAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size()));
+    if (owner_ == nullptr) return false;
+    Py_INCREF(text);
+    str_ = text;
+    data_ = PyBytes_AS_STRING(owner_);
+    size_ = bytes.size();
+    one_byte_chars_ = false;
+    return true;
+} catch (const std::bad_alloc &) {
+    PyErr_NoMemory();
+    return false;
+}
+
+std::size_t ScanText::Offset(std::size_t byte) {
+    if (one_byte_chars_) return byte;
+    while (next_char_ < byte) {
+        ++chars_;
+        next_char_ += CharLength(static_cast<unsigned char>(data_[next_char_]), encoding_);
+    }
+    return chars_;
+}
+
+PyObject *ScanText::Text(std::size_t start, std::size_t end, std::size_t first,
+                         std::size_t last) const try {
+    if (str_ != nullptr)
+        return PyUnicode_Substring(str_, static_cast<Py_ssize_t>(first),
+                                   static_cast<Py_ssize_t>(last));
+    const char *bytes = data_ + start;
+    const std::size_t length = end - start;
+    std::size_t ascii = 0;
+    while (ascii < length && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (ascii == length)
+        return PyUnicode_FromKindAndData(PyUnicode_1BYTE_KIND, bytes,
+                                         static_cast<Py_ssize_t>(length));
+    std::string utf8(bytes, ascii);
+    for (std::size_t i = ascii, len; i < length; i += len) {
+        char32_t cp;
+        len = common::DecodeChar(bytes + i, length - i, encoding_, cp);
+        common::AppendUtf8(utf8, cp);
+    }
+    return PyUnicode_DecodeUTF8(utf8.data(), static_cast<Py_ssize_t>(utf8.size()), nullptr);
+} catch (const std::bad_alloc &) {
+    return PyErr_NoMemory();
+}
+
+}  // namespace formulalex::python
