@@ -2,7 +2,7 @@
 // formulalex._formulalex: the library for the Python package.  The module
 // carries the token table of formulalex.h as data (the package builds its
 // TokenCode enum and the Pygments types from it), the start conditions,
-// the library's version, the Scanner type and check().
+// the library's version, the Token and Scanner types and check().
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -10,7 +10,7 @@
 #include "formulalex.h"
 #include "scan_text.h"
 #include "scanner_type.h"
-#include "token_objects.h"
+#include "token_type.h"
 
 namespace formulalex::python {
 
@@ -58,8 +58,8 @@ PyMethodDef kFunctions[] = {
      "note) tuples."},
     {"_encode", Encode, METH_VARARGS,
      "_encode(text, encoding): the bytes that the str text is scanned as."},
-    {"_bind", BindTokenObjects, METH_VARARGS,
-     "_bind(Token, codes): the token class and the TokenCode members that tokens are made of."},
+    {"_bind", BindTokenCodes, METH_VARARGS,
+     "_bind(codes): the TokenCode members, in code order, that tokens carry."},
     {nullptr, nullptr, 0, nullptr}};
 
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
@@ -88,7 +88,8 @@ PyMODINIT_FUNC PyInit__formulalex(void) {  // NOLINT(bugprone-reserved-identifie
     using namespace formulalex::python;
     PyObject *module = PyModule_Create(&kModule);
     if (module == nullptr) return nullptr;
-    if (!ReadyScannerType() ||
+    if (!ReadyScannerType() || !ReadyTokenType() ||
+        !AddObject(module, "Token", Py_NewRef(reinterpret_cast<PyObject *>(TokenType()))) ||
         !AddObject(module, "Scanner", Py_NewRef(reinterpret_cast<PyObject *>(ScannerType()))) ||
         !AddObject(module, "TOKEN_TABLE", TokenTable()) ||
         !AddObject(module, "CONDITIONS", Conditions()) ||

@@ -105,6 +105,7 @@ bool ScanText::TakeStr(PyObject *text, Encoding encoding) try {
         size_ = static_cast<std::size_t>(length);
         return true;
     }
+    if (encoding == Encoding::kUtf8) return TakeUtf8(text);
     const int kind = PyUnicode_KIND(text);
     const void *chars = PyUnicode_DATA(text);
     std::string bytes;
@@ -130,6 +131,34 @@ bool ScanText::TakeStr(PyObject *text, Encoding encoding) try {
     return false;
 }
 
+// A str in UTF-8, by Python's own encoder: a lone surrogate is the one
+// character that has no UTF-8 form.
+bool ScanText::TakeUtf8(PyObject *text) {
+    owner_ = PyUnicode_AsUTF8String(text);
+    if (owner_ == nullptr) {
+        if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) return false;
+        PyObject *type, *value, *traceback;
+        PyErr_Fetch(&type, &value, &traceback);
+        Py_ssize_t index = 0;
+        if (PyUnicodeEncodeError_GetStart(value, &index) != 0) PyErr_Clear();
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(traceback);
+        return NoForm(text, index, PyUnicode_READ_CHAR(text, index), Encoding::kUtf8);
+    }
+    const auto size = static_cast<std::size_t>(PyBytes_GET_SIZE(owner_));
+    if (size > kMaxTextBytes) {
+        Clear();
+        return TooLarge(size, "bytes in UTF-8");
+    }
+    size_ = size;
+    Py_INCREF(text);
+    str_ = text;
+    data_ = PyBytes_AS_STRING(owner_);
+    one_byte_chars_ = false;
+    return true;
+}
+
 std::size_t ScanText::Offset(std::size_t byte) {
     if (one_byte_chars_) return byte;
     while (next_char_ < byte) {
@@ -140,12 +169,14 @@ std::size_t ScanText::Offset(std::size_t byte) {
 }
 
 PyObject *ScanText::Text(std::size_t start, std::size_t end, std::size_t first,
-                         std::size_t last) const try {
+                         std::size_t last) const {
     if (str_ != nullptr)
         return PyUnicode_Substring(str_, static_cast<Py_ssize_t>(first),
                                    static_cast<Py_ssize_t>(last));
-    const char *bytes = data_ + start;
-    const std::size_t length = end - start;
+    return DecodeText(data_ + start, end - start, encoding_);
+}
+
+PyObject *DecodeText(const char *bytes, std::size_t length, Encoding encoding) try {
     std::size_t ascii = 0;
     while (ascii < length && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
     if (ascii == length)
@@ -154,7 +185,7 @@ PyObject *ScanText::Text(std::size_t start, std::size_t end, std::size_t first,
     std::string utf8(bytes, ascii);
     for (std::size_t i = ascii, len; i < length; i += len) {
         char32_t cp;
-        len = common::DecodeChar(bytes + i, length - i, encoding_, cp);
+        len = common::DecodeChar(bytes + i, length - i, encoding, cp);
         common::AppendUtf8(utf8, cp);
     }
     return PyUnicode_DecodeUTF8(utf8.data(), static_cast<Py_ssize_t>(utf8.size()), nullptr);

@@ -28,6 +28,10 @@ inline constexpr std::size_t kReleaseGilFrom = std::size_t(64) << 10;
 // ValueError set for any other value.
 bool EncodingFromCode(int code, common::Encoding &encoding);
 
+// The text of bytes in `encoding`, each byte that begins no character
+// U+FFFD; null with a Python exception set on failure.
+PyObject *DecodeText(const char *bytes, std::size_t length, common::Encoding encoding);
+
 class ScanText {
 public:
     ScanText() = default;
@@ -43,6 +47,8 @@ public:
     // Lets the text go.  Needs the GIL.
     void Clear();
 
+    // What tokens are cut from: the str given, or the bytes scanned.
+    PyObject *source() const { return str_ != nullptr ? str_ : owner_; }
     const char *data() const { return data_; }
     std::size_t size() const { return size_; }
     common::Encoding encoding() const { return encoding_; }
@@ -61,6 +67,7 @@ public:
 
 private:
     bool TakeStr(PyObject *text, common::Encoding encoding);
+    bool TakeUtf8(PyObject *text);
 
     PyObject *owner_ = nullptr;  // holds the bytes: a bytes object, or the str when it is ASCII
     PyObject *str_ = nullptr;    // the str given, for its slices; null for bytes

@@ -7,7 +7,7 @@
 
 #include "formulalex.h"
 #include "scan_text.h"
-#include "token_objects.h"
+#include "token_type.h"
 
 namespace formulalex::python {
 
@@ -154,7 +154,7 @@ PyObject *NextToken(ScannerObject *self) {
         const std::size_t start = self->offsets[i], end = start + self->lengths[i];
         const std::size_t first = self->text->Offset(start), last = self->text->Offset(end);
         if (self->triples == nullptr)
-            return MakeToken(code, first, last, self->text->Text(start, end, first, last));
+            return MakeToken(code, first, last, self->text->source(), self->text->encoding());
         if (first == last) continue;
         PyObject *triple = PyTuple_New(3);
         PyObject *index = triple != nullptr ? PyLong_FromSize_t(first) : nullptr;

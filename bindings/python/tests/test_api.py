@@ -3,6 +3,7 @@
 table, the Scanner's reuse and iteration, the batches, and the typing stub
 that the wheel ships."""
 import ast
+import pickle
 import importlib.metadata
 import importlib.resources
 import pathlib
@@ -46,13 +47,39 @@ def test_token_codes_carry_their_rows():
     assert [c.name for c in formulalex.Condition] == ["INITIAL", "IN_STRING", "IN_COMMENT"]
 
 
-def test_a_token_is_a_named_tuple():
+def test_a_token_reads_as_a_named_tuple():
     token = next(formulalex.tokenize("MA"))
     assert isinstance(token, formulalex.Token)
-    assert token == (formulalex.TokenCode.KEYWORD1, "TOKEN_KEYWORD1", 0, 2, "MA")
+    fields = (formulalex.TokenCode.KEYWORD1, "TOKEN_KEYWORD1", 0, 2, "MA")
+    assert token == fields and tuple(token) == fields and token != fields[:4]
+    code, name, start, end, text = token
+    assert (token[0], token[-1], token[1:3], len(token)) == (code, text, (name, start), 5)
     assert token._fields == ("code", "name", "start", "end", "text")
-    assert token._replace(text="ma").text == "ma"
+    assert token._asdict() == dict(zip(token._fields, fields))
+    assert token._replace(text="ma") == fields[:4] + ("ma",)
+    assert formulalex.Token(*fields) == token and hash(formulalex.Token(*fields)) == hash(fields)
+    assert pickle.loads(pickle.dumps(token)) == token
+    assert repr(token) == "Token(code=<TokenCode.KEYWORD1: 2>, name='TOKEN_KEYWORD1', start=0, end=2, text='MA')"
+    match token:
+        case formulalex.Token(formulalex.TokenCode.KEYWORD1, _, 0, end):
+            assert end == 2
+        case _:
+            raise AssertionError("no match")
     assert isinstance(token.code, formulalex.TokenCode)
+
+
+def test_a_token_keeps_its_text_after_the_scan():
+    # A token cuts its text from the text scanned when the text is first
+    # read: tokens kept past their scan, and past a new text of the scanner,
+    # still give their own.
+    data = "短期:=MA(C,5);".encode("gbk")
+    scanner = formulalex.Scanner(encoding="gbk")
+    kept = list(scanner.tokenize(data))
+    later = list(scanner.tokenize("均线 X"))
+    del data
+    assert [t.text for t in kept] == ["短期", ":=", "MA", "(", "C", ",", "5", ")", ";"]
+    assert [(t.start, t.end) for t in kept[:2]] == [(0, 4), (4, 6)]
+    assert [t.text for t in later] == ["均线", " ", "X"]
 
 
 def test_a_scanner_keeps_its_lists_and_starts_over():
@@ -103,7 +130,9 @@ def test_the_stub_names_what_the_module_has():
         }
     assert names("TokenCode") == {code.name for code in formulalex.TokenCode}
     assert names("Condition") == {c.name for c in formulalex.Condition}
-    assert names("Token") == set(formulalex.Token._fields) | {code.name for code in formulalex.TokenCode}
+    assert names("Token") == {"_fields", "__match_args__"} | {code.name for code in formulalex.TokenCode}
+    properties = {node.name for node in classes["Token"].body if isinstance(node, ast.FunctionDef) and node.decorator_list}
+    assert properties == set(formulalex.Token._fields)
     exported = next(node for node in stub.body if isinstance(node, ast.Assign) and node.targets[0].id == "__all__")
     assert ast.literal_eval(exported.value) == formulalex.__all__
     for name in formulalex.__all__:

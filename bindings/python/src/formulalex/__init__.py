@@ -24,7 +24,7 @@ import codecs
 import enum
 import functools
 import importlib.resources
-from typing import Iterable, Iterator, NamedTuple, Optional, Union
+from typing import Iterable, Iterator, NamedTuple, Union
 
 from . import _formulalex
 
@@ -89,21 +89,16 @@ TokenCode = _TableCode(
 Condition = enum.IntEnum("Condition", list(_formulalex.CONDITIONS), module=__name__)
 
 
-class Token(NamedTuple):
-    """One token: its code, the code's name ("TOKEN_NAME"), where it starts
-    and ends (characters of a str, bytes of bytes) and its text."""
-
-    code: TokenCode
-    name: str
-    start: int
-    end: int
-    text: str
-
+#: Token(code, name, start, end, text): one token, read as a named tuple of
+#: those five; its code is a TokenCode, its offsets count characters of a
+#: str or bytes of bytes.
+Token = _formulalex.Token
 
 # Token.NAME is TokenCode.NAME: the codes, where the tokens are.
 for _member in TokenCode:
     setattr(Token, _member.name, _member)
 del _member
+_formulalex._bind(tuple(TokenCode))
 
 
 class Problem(NamedTuple):
@@ -256,5 +251,3 @@ def check(
     _, code = _encoding(encoding)
     return [Problem._make(found) for found in _formulalex.check(text, code, condition)]
 
-
-_formulalex._bind(Token, tuple(TokenCode))
