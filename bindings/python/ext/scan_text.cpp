@@ -2,7 +2,9 @@
 // Python texts to the bytes the scanner reads, and back.
 #include "scan_text.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -41,7 +43,43 @@ std::size_t CharLength(unsigned char lead, Encoding encoding) {
     return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
+// The cache of SliceText.  A slot holds a text and its key: the str's kind
+// and the bytes of its characters in that kind (at most 32).  The str made
+// may be of a narrower kind than the one it was cut from, so the key, not
+// the text, is compared.
+struct Slot {
+    PyObject *text;
+    std::uint64_t key[4];
+    std::uint32_t kind_and_size;
+};
+constexpr std::size_t kSlots = 2048, kKeyBytes = sizeof Slot::key;
+Slot slots[kSlots];
+
 }  // namespace
+
+PyObject *SliceText(PyObject *str, std::size_t first, std::size_t last) {
+    const int kind = PyUnicode_KIND(str);
+    const std::size_t size = (last - first) * static_cast<std::size_t>(kind);
+    const auto start = static_cast<Py_ssize_t>(first), end = static_cast<Py_ssize_t>(last);
+    // Single characters need no cache: Python keeps those of Latin-1.
+    if (last - first < 2 || size > kKeyBytes) return PyUnicode_Substring(str, start, end);
+    std::uint64_t key[4] = {0, 0, 0, 0};
+    std::memcpy(key, static_cast<const char *>(PyUnicode_DATA(str)) + first * kind, size);
+    const auto kind_and_size =
+        static_cast<std::uint32_t>(kind) << 8 | static_cast<std::uint32_t>(size);
+    std::uint64_t hash = (key[0] ^ key[1] * 0x9E3779B97F4A7C15u ^ key[2] ^ key[3] ^ kind_and_size) *
+                         0xFF51AFD7ED558CCDu;
+    Slot &slot = slots[(hash >> 40) % kSlots];
+    if (slot.text != nullptr && slot.kind_and_size == kind_and_size && slot.key[0] == key[0] &&
+        slot.key[1] == key[1] && slot.key[2] == key[2] && slot.key[3] == key[3])
+        return Py_NewRef(slot.text);
+    PyObject *text = PyUnicode_Substring(str, start, end);
+    if (text == nullptr) return nullptr;
+    Py_XSETREF(slot.text, Py_NewRef(text));
+    std::memcpy(slot.key, key, sizeof key);
+    slot.kind_and_size = kind_and_size;
+    return text;
+}
 
 bool EncodingFromCode(int code, common::Encoding &encoding) {
     if (code == 0 || code == 1) {
@@ -170,9 +208,7 @@ std::size_t ScanText::Offset(std::size_t byte) {
 
 PyObject *ScanText::Text(std::size_t start, std::size_t end, std::size_t first,
                          std::size_t last) const {
-    if (str_ != nullptr)
-        return PyUnicode_Substring(str_, static_cast<Py_ssize_t>(first),
-                                   static_cast<Py_ssize_t>(last));
+    if (str_ != nullptr) return SliceText(str_, first, last);
     return DecodeText(data_ + start, end - start, encoding_);
 }
 

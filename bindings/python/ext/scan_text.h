@@ -28,6 +28,12 @@ inline constexpr std::size_t kReleaseGilFrom = std::size_t(64) << 10;
 // ValueError set for any other value.
 bool EncodingFromCode(int code, common::Encoding &encoding);
 
+// str[first:last], a new reference.  Short texts repeat in formulas
+// (names, keywords, operators, blanks): each comes from a small cache of
+// the last short text of its slot, so that a few strings serve a whole scan
+// instead of one string a token.  Needs the GIL.
+PyObject *SliceText(PyObject *str, std::size_t first, std::size_t last);
+
 // The text of bytes in `encoding`, each byte that begins no character
 // U+FFFD; null with a Python exception set on failure.
 PyObject *DecodeText(const char *bytes, std::size_t length, common::Encoding encoding);

@@ -63,8 +63,7 @@ PyObject *Text(TokenObject *token) {
     if (token->text == nullptr) {
         PyObject *source = token->source;
         token->text = PyUnicode_Check(source)
-                          ? PyUnicode_Substring(source, static_cast<Py_ssize_t>(token->start),
-                                                static_cast<Py_ssize_t>(token->end))
+                          ? SliceText(source, token->start, token->end)
                           : DecodeText(PyBytes_AS_STRING(source) + token->start,
                                        token->end - token->start, token->encoding);
         if (token->text == nullptr) return nullptr;
