@@ -79,14 +79,13 @@ class FormulaLexer(Lexer):
     def get_tokens_unprocessed(self, text: str) -> Iterator[Tuple[int, _TokenType, str]]:
         """(index, token type, text) for each token: the texts tile the text.
         A scanner of its own for each text, so that texts may be highlighted
-        at once; a text that GBK cannot hold is scanned as UTF-8."""
+        at once; a text that GBK cannot hold is scanned as UTF-8.  The
+        scanner itself is the iterator: it gives Pygments' triples."""
         try:
-            scanner = Scanner(encoding=self._encoding, **self._keywords)
-            scanner._set_text(text, Condition.INITIAL, _TYPES_BY_CODE)
+            return Scanner(encoding=self._encoding, **self._keywords)._set_text(
+                text, Condition.INITIAL, _TYPES_BY_CODE
+            )
         except ValueError:
             if self._encoding != "gbk":
                 raise
-            scanner = Scanner(**self._keywords)
-            scanner._set_text(text, Condition.INITIAL, _TYPES_BY_CODE)
-        with scanner:
-            yield from scanner
+            return Scanner(**self._keywords)._set_text(text, Condition.INITIAL, _TYPES_BY_CODE)
