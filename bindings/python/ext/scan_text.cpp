@@ -35,13 +35,9 @@ bool NoForm(PyObject *text, Py_ssize_t index, Py_UCS4 cp, Encoding encoding) {
     return false;
 }
 
-// The length of the character that begins with `lead`, in the bytes that
-// TakeStr makes (well-formed UTF-8, or GBK from common::EncodeChar).
-std::size_t CharLength(unsigned char lead, Encoding encoding) {
-    if (lead < 0x80) return 1;
-    if (encoding == Encoding::kGbk) return 2;
-    return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
+// The length of the character that begins with `lead` in the GBK bytes
+// that TakeStr makes with common::EncodeChar: one byte below 0x80, else two.
+std::size_t GbkCharLength(unsigned char lead) { return lead < 0x80 ? 1 : 2; }
 
 // The cache of SliceText.  A slot holds a text and its key: the str's kind
 // and the bytes of its characters in that kind (at most 32).  The str made
@@ -199,9 +195,14 @@ bool ScanText::TakeUtf8(PyObject *text) {
 
 std::size_t ScanText::Offset(std::size_t byte) {
     if (one_byte_chars_) return byte;
+    if (encoding_ == Encoding::kUtf8) {  // the characters begun: the bytes that continue none
+        for (; next_char_ < byte; ++next_char_)
+            chars_ += (static_cast<unsigned char>(data_[next_char_]) & 0xC0) != 0x80;
+        return chars_;
+    }
     while (next_char_ < byte) {
         ++chars_;
-        next_char_ += CharLength(static_cast<unsigned char>(data_[next_char_]), encoding_);
+        next_char_ += GbkCharLength(static_cast<unsigned char>(data_[next_char_]));
     }
     return chars_;
 }

@@ -81,8 +81,10 @@ private:
     std::size_t size_ = 0;
     common::Encoding encoding_ = common::Encoding::kUtf8;
     bool one_byte_chars_ = true;  // offsets are byte offsets: bytes, or an ASCII str
-    std::size_t next_char_ = 0;   // the first byte of a character, at or past every byte asked
-    std::size_t chars_ = 0;       // characters that begin before next_char_
+    // Characters counted: for UTF-8 the bytes up to next_char_, the last byte
+    // asked; for GBK up to the first byte of a character, at or past it.
+    std::size_t next_char_ = 0;
+    std::size_t chars_ = 0;  // characters that begin before next_char_
 };
 
 }  // namespace formulalex::python
