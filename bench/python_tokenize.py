@@ -30,7 +30,7 @@ import sys
 import time
 
 from pygments.lexer import RegexLexer
-from pygments.token import Comment, Generic, Keyword, Name, Number, Operator, String, Whitespace
+from pygments.token import Comment, Generic, Keyword, Number, Operator, String, Whitespace
 
 import formulalex
 from formulalex.pygments import FormulaLexer
@@ -70,7 +70,7 @@ def _line(rng):
     elif roll < 0.97:
         line = f"{name}:={_expression(rng)}; // 注释 {rng.randrange(1000)}"
     else:  # the usual mistakes: a number run into letters, a stray mark, an open string
-        line = rng.choice([f"X:=5DAYS+{name};", f"Y:={name}@2;", f"DRAWTEXT(C>O,L,'open),COLORRED;"])
+        line = rng.choice([f"X:=5DAYS+{name};", f"Y:={name}@2;", "DRAWTEXT(C>O,L,'open),COLORRED;"])
     return line + "\n"
 
 
@@ -264,11 +264,9 @@ def memory_child(mode):
     if mode == "iterate":
         drain_texts(formulalex.tokenize(text))
     elif mode == "list":
-        tokens = list(formulalex.tokenize(text))
-        del tokens
+        len(list(formulalex.tokenize(text)))  # every token held at once
     elif mode == "re-list":
-        tokens = list(re_tokenize(text))
-        del tokens
+        len(list(re_tokenize(text)))
     print(before, _resident_kib("VmHWM"))
 
 

@@ -122,7 +122,9 @@ def _encoding(encoding: str) -> tuple[str, int]:
     """The encoding's name and code: the tool's spellings, or any name that
     Python's codecs give as UTF-8 or GBK."""
     if not isinstance(encoding, str):
-        raise TypeError(f"encoding must be a str such as 'utf-8' or 'gbk', not {type(encoding).__name__}")
+        raise TypeError(
+            f"encoding must be a str such as 'utf-8' or 'gbk', not {type(encoding).__name__}"
+        )
     name = _SPELLINGS.get(encoding.lower())
     if name is None:
         try:
@@ -130,7 +132,9 @@ def _encoding(encoding: str) -> tuple[str, int]:
         except LookupError:
             pass
     if name not in _CODES:
-        raise ValueError(f"unknown encoding {encoding!r}: formulalex reads 'utf-8' or 'gbk' (code page 936)")
+        raise ValueError(
+            f"unknown encoding {encoding!r}: formulalex reads 'utf-8' or 'gbk' (code page 936)"
+        )
     return name, _CODES[name]
 
 
@@ -166,9 +170,13 @@ def _word_list(words: Words, which: str, code: int) -> bytes:
             ) from None
         for word in items:
             if not isinstance(word, str):
-                raise TypeError(f"{which} must hold str words, not {type(word).__name__} ({word!r})")
+                raise TypeError(
+                    f"{which} must hold str words, not {type(word).__name__} ({word!r})"
+                )
             if not word or _BLANKS.intersection(word):
-                raise ValueError(f"{which} holds the word {word!r}: a word is not empty and holds no blank")
+                raise ValueError(
+                    f"{which} holds the word {word!r}: a word is not empty and holds no blank"
+                )
         text = " ".join(items)
     if "\0" in text:
         raise ValueError(f"{which} holds a NUL character")
@@ -197,7 +205,9 @@ class Scanner(_formulalex.Scanner):
         self, *, keywords1: Words = None, keywords2: Words = None, encoding: str = "utf-8"
     ) -> None:
         name, code = _encoding(encoding)
-        super().__init__(_word_list(keywords1, "keywords1", code), _word_list(keywords2, "keywords2", code), code)
+        super().__init__(
+            _word_list(keywords1, "keywords1", code), _word_list(keywords2, "keywords2", code), code
+        )
         self._encoding_name = name
 
     @property
