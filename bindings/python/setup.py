@@ -120,9 +120,9 @@ STUB_TEMPLATE = os.path.join(HERE, "src", "formulalex", "__init__.pyi.in")
 def write_stub(module_path, package_dir):
     """__init__.pyi from its template, the token codes and start conditions
     read from the built module itself."""
-    spec = importlib.util.spec_from_file_location("formulalex._formulalex", module_path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    location = importlib.util.spec_from_file_location("formulalex._formulalex", module_path)
+    module = importlib.util.module_from_spec(location)
+    location.loader.exec_module(module)
     codes = "".join(
         "    %s = %d\n" % (row[1][len("TOKEN_"):], row[0]) for row in module.TOKEN_TABLE
     )

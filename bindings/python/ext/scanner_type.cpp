@@ -269,7 +269,7 @@ PyType_Slot kSlots[] = {
     {Py_tp_getset, kGetSet},
     {0, nullptr}};
 
-PyType_Spec kSpec = {"formulalex._formulalex.Scanner", sizeof(ScannerObject), 0,
+PyType_Spec kType = {"formulalex._formulalex.Scanner", sizeof(ScannerObject), 0,
                      Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC, kSlots};
 
 PyTypeObject *scanner_type = nullptr;
@@ -277,7 +277,7 @@ PyTypeObject *scanner_type = nullptr;
 }  // namespace
 
 bool ReadyScannerType() {
-    scanner_type = reinterpret_cast<PyTypeObject *>(PyType_FromSpec(&kSpec));
+    scanner_type = reinterpret_cast<PyTypeObject *>(PyType_FromSpec(&kType));
     return scanner_type != nullptr;
 }
 

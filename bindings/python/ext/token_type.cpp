@@ -260,12 +260,12 @@ PyType_Slot kSlots[] = {
     {Py_mp_subscript, reinterpret_cast<void *>(TokenSubscript)},
     {0, nullptr}};
 
-PyType_Spec kSpec = {"formulalex.Token", sizeof(TokenObject), 0, Py_TPFLAGS_DEFAULT, kSlots};
+PyType_Spec kType = {"formulalex.Token", sizeof(TokenObject), 0, Py_TPFLAGS_DEFAULT, kSlots};
 
 }  // namespace
 
 bool ReadyTokenType() {
-    token_type = reinterpret_cast<PyTypeObject *>(PyType_FromSpec(&kSpec));
+    token_type = reinterpret_cast<PyTypeObject *>(PyType_FromSpec(&kType));
     if (token_type == nullptr) return false;
     PyObject *fields = Py_BuildValue("(sssss)", kFieldNames[0], kFieldNames[1], kFieldNames[2],
                                      kFieldNames[3], kFieldNames[4]);
