@@ -9,7 +9,8 @@
 #   header alone.  common/ includes include/ and itself; cli/ and lsp/
 #   include include/, common/ and their own folder.
 #   The language bindings, bindings/: above the programs' common folder,
-#   they include include/, programs/common/ and their own folder.
+#   each (bindings/web, the Python extension bindings/python/ext) includes
+#   include/, programs/common/ and its own folder.
 # Run with -DSOURCE_DIR=<the checkout>.
 cmake_minimum_required(VERSION 3.16)
 
@@ -24,6 +25,7 @@ set(layers
   "programs/cli|programs,include|include,programs/common,programs/cli"
   "programs/lsp|programs,include|include,programs/common,programs/lsp"
   "bindings/web|bindings/web,programs,include|include,programs/common,bindings/web")
+  "bindings/python/ext|bindings/python/ext,programs,include|include,programs/common,bindings/python/ext")
 
 set(failures "")
 set(checked 0)

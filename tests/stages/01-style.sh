@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # The habits the build enforces: every hand-written C and C++ source in the
 # one format of .clang-format (clang-format --dry-run -Werror), and the
-# shipped sources (src/, programs/) free of what .clang-tidy's checks find,
-# with the compile commands of a configuration of their own
-# (build-style/, without tests).  Needs clang-format and clang-tidy
-# (deps/style.txt).
+# shipped sources (src/, programs/, bindings/) free of what .clang-tidy's
+# checks find, with the compile commands of a configuration of their own
+# (build-style/, without tests); the Python extension, which setuptools
+# builds, with its own flags and Python's headers as system headers.  Needs
+# clang-format, clang-tidy and Debian's python3-dev (deps/style.txt).
 set -eu
 cd "$(dirname "$0")/../.."
 
@@ -35,4 +36,17 @@ echo "01-style: clang-tidy on $(echo "$shipped" | wc -l) shipped sources"
     grep -E 'warning:|error:' build-style/tidy.log >&2 || tail -n 40 build-style/tidy.log >&2
     fail "clang-tidy found problems (build-style/tidy.log)"
 }
+
+# The Python extension (bindings/python/ext): the flags of its setup.py.
+python_include=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_paths()["include"])' 2>/dev/null) &&
+    [ -f "$python_include/Python.h" ] || fail "no Python.h (setup.sh installs deps/style.txt: python3-dev)"
+bindings=$(git ls-files 'bindings/*.cpp')
+echo "01-style: clang-tidy on $(echo "$bindings" | wc -l) sources of the Python extension"
+for source in $bindings; do
+    clang-tidy -quiet "$source" -- -std=c++17 -Iinclude -Isrc -Iprograms -Ibindings/python/ext \
+        -isystem "$python_include" -DFORMULALEX_BUILD_VERSION='"0"' >>build-style/tidy.log 2>&1 || {
+        grep -E 'warning:|error:' build-style/tidy.log >&2 || tail -n 40 build-style/tidy.log >&2
+        fail "clang-tidy found problems in $source (build-style/tidy.log)"
+    }
+done
 echo "01-style: format and checks clean"

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+// A Python text as the scanner reads it: a str is scanned in the bytes of
+// an encoding (UTF-8 or GBK) and its tokens are told in characters; bytes
+// (and other bytes-like objects) are scanned as stored and told in bytes,
+// their token texts decoded by the encoding.
+#ifndef FORMULALEX_PYTHON_SCAN_TEXT_H
+#define FORMULALEX_PYTHON_SCAN_TEXT_H
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstddef>
+
+#include "common/text_encoding.h"
+
+namespace formulalex::python {
+
+// The longest text taken, in bytes as scanned: 256 MiB, the bound the
+// language server sets on a message.
+inline constexpr std::size_t kMaxTextBytes = std::size_t(256) << 20;
+
+// Tokens fetched from the library at once, and the length of text from
+// which the GIL is let go while the library works on it.
+inline constexpr std::size_t kBatch = 1024;
+inline constexpr std::size_t kReleaseGilFrom = std::size_t(64) << 10;
+
+// Reads an encoding code of the module (0 UTF-8, 1 GBK); false with
+// ValueError set for any other value.
+bool EncodingFromCode(int code, common::Encoding &encoding);
+
+// str[first:last], a new reference.  Short texts repeat in formulas
+// (names, keywords, operators, blanks): each comes from a small cache of
+// the last short text of its slot, so that a few strings serve a whole scan
+// instead of one string a token.  Needs the GIL.
+PyObject *SliceText(PyObject *str, std::size_t first, std::size_t last);
+
+// The text of bytes in `encoding`, each byte that begins no character
+// U+FFFD; null with a Python exception set on failure.
+PyObject *DecodeText(const char *bytes, std::size_t length, common::Encoding encoding);
+
+class ScanText {
+public:
+    ScanText() = default;
+    ~ScanText() { Clear(); }
+    ScanText(const ScanText &) = delete;
+    ScanText &operator=(const ScanText &) = delete;
+
+    // Takes `text` read as `encoding`.  False, with a Python exception set
+    // (TypeError, ValueError, MemoryError) and nothing taken, when it cannot.
+    // Needs the GIL.
+    bool Take(PyObject *text, common::Encoding encoding);
+
+    // Lets the text go.  Needs the GIL.
+    void Clear();
+
+    // What tokens are cut from: the str given, or the bytes scanned.
+    PyObject *source() const { return str_ != nullptr ? str_ : owner_; }
+    const char *data() const { return data_; }
+    std::size_t size() const { return size_; }
+    common::Encoding encoding() const { return encoding_; }
+
+    // The offset in the text of the scanner's byte offset `byte`, asked in
+    // increasing order: itself for bytes; for a str, the number of
+    // characters whose first byte lies before it, so that each character
+    // belongs to the token that holds its first byte.
+    std::size_t Offset(std::size_t byte);
+
+    // A new reference to the text of the token of bytes [start, end), whose
+    // offsets Offset told as [first, last): the str's slice, or the bytes
+    // decoded (each byte that begins no character is U+FFFD).  Null with a
+    // Python exception set when memory runs out.  Needs the GIL.
+    PyObject *Text(std::size_t start, std::size_t end, std::size_t first, std::size_t last) const;
+
+private:
+    bool TakeStr(PyObject *text, common::Encoding encoding);
+    bool TakeUtf8(PyObject *text);
+
+    PyObject *owner_ = nullptr;  // holds the bytes: a bytes object, or the str when it is ASCII
+    PyObject *str_ = nullptr;    // the str given, for its slices; null for bytes
+    const char *data_ = nullptr;
+    std::size_t size_ = 0;
+    common::Encoding encoding_ = common::Encoding::kUtf8;
+    bool one_byte_chars_ = true;  // offsets are byte offsets: bytes, or an ASCII str
+    // Characters counted: for UTF-8 the bytes up to next_char_, the last byte
+    // asked; for GBK up to the first byte of a character, at or past it.
+    std::size_t next_char_ = 0;
+    std::size_t chars_ = 0;  // characters that begin before next_char_
+};
+
+}  // namespace formulalex::python
+
+#endif

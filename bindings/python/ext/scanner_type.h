@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// formulalex._formulalex.Scanner: a library scanner with its keyword lists,
+// and an iterator over the tokens of the text it was last given.  Tokens
+// are fetched a batch at a time (formulalex_next_tokens), with the GIL
+// released while a long text is scanned, and made into Python objects one
+// by one as they are asked for, so that no more than a batch is held.
+#ifndef FORMULALEX_PYTHON_SCANNER_TYPE_H
+#define FORMULALEX_PYTHON_SCANNER_TYPE_H
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+namespace formulalex::python {
+
+// Readies the type; false with a Python exception set.
+bool ReadyScannerType();
+
+PyTypeObject *ScannerType();
+
+// Reads a start condition (an int, such as a Condition member); false with
+// TypeError or ValueError set.
+bool ConditionFrom(PyObject *value, int &condition);
+
+}  // namespace formulalex::python
+
+#endif

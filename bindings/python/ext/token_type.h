@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// formulalex.Token: one token, Token(code, name, start, end, text), which
+// reads as a named tuple of those five (fields, indexing, unpacking,
+// equality with tuples, _fields, _replace, _asdict, pickling).  The tokens
+// of a scan are made here without a Python object for their offsets, and
+// their text is cut from the text scanned when it is first asked for; freed
+// tokens are kept for reuse.
+#ifndef FORMULALEX_PYTHON_TOKEN_TYPE_H
+#define FORMULALEX_PYTHON_TOKEN_TYPE_H
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstddef>
+
+#include "common/text_encoding.h"
+
+namespace formulalex::python {
+
+// Readies the type; false with a Python exception set.
+bool ReadyTokenType();
+
+PyTypeObject *TokenType();
+
+// _bind(codes): the TokenCode members, in code order, that tokens carry.
+PyObject *BindTokenCodes(PyObject *module, PyObject *args);
+
+// A token of a scan: `code` at [start, end) of `source`, either a str
+// (offsets in characters) or bytes (offsets in bytes, the text decoded by
+// `encoding`).  Null with a Python exception set on failure.
+PyObject *MakeToken(int code, std::size_t start, std::size_t end, PyObject *source,
+                    common::Encoding encoding);
+
+}  // namespace formulalex::python
+
+#endif

@@ -1,0 +1,91 @@
+# SPDX-License-Identifier: MIT
+"""FormulaLexer: the formulalex scanner as a Pygments lexer, registered as
+"formula" (also "fml", for *.fml files) through the pygments.lexers entry
+point, so that pygmentize, Sphinx's code-block:: formula and MkDocs find it.
+
+Options (as for every Pygments lexer, also given as -O name=value):
+- keywords1, keywords2: the names of the two keyword lists, words separated
+  by blanks or a list of words; by default the shipped lists;
+- encoding (or inencoding): "gbk" scans the text in its GBK bytes, so that
+  the scanner's rules for two-byte characters apply as to a GBK file; any
+  other encoding scans its UTF-8 bytes.
+"""
+from __future__ import annotations
+
+from typing import Iterator, Tuple
+
+from pygments.lexer import Lexer
+from pygments.token import (
+    Comment,
+    Generic,
+    Keyword,
+    Name,
+    Number,
+    Operator,
+    String,
+    Text,
+    Whitespace,
+    _TokenType,
+)
+
+from . import Condition, Scanner, TokenCode
+
+__all__ = ["FormulaLexer", "TOKEN_TYPES"]
+
+#: The Pygments token type of each token code: the one table the lexer and
+#: its tests follow.  The scanner never fails: an invalid token is part of
+#: the formula, shown as Generic.Error ("gr", red in the usual styles), not
+#: Pygments' Error, which says that a lexer failed and makes Sphinx drop
+#: the highlighting of the whole block.
+TOKEN_TYPES = {
+    TokenCode.END: Text,
+    TokenCode.NAME: Name,
+    TokenCode.KEYWORD1: Name.Builtin,
+    TokenCode.COLOR: Keyword.Constant,
+    TokenCode.RGB_COLOR: Number.Hex,
+    TokenCode.LINE_THICK: Keyword.Pseudo,
+    TokenCode.DRAW_STYLE: Keyword.Type,
+    TokenCode.NUMBER: Number,
+    TokenCode.OPERATOR: Operator,
+    TokenCode.COMMENT: Comment,
+    TokenCode.COMMENT_END: Comment,
+    TokenCode.KEYWORD2: Keyword,
+    TokenCode.STRING: String,
+    TokenCode.STRING_END: String,
+    TokenCode.STRING_EOL: Generic.Error,
+    TokenCode.SPACE: Whitespace,
+    TokenCode.NEWLINE: Whitespace,
+    TokenCode.INVALID: Generic.Error,
+}
+
+_TYPES_BY_CODE = tuple(TOKEN_TYPES[code] for code in TokenCode)
+
+
+class FormulaLexer(Lexer):
+    """Indicator formulas of stock-charting software, scanned by formulalex."""
+
+    name = "Formula"
+    aliases = ["formula", "fml"]
+    filenames = ["*.fml"]
+    mimetypes = ["text/x-formula"]
+
+    def __init__(self, **options):
+        super().__init__(**options)
+        gbk = str(self.encoding).lower() in ("gbk", "cp936", "936", "ms936")
+        self._encoding = "gbk" if gbk else "utf-8"
+        self._keywords = {name: options.get(name) for name in ("keywords1", "keywords2")}
+        Scanner(encoding=self._encoding, **self._keywords).close()  # bad options fail here
+
+    def get_tokens_unprocessed(self, text: str) -> Iterator[Tuple[int, _TokenType, str]]:
+        """(index, token type, text) for each token: the texts tile the text.
+        A scanner of its own for each text, so that texts may be highlighted
+        at once; a text that GBK cannot hold is scanned as UTF-8.  The
+        scanner itself is the iterator: it gives Pygments' triples."""
+        try:
+            return Scanner(encoding=self._encoding, **self._keywords)._set_text(
+                text, Condition.INITIAL, _TYPES_BY_CODE
+            )
+        except ValueError:
+            if self._encoding != "gbk":
+                raise
+            return Scanner(**self._keywords)._set_text(text, Condition.INITIAL, _TYPES_BY_CODE)

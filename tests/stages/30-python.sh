@@ -1,0 +1,14 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The Python package (bindings/python), built and tested as a user meets
+# it, offline, with Debian's /usr/bin/python3: the sdist and the wheel from
+# `python3 -m build --no-isolation`, the wheel installed into a fresh
+# virtual environment and its pytest suite run there against the native
+# tool of build/, then `pip install --no-build-isolation` of the source
+# folder; no build product may be left in the source tree.  In
+# build/python/; needs the native build and deps/python.txt.
+set -e
+cd "$(dirname "$0")/../.."
+tool=build/programs/cli/formulalex
+[ -x "$tool" ] || { echo "30-python: no $tool: build the native tree in build/ first" >&2; exit 1; }
+sh bindings/python/run_tests.sh build/python "$tool"
