@@ -24,7 +24,7 @@ set(layers
   "programs/common|programs,include|include,programs/common"
   "programs/cli|programs,include|include,programs/common,programs/cli"
   "programs/lsp|programs,include|include,programs/common,programs/lsp"
-  "bindings/web|bindings/web,programs,include|include,programs/common,bindings/web")
+  "bindings/web|bindings/web,programs,include|include,programs/common,bindings/web"
   "bindings/python/ext|bindings/python/ext,programs,include|include,programs/common,bindings/python/ext")
 
 set(failures "")
