@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "windows/host_checks.h"  // the DLL beside the program, found as the tests find it
 #else
 #include <dlfcn.h>
 #endif
@@ -15,17 +17,8 @@ namespace {
 #ifdef _WIN32
 using Module = HMODULE;
 
-std::string BesideThisProgram() {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir(path, n);
-    const std::size_t slash = dir.find_last_of("\\/");
-    dir.resize(slash == std::string::npos ? 0 : slash + 1);
-    return dir + "formulalex.dll";
-}
-
 Module Open(const std::string &path) {
-    return LoadLibraryA((path.empty() ? BesideThisProgram() : path).c_str());
+    return LoadLibraryA((path.empty() ? host_checks::DllBesideThisProgram() : path).c_str());
 }
 
 // Through void (*)(): the one cast between function types that says so.

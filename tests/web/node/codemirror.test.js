@@ -8,14 +8,12 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import test from 'node:test';
-import puppeteer from 'puppeteer-core';
 
+import { openDemo } from './browser.js';
 import { pkg } from './support.js';
 
-const demo = process.env.FORMULALEX_WEB_DEMO;
 // Where the pictures of the page go (docs/web-demo*.png are such pictures).
 const shots = process.env.FORMULALEX_WEB_WORK;
-const chromium = process.env.FORMULALEX_CHROMIUM || '/usr/bin/chromium';
 const fl = await pkg.load();
 const { colours } = await import(pathToFileURL(join(process.env.FORMULALEX_WEB_PACKAGE, 'colours.js')).href);
 
@@ -67,16 +65,7 @@ function expectedClasses(text, lists) {
 const docText = (page) => page.evaluate(() => window.formulalexDemo.view.state.doc.toString());
 
 test('the demo page in Chromium', async (t) => {
-  assert.ok(demo, 'FORMULALEX_WEB_DEMO names the built demo');
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox'] });
-  t.after(() => browser.close());
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.setViewport({ width: 1000, height: 800 });
-  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
-  await page.goto(pathToFileURL(join(demo, 'index.html')).href);
-  await page.waitForFunction(() => window.formulalexDemo, { timeout: 20000 });
+  const { page, errors } = await openDemo(t, 'index.html', 'formulalexDemo', 800);
 
   await t.test('the example formula is highlighted by its tokens', async () => {
     await frames(page);

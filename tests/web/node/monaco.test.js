@@ -7,12 +7,10 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import test from 'node:test';
-import puppeteer from 'puppeteer-core';
 
+import { openDemo } from './browser.js';
 import { pkg } from './support.js';
 
-const demo = process.env.FORMULALEX_WEB_DEMO;
-const chromium = process.env.FORMULALEX_CHROMIUM || '/usr/bin/chromium';
 const fl = await pkg.load();
 const { colours } = await import(pathToFileURL(join(process.env.FORMULALEX_WEB_PACKAGE, 'colours.js')).href);
 
@@ -66,16 +64,7 @@ async function shows(page, text, scheme) {
 }
 
 test('the Monaco page in Chromium', async (t) => {
-  assert.ok(demo, 'FORMULALEX_WEB_DEMO names the built demo');
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox'] });
-  t.after(() => browser.close());
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.setViewport({ width: 1000, height: 700 });
-  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
-  await page.goto(pathToFileURL(join(demo, 'monaco.html')).href);
-  await page.waitForFunction(() => window.formulalexMonaco, { timeout: 20000 });
+  const { page, errors } = await openDemo(t, 'monaco.html', 'formulalexMonaco', 700);
 
   await t.test('the example is coloured by its tokens', async () => {
     await shows(page, await value(page), 'light');
