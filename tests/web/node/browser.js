@@ -25,3 +25,19 @@ export async function openDemo(t, file, global, height) {
   await page.waitForFunction((name) => window[name], { timeout: 20000 }, global);
   return { page, errors };
 }
+
+// Per line of `text`, the value `valueOf` gives the token under each UTF-16
+// unit (`fallback` where none is), as an editor's DOM should show it.  Where
+// two tokens share a unit (a token that begins inside a character takes the
+// character's range) the earlier one's value stands.
+export function unitLines(text, tokens, valueOf, fallback) {
+  const units = new Array(text.length).fill(fallback);
+  for (const t of [...tokens].reverse()) for (let u = t.from; u < t.to; ++u) units[u] = valueOf(t);
+  const lines = [];
+  let at = 0;
+  for (const line of text.split('\n')) {
+    lines.push(units.slice(at, at + line.length));
+    at += line.length + 1;
+  }
+  return lines;
+}

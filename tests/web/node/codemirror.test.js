@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import test from 'node:test';
 
-import { openDemo } from './browser.js';
+import { openDemo, unitLines } from './browser.js';
 import { pkg } from './support.js';
 
 // Where the pictures of the page go (docs/web-demo*.png are such pictures).
@@ -50,16 +50,7 @@ function domClasses(page) {
 
 // The same from the library's tokens of the whole text.
 function expectedClasses(text, lists) {
-  const units = new Array(text.length).fill('');
-  for (const t of fl.tokenize(text, lists).reverse())
-    for (let u = t.from; u < t.to; ++u) units[u] = `fl-${pkg.tokenTable[t.code].className}`;
-  const lines = [];
-  let at = 0;
-  for (const line of text.split('\n')) {
-    lines.push(units.slice(at, at + line.length));
-    at += line.length + 1;
-  }
-  return lines;
+  return unitLines(text, fl.tokenize(text, lists), (t) => `fl-${pkg.tokenTable[t.code].className}`, '');
 }
 
 const docText = (page) => page.evaluate(() => window.formulalexDemo.view.state.doc.toString());

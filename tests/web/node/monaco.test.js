@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import test from 'node:test';
 
-import { openDemo } from './browser.js';
+import { openDemo, unitLines } from './browser.js';
 import { pkg } from './support.js';
 
 const fl = await pkg.load();
@@ -21,16 +21,7 @@ const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 1
 // Per line, the colour each UTF-16 unit should have in `scheme`.
 function expectedColours(text, scheme) {
   const c = colours[scheme];
-  const units = new Array(text.length).fill(rgb(c.text));
-  for (const t of fl.tokenize(text).reverse())
-    for (let u = t.from; u < t.to; ++u) units[u] = rgb(c[pkg.tokenTable[t.code].className] ?? c.text);
-  const lines = [];
-  let at = 0;
-  for (const line of text.split('\n')) {
-    lines.push(units.slice(at, at + line.length));
-    at += line.length + 1;
-  }
-  return lines;
+  return unitLines(text, fl.tokenize(text), (t) => rgb(c[pkg.tokenTable[t.code].className] ?? c.text), rgb(c.text));
 }
 
 // Per line of the editor (in line order), the colour of each unit's span.
