@@ -26,31 +26,42 @@ namespace {
 
 constexpr int kNumConditions = 3;
 
-// The bytes that are a whole token by themselves: in start condition k, the
-// byte b leads from the start state to a rule's accepting state that every
-// byte but the end marker's NUL jams, so the token is b alone and its rule is
-// act[k][b] (0 for every other byte).  Most tokens of a formula are such
-// bytes (operators, blanks, line feeds, brackets), and the walk then takes
-// two steps of the automaton, each waiting for the one before, for what one
-// look into this table gives.  Derived from the tables when compiling.
-struct Singles {
-    std::uint8_t act[kNumConditions][256];
-    constexpr Singles() : act() {
+// What a match needs of the start condition in force, indexed by the start
+// state yy_start (1, 3, 5; the even rows are unused), so that it is reached
+// from yy_start in one step:
+// - state: the automaton's state that a match starts in;
+// - alone: the bytes that are a whole token by themselves.  In the
+//   condition, the byte b leads from the start state to a rule's accepting
+//   state that every byte but the end marker's NUL jams, so the token is b
+//   alone and its rule is alone[b] (0 for every other byte).  Most tokens of
+//   a formula are such bytes (operators, blanks, line feeds, brackets), and
+//   the walk then takes two steps of the automaton, each waiting for the one
+//   before, for what one look into this table gives.
+// Derived from the tables when compiling.
+struct StartRows {
+    State state[2 * kNumConditions];
+    std::uint8_t alone[2 * kNumConditions][256];
+    constexpr StartRows() : state(), alone() {
         for (int k = 0; k < kNumConditions; ++k) {
-            const int start = yy_fast_state[YYStartOf(k)];
+            const int row = YYStartOf(k);
+            const int start = yy_fast_state[row];
+            state[row] = start;
             for (int b = 1; b < 256; ++b) {
                 const int s = yy_fast_next[start + 1 + yy_ec[b]];
                 const int rule = yy_fast_next[s];
-                bool alone = rule >= 1 && rule <= kLastRule;
-                for (int c = 1; alone && c < kFastWidth - 1; ++c)
-                    alone = yy_fast_next[s + 1 + c] == kFastJam;
-                act[k][b] = static_cast<std::uint8_t>(alone ? rule : 0);
+                bool by_itself = rule >= 1 && rule <= kLastRule;
+                for (int c = 1; by_itself && c < kFastWidth - 1; ++c)
+                    by_itself = yy_fast_next[s + 1 + c] == kFastJam;
+                alone[row][b] = static_cast<std::uint8_t>(by_itself ? rule : 0);
             }
         }
     }
 };
 
-constexpr Singles kSingles;
+constexpr StartRows kStartRows;
+
+// The row of yy_start (never negative: 1, 3 or 5 once a scan has begun).
+inline std::uint32_t RowOf(std::int32_t yy_start) { return static_cast<std::uint32_t>(yy_start); }
 
 // Records, for a match that began at bp and has reached the end marker at
 // cp in state s, what RescanToken would find over the same bytes after the
@@ -163,14 +174,15 @@ int CMyLexer::YYLex() {
     // match's first byte (the walk records one at least a byte further).
     // The match began at yy_scan_pos, which the walk reads only at the end
     // marker.
-    const int alone = kSingles.act[yy_start >> 1][static_cast<unsigned char>(first)];
+    const std::uint32_t row = RowOf(yy_start);
+    const int alone = kStartRows.alone[row][static_cast<unsigned char>(first)];
     if (alone != 0 && cp[1] != '\0') {
         // A one-byte token (not the last of the text: whether the text goes
         // on is for the walk to find out, at the end marker).
         MakeCurrent(cp, cp + 1);
         return RunRule(alone);
     }
-    State s = start_state;
+    State s = kStartRows.state[row];
     State ls = kFastJam;
     char *lp = cp;
     const bool jammed = in_place ? WalkFrom<true, false>(rescan, s, cp, first, yy_scan_pos, ls, lp)
@@ -243,7 +255,6 @@ bool CMyLexer::SetUp() {
 
 void CMyLexer::Begin(StartCondition condition) {
     yy_start = YYStartOf(condition);
-    start_state = static_cast<std::int32_t>(StartState(yy_start));
 }
 
 void CMyLexer::Fail(ScanFailure what) {
@@ -286,17 +297,16 @@ namespace {
 
 // The rule actions in the form the dispatch wants: the code a rule returns
 // when no keyword set is loaded, whether the keyword sets may change it,
-// and the start state it enters with the automaton's state for it, or a
-// mask that keeps the ones in force.  Derived from yy_rule_action when
-// compiling, in two tables: kOutcomes.looked_up for a scanner whose keyword
-// sets hold words, kOutcomes.plain (no lookup at all) for one whose sets are
-// empty.  Eight bytes, so that a rule's entry is reached by one scaled index.
-struct alignas(8) Outcome {
+// and the start state it enters, or a mask that keeps the one in force.
+// Derived from yy_rule_action when compiling, in two tables:
+// kOutcomes.looked_up for a scanner whose keyword sets hold words,
+// kOutcomes.plain (no lookup at all) for one whose sets are empty.  Four
+// bytes, so that a rule's entry is reached by one scaled index.
+struct alignas(4) Outcome {
     std::int8_t code;
     std::uint8_t looks_up;     // 1: the name's code comes from the keyword sets
     std::uint8_t start;        // a start state (1, 3, 5), or 0 when kept
     std::int8_t keep;          // -1: the start state stays; 0: `start` replaces it
-    std::int16_t start_state;  // the automaton's state for `start`, or 0 when kept
 };
 
 struct Outcomes {
@@ -310,7 +320,6 @@ struct Outcomes {
             o.code = static_cast<std::int8_t>(o.looks_up ? int{TOKEN_NAME} : int{rule.code});
             o.keep = rule.condition == kKeepCondition ? -1 : 0;
             o.start = static_cast<std::uint8_t>(o.keep ? 0 : YYStartOf(rule.condition));
-            o.start_state = static_cast<std::int16_t>(o.keep ? 0 : yy_fast_state[o.start]);
             plain[act] = o;
             plain[act].looks_up = 0;
         }
@@ -327,7 +336,6 @@ inline int CMyLexer::RunRule(int act) {
     // from one token to the next, so the start state is written without a
     // branch, and only names on a scanner with keyword sets branch off.
     yy_start = (yy_start & outcome.keep) | outcome.start;
-    start_state = (start_state & outcome.keep) | outcome.start_state;
     if (outcome.looks_up) return NameCode(yytext, static_cast<std::size_t>(yyleng));
     return outcome.code;
 }
@@ -341,7 +349,7 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
         cp = yy_scan_pos;
         *cp = yy_hold_char;
         bp = cp;
-        s = start_state;
+        s = kStartRows.state[RowOf(yy_start)];
         rescan.len = 0;
         yy_last_accepting_pos = bp;
 
@@ -410,7 +418,7 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
 int CMyLexer::RescanToken() {
     // The automaton is deterministic, so the state over the bytes already
     // rescanned for this attempt is still valid: resume after them.
-    State s = start_state;
+    State s = kStartRows.state[RowOf(yy_start)];
     char *p = yytext;
     const std::int32_t held = static_cast<std::int32_t>(yy_scan_pos - yytext);
     if (rescan.len > 0 && rescan.len <= held) {
@@ -471,13 +479,13 @@ std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std
             // one token to the next would sit on the path that bounds the
             // loop.  (A walk that meets the end marker leaves the rest to
             // YYLex, which begins the rescan record afresh.)
-            std::int32_t start = yy_start, state = start_state;
+            std::int32_t start = yy_start;
             for (; n < capacity; ++n) {
                 char *const bp = cp;
                 char *lp = cp + 1;
-                int act = kSingles.act[start >> 1][static_cast<unsigned char>(first)];
+                int act = kStartRows.alone[RowOf(start)][static_cast<unsigned char>(first)];
                 if (act == 0 || *lp == '\0') {
-                    State s = state;
+                    State s = kStartRows.state[RowOf(start)];
                     State ls = kFastJam;
                     lp = cp;
                     WalkFrom<false, false>(rescan, s, cp, first, bp, ls, lp);
@@ -489,7 +497,6 @@ std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std
                 }
                 const Outcome &outcome = table[act];
                 start = (start & outcome.keep) | outcome.start;
-                state = (state & outcome.keep) | outcome.start_state;
                 const std::size_t length = static_cast<std::size_t>(lp - bp);
                 codes[n] = static_cast<unsigned char>(outcome.looks_up ? NameCode(bp, length)
                                                                        : outcome.code);
@@ -502,7 +509,6 @@ std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std
             // Where YYLex would have left the scan: the last token current,
             // or, when none was written, the next match's start held.
             yy_start = start;
-            start_state = state;
             yy_hold_char = *cp;
             yy_scan_pos = cp;
             if (last != nullptr) {

@@ -228,7 +228,6 @@ private:
     std::int32_t yy_init = 1;      // 1 until the first YYLex sets up, and after a failure;
                                    // 2 while `retired` holds a text for the next YYLex to free
     std::int32_t yy_start = 0;     // start state of the condition in force (YYStartOf); 0: none
-    std::int32_t start_state = 0;  // the automaton's state for yy_start, kept with it
     InputBuffer *yy_current_buffer = nullptr;  // the input buffer, owned; made by the first YYLex
     std::int32_t yy_last_accepting_state = 0;  // last accepting state of the match under way
     char *yy_last_accepting_pos = nullptr;     // just past the text that state accepts: the back-up
