@@ -231,6 +231,7 @@ bool CMyLexer::SetUp() {
     if (failure) return false;
     Begin(Condition());                  // INITIAL unless a condition was begun before
     yy_last_accepting_state = kFastJam;  // no accepting state yet (its action is 0)
+    KeywordsChanged();
     if (in_place) {
         // The text as it lies, with its end marker; or the bytes given.
         if (text_end == nullptr) {
@@ -293,8 +294,6 @@ inline void CMyLexer::MakeCurrent(char *bp, char *cp) {
     yy_scan_pos = cp;
 }
 
-namespace {
-
 // The rule actions in the form the dispatch wants: the code a rule returns
 // when no keyword set is loaded, whether the keyword sets may change it,
 // and the start state it enters, or a mask that keeps the one in force.
@@ -308,6 +307,8 @@ struct alignas(4) Outcome {
     std::uint8_t start;        // a start state (1, 3, 5), or 0 when kept
     std::int8_t keep;          // -1: the start state stays; 0: `start` replaces it
 };
+
+namespace {
 
 struct Outcomes {
     Outcome looked_up[kLastRule + 1];
@@ -330,8 +331,12 @@ constexpr Outcomes kOutcomes;
 
 }  // namespace
 
+void CMyLexer::KeywordsChanged() {
+    outcomes = keywords[0].empty() && keywords[1].empty() ? kOutcomes.plain : kOutcomes.looked_up;
+}
+
 inline int CMyLexer::RunRule(int act) {
-    const Outcome &outcome = (has_keywords ? kOutcomes.looked_up : kOutcomes.plain)[act];
+    const Outcome &outcome = outcomes[act];
     // Which rule matched follows no pattern a branch predictor could learn
     // from one token to the next, so the start state is written without a
     // branch, and only names on a scanner with keyword sets branch off.
@@ -474,7 +479,7 @@ std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std
             char first = yy_hold_char;
             *cp = first;
             char *last = nullptr;  // the start of the last token written
-            const Outcome *const table = has_keywords ? kOutcomes.looked_up : kOutcomes.plain;
+            const Outcome *const table = outcomes;
             // The start state in registers: a store and a load of it from
             // one token to the next would sit on the path that bounds the
             // loop.  (A walk that meets the end marker leaves the rest to

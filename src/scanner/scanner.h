@@ -20,6 +20,8 @@
 
 namespace formulalex {
 
+struct Outcome;  // what a rule's action does, as the engine's dispatch wants it
+
 // Start conditions.  The start state of condition k is 2k + 1.
 enum StartCondition { INITIAL = 0, SC_STRING = 1, SC_COMMENT = 2 };
 
@@ -248,8 +250,11 @@ private:
     std::string retired;
 
     KeywordSet keywords[2];     // sets 0 and 1: names styled TOKEN_KEYWORD1 and TOKEN_KEYWORD2
-    bool has_keywords = false;  // whether either set holds a word: names are looked up
-    void KeywordsChanged() { has_keywords = !keywords[0].empty() || !keywords[1].empty(); }
+    // The rules' outcomes (engine.cpp) for the sets as they are: with a
+    // keyword lookup for the names while either set holds a word, without
+    // one while both are empty.  Null until the sets are first looked at.
+    const Outcome *outcomes = nullptr;
+    void KeywordsChanged();  // sets `outcomes`
 
     // Set once a failure has ended the scan (FailedBy).
     std::optional<ScanFailure> failure;
