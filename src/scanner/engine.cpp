@@ -254,9 +254,7 @@ bool CMyLexer::SetUp() {
     return true;
 }
 
-void CMyLexer::Begin(StartCondition condition) {
-    yy_start = YYStartOf(condition);
-}
+void CMyLexer::Begin(StartCondition condition) { yy_start = YYStartOf(condition); }
 
 void CMyLexer::Fail(ScanFailure what) {
     FatalError(MessageOf(what));
@@ -303,9 +301,9 @@ inline void CMyLexer::MakeCurrent(char *bp, char *cp) {
 // bytes, so that a rule's entry is reached by one scaled index.
 struct alignas(4) Outcome {
     std::int8_t code;
-    std::uint8_t looks_up;     // 1: the name's code comes from the keyword sets
-    std::uint8_t start;        // a start state (1, 3, 5), or 0 when kept
-    std::int8_t keep;          // -1: the start state stays; 0: `start` replaces it
+    std::uint8_t looks_up;  // 1: the name's code comes from the keyword sets
+    std::uint8_t start;     // a start state (1, 3, 5), or 0 when kept
+    std::int8_t keep;       // -1: the start state stays; 0: `start` replaces it
 };
 
 namespace {
@@ -495,10 +493,13 @@ std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std
                     lp = cp;
                     WalkFrom<false, false>(rescan, s, cp, first, bp, ls, lp);
                     act = AcceptOf(ls);
-                }
-                if (__builtin_expect(act < 1 || act > kLastRule || lp - bp > kMaxBufferSize, 0)) {
-                    cp = bp;
-                    break;
+                    // (A byte that is a token by itself is always a rule's
+                    // whole token: only a walk can end otherwise.)
+                    if (__builtin_expect(act < 1 || act > kLastRule || lp - bp > kMaxBufferSize,
+                                         0)) {
+                        cp = bp;
+                        break;
+                    }
                 }
                 const Outcome &outcome = table[act];
                 start = (start & outcome.keep) | outcome.start;

@@ -224,12 +224,12 @@ private:
     bool GrowBuffer();  // doubles the buffer for a partial token that fills it
 
     // Engine state, named as table-driven scanner generators name it (yy_).
-    char *yy_scan_pos = nullptr;   // where the next match starts: just past the current token
-    char yy_hold_char = 0;         // the byte the NUL ending yytext displaced; put back first
-    std::int32_t yy_n_chars = 0;   // bytes held in the buffer, position 0 included
-    std::int32_t yy_init = 1;      // 1 until the first YYLex sets up, and after a failure;
-                                   // 2 while `retired` holds a text for the next YYLex to free
-    std::int32_t yy_start = 0;     // start state of the condition in force (YYStartOf); 0: none
+    char *yy_scan_pos = nullptr;  // where the next match starts: just past the current token
+    char yy_hold_char = 0;        // the byte the NUL ending yytext displaced; put back first
+    std::int32_t yy_n_chars = 0;  // bytes held in the buffer, position 0 included
+    std::int32_t yy_init = 1;     // 1 until the first YYLex sets up, and after a failure;
+                                  // 2 while `retired` holds a text for the next YYLex to free
+    std::int32_t yy_start = 0;    // start state of the condition in force (YYStartOf); 0: none
     InputBuffer *yy_current_buffer = nullptr;  // the input buffer, owned; made by the first YYLex
     std::int32_t yy_last_accepting_state = 0;  // last accepting state of the match under way
     char *yy_last_accepting_pos = nullptr;     // just past the text that state accepts: the back-up
@@ -249,7 +249,7 @@ private:
     // current token still lies in it.  The next YYLex frees it (yy_init 2).
     std::string retired;
 
-    KeywordSet keywords[2];     // sets 0 and 1: names styled TOKEN_KEYWORD1 and TOKEN_KEYWORD2
+    KeywordSet keywords[2];  // sets 0 and 1: names styled TOKEN_KEYWORD1 and TOKEN_KEYWORD2
     // The rules' outcomes (engine.cpp) for the sets as they are: with a
     // keyword lookup for the names while either set holds a word, without
     // one while both are empty.  Null until the sets are first looked at.
