@@ -10,8 +10,9 @@
 // The vector search reads whole aligned blocks of sixteen bytes, so it may
 // read a few bytes before p and after the marker, but never outside the
 // blocks that hold them: an aligned block never straddles a page, so those
-// reads cannot fault.  Builds under AddressSanitizer take strcspn, which it
-// knows.
+// reads cannot fault.  Builds under the address, thread and memory
+// sanitizers, which would take those bytes for a fault, take strcspn, which
+// they know.
 #ifndef FORMULALEX_SCANNER_EXIT_SEARCH_H
 #define FORMULALEX_SCANNER_EXIT_SEARCH_H
 
@@ -20,11 +21,12 @@
 #include <cstring>
 
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
 #define FORMULALEX_EXIT_SEARCH_PLAIN 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define FORMULALEX_EXIT_SEARCH_PLAIN 1
 #endif
 
