@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 
 #include "keywords/keyword_set.h"
@@ -92,6 +93,41 @@ TEST(KeywordSet, OrderAndRepeatsDoNotChangeAnswers) {
         for (const auto &p : probes)
             EXPECT_EQ(Has(set, p), Has(reference, p)) << list << " / " << p;
     }
+}
+
+// Lists that the hash table cannot spread well: one word repeated a million
+// times (loaded at once, every copy but the first left out of the table),
+// and words made to fall on one slot of the table (FNV-1a's low bits, as
+// the set hashes, found by search), which the set then bisects.  Every
+// word is found, and nothing else.
+TEST(KeywordSet, ListsThatDefeatTheHashAreStillFound) {
+    std::string repeated;
+    for (int i = 0; i < 1000000; ++i) repeated += i == 0 ? "ZZ" : " ZZ";
+    KeywordSet many;
+    many.Load(repeated.c_str());
+    EXPECT_TRUE(Has(many, "zz"));
+    EXPECT_FALSE(Has(many, "Z"));
+
+    const auto fnv = [](const std::string &w) {
+        std::uint32_t h = 2166136261u;
+        for (const char c : w) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 16777619u;
+        }
+        return h;
+    };
+    std::vector<std::string> colliding, others;
+    for (int i = 0; colliding.size() < 60; ++i) {
+        const std::string w = "W" + std::to_string(i);
+        ((fnv(w) & 127) == 5 ? colliding : others).push_back(w);
+    }
+    std::string list;
+    for (const std::string &w : colliding) list += (list.empty() ? "" : " ") + w;
+    KeywordSet set;
+    set.Load(list.c_str());
+    for (const std::string &w : colliding) EXPECT_TRUE(Has(set, w)) << w;
+    for (std::size_t i = 0; i < 200 && i < others.size(); ++i)
+        EXPECT_FALSE(Has(set, others[i])) << others[i];
 }
 
 TEST(SetKeywords, LoadsBothSetsAndKeepsWhatANullListLeaves) {

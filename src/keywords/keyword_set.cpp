@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Keyword sets: loading a space-separated list into sorted entries, and
-// looking a name up with its a to z upper-cased.
+// Keyword sets: loading a space-separated list into sorted entries and their
+// hash table, and looking a name up with its a to z upper-cased.
 #include "keywords/keyword_set.h"
 
 #include <algorithm>
@@ -29,6 +29,22 @@ int CompareUpperCased(const char *entry, std::size_t entry_len, const char *text
     return entry_len < text_len ? -1 : (entry_len > text_len ? 1 : 0);
 }
 
+// FNV-1a over the bytes with a to z upper-cased: an entry and a name being
+// looked up hash alike when they are equal as a lookup compares them.
+std::uint32_t HashUpperCased(const char *text, std::size_t length) {
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < length; ++i) {
+        h ^= static_cast<unsigned char>(UpperCasedAscii(text[i]));
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// The farthest an entry may lie from its hash's slot.  A list whose words
+// would lie further (words made to collide) is bisected instead, so that
+// neither loading nor a lookup can take long, whatever the list.
+constexpr std::size_t kMostProbes = 32;
+
 }  // namespace
 
 void KeywordSet::Load(const char *list) {
@@ -51,11 +67,54 @@ void KeywordSet::Load(const char *list) {
             return Compare(base + x.offset, x.length, base + y.offset, y.length) < 0;
         });
     }
+    // The table, in the sorted order: equal entries are neighbours, and
+    // only the first of them is entered.
+    std::vector<std::uint32_t> slots;
+    std::size_t probes = 0;
+    if (!entries.empty() && entries.size() < (std::size_t{1} << 30)) {
+        std::size_t size = 16;
+        while (size < 2 * entries.size()) size *= 2;
+        slots.assign(size, 0);
+        const std::size_t mask = size - 1;
+        const char *base = bytes.data();
+        for (std::size_t e = 0; e < entries.size() && !slots.empty(); ++e) {
+            const Entry &x = entries[e];
+            if (e > 0 && Compare(base + x.offset, x.length, base + entries[e - 1].offset,
+                                 entries[e - 1].length) == 0)
+                continue;
+            std::size_t i = HashUpperCased(base + x.offset, x.length) & mask, distance = 0;
+            while (slots[i] != 0 && distance <= kMostProbes) {
+                i = (i + 1) & mask;
+                ++distance;
+            }
+            if (distance > kMostProbes) {
+                std::vector<std::uint32_t>().swap(slots);
+                probes = 0;
+                break;
+            }
+            slots[i] = static_cast<std::uint32_t>(e + 1);
+            if (distance > probes) probes = distance;
+        }
+    }
     bytes_.swap(bytes);
     entries_.swap(entries);
+    slots_.swap(slots);
+    probes_ = probes;
 }
 
 bool KeywordSet::ContainsUpperCased(const char *text, std::size_t length) const {
+    if (slots_.empty()) return Bisect(text, length);
+    const std::size_t mask = slots_.size() - 1;
+    const char *base = bytes_.data();
+    std::size_t i = HashUpperCased(text, length) & mask;
+    for (std::size_t n = 0; n <= probes_ && slots_[i] != 0; ++n, i = (i + 1) & mask) {
+        const Entry &e = entries_[slots_[i] - 1];
+        if (CompareUpperCased(base + e.offset, e.length, text, length) == 0) return true;
+    }
+    return false;
+}
+
+bool KeywordSet::Bisect(const char *text, std::size_t length) const {
     const char *base = bytes_.data();
     // Lower bound of the upper-cased text: the first entry not less than it.
     std::size_t lo = 0, hi = entries_.size();
@@ -75,6 +134,8 @@ bool KeywordSet::ContainsUpperCased(const char *text, std::size_t length) const 
 }
 
 void KeywordSet::Clear() {
+    std::vector<std::uint32_t>().swap(slots_);
+    probes_ = 0;
     std::vector<Entry>().swap(entries_);
     std::string().swap(bytes_);
 }

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // A keyword set: the entries of one space-separated word list, kept in
-// ascending unsigned byte order so that a name is found by bisection.
+// ascending unsigned byte order, and a hash table over them, so that a name
+// is mostly found with one hash and one comparison (a lookup per name is on
+// the path of every styled name).  A list whose words the table cannot
+// spread is searched by bisection instead.
 #ifndef FORMULALEX_KEYWORDS_KEYWORD_SET_H
 #define FORMULALEX_KEYWORDS_KEYWORD_SET_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,10 +45,19 @@ private:
         std::size_t offset;  // into bytes_
         std::size_t length;
     };
-    // All entries laid end to end in one block: loading a list costs two
+    bool Bisect(const char *text, std::size_t length) const;
+
+    // All entries laid end to end in one block: loading a list costs three
     // allocations however many words it has.
     std::string bytes_;
     std::vector<Entry> entries_;
+    // Open addressing over the entries: a slot holds an entry's index + 1,
+    // or 0 when empty; a power of two, at least twice the distinct entries.
+    // No entry lies more than probes_ slots past its hash's slot, so a
+    // lookup looks at probes_ + 1 slots at most.  Empty when the words
+    // would have lain further (the list is then bisected).
+    std::vector<std::uint32_t> slots_;
+    std::size_t probes_ = 0;
 };
 
 }  // namespace formulalex
