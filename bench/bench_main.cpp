@@ -376,8 +376,9 @@ void WriteReport(const std::string &path, const Collector &c) {
         if (t != c.seconds.end())
             out << "| " << name << " | " << Fixed(t->second * 1e6, 1) << " µs |\n";
     }
-    out << "\nThe peer's keyword sets are only split, not sorted (it searches them one by one), so "
-           "its loading is not the same work; it is shown for scale.\n";
+    out << "\nThe peer splits its lists into sorted vectors of strings, a string a word; the "
+           "library into one block with a hash table over it. The loading is not the same work; "
+           "it is shown for scale.\n";
 }
 
 }  // namespace
