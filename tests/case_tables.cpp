@@ -325,6 +325,21 @@ const std::vector<ScanCase> &KeywordCases() {
     return table;
 }
 
+const std::vector<Tok> &ResumedTokens(int initial_style) {
+    static const std::vector<Tok> in_comment = {
+        {TOKEN_COMMENT, "ab'c"}, {TOKEN_COMMENT_END, "}"}, {TOKEN_NAME, "d"}};
+    static const std::vector<Tok> in_string = {{TOKEN_STRING, "ab"},
+                                               {TOKEN_STRING_END, "'"},
+                                               {TOKEN_NAME, "c"},
+                                               {TOKEN_INVALID, "}"},
+                                               {TOKEN_NAME, "d"}};
+    static const std::vector<Tok> initial = {
+        {TOKEN_NAME, "ab"}, {TOKEN_STRING, "'"}, {TOKEN_STRING, "c}d"}};
+    return initial_style == TOKEN_COMMENT  ? in_comment
+           : initial_style == TOKEN_STRING ? in_string
+                                           : initial;
+}
+
 const char *TokenName(int code) { return formulalex_token_name(code); }
 
 std::string Escape(const std::string &bytes) { return escape::Text(bytes); }

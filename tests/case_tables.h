@@ -42,6 +42,12 @@ const std::vector<ScanCase> &GrammarCases();
 // Names against keyword sets.
 const std::vector<ScanCase> &KeywordCases();
 
+// Styling resumed from the style of the byte before the range: the text
+// kResumeText and its tokens when that style is `initial_style` (a comment
+// and a string resume inside themselves; every other style from INITIAL).
+inline constexpr const char kResumeText[] = "ab'c}d";
+const std::vector<Tok> &ResumedTokens(int initial_style);
+
 // The name of a token code ("TOKEN_NAME"), or "?" when out of range.
 const char *TokenName(int code);
 

@@ -108,25 +108,14 @@ TEST(Lex, ZeroOrNegativeLengthSendsNothing) {
 }
 
 TEST(Lex, ResumesFromTheInitialStyle) {
-    const std::string text = "ab'c}d";
-    const std::vector<Tok> in_comment = {
-        {TOKEN_COMMENT, "ab'c"}, {TOKEN_COMMENT_END, "}"}, {TOKEN_NAME, "d"}};
-    const std::vector<Tok> in_string = {{TOKEN_STRING, "ab"},
-                                        {TOKEN_STRING_END, "'"},
-                                        {TOKEN_NAME, "c"},
-                                        {TOKEN_INVALID, "}"},
-                                        {TOKEN_NAME, "d"}};
-    const std::vector<Tok> initial = {
-        {TOKEN_NAME, "ab"}, {TOKEN_STRING, "'"}, {TOKEN_STRING, "c}d"}};
     std::vector<int> styles;
     for (int s = -2; s < 300; ++s) styles.push_back(s);
     styles.push_back(INT_MIN);
     styles.push_back(INT_MAX);
     for (int style : styles) {
-        StandInEditor editor(text);
+        StandInEditor editor(kResumeText);
         LexAll(editor, style);
-        const auto &expected = style == 9 ? in_comment : style == 12 ? in_string : initial;
-        EXPECT_EQ(editor.styles, StylesOf(expected)) << "initial style " << style;
+        EXPECT_EQ(editor.styles, StylesOf(ResumedTokens(style))) << "initial style " << style;
     }
 }
 

@@ -429,24 +429,12 @@ void CheckMessageSequence(const Dll &dll, EditorWindow &window) {
 }
 
 void CheckResume(const Dll &dll, EditorWindow &window) {
-    const std::vector<Tok> in_comment = {
-        {TOKEN_COMMENT, "ab'c"}, {TOKEN_COMMENT_END, "}"}, {TOKEN_NAME, "d"}};
-    const std::vector<Tok> in_string = {{TOKEN_STRING, "ab"},
-                                        {TOKEN_STRING_END, "'"},
-                                        {TOKEN_NAME, "c"},
-                                        {TOKEN_INVALID, "}"},
-                                        {TOKEN_NAME, "d"}};
-    const std::vector<Tok> initial = {
-        {TOKEN_NAME, "ab"}, {TOKEN_STRING, "'"}, {TOKEN_STRING, "c}d"}};
     for (int style : {9, 12, 0, 10, 13, 14, 31, -1}) {
-        StandInEditor editor("ab'c}d");
+        StandInEditor editor(kResumeText);
         window.Show(editor);
         char *words[2] = {nullptr, nullptr};
         dll.Lex(0, 0, 6, style, words, window.handle(), nullptr);
-        const auto &expected = style == TOKEN_COMMENT  ? in_comment
-                               : style == TOKEN_STRING ? in_string
-                                                       : initial;
-        Check(editor.styles == StylesOf(expected),
+        Check(editor.styles == StylesOf(ResumedTokens(style)),
               "resuming from initial style " + std::to_string(style));
     }
 }
