@@ -63,6 +63,15 @@ constexpr StartRows kStartRows;
 // The row of yy_start (never negative: 1, 3 or 5 once a scan has begun).
 inline std::uint32_t RowOf(std::int32_t yy_start) { return static_cast<std::uint32_t>(yy_start); }
 
+// The rule of the one-byte token that a match at cp (whose byte is `first`)
+// makes in start state yy_start, or 0 when the match needs the walk: the
+// byte is no token by itself, or it is the last of the text (whether the
+// text goes on is for the walk to find out, at the end marker).
+inline int AloneRule(std::int32_t yy_start, const char *cp, char first) {
+    const int rule = kStartRows.alone[RowOf(yy_start)][static_cast<unsigned char>(first)];
+    return rule != 0 && cp[1] != '\0' ? rule : 0;
+}
+
 // Records, for a match that began at bp and has reached the end marker at
 // cp in state s, what RescanToken would find over the same bytes after the
 // refill (the state, and the last accepting state before the marker), so
@@ -174,15 +183,11 @@ int CMyLexer::YYLex() {
     // match's first byte (the walk records one at least a byte further).
     // The match began at yy_scan_pos, which the walk reads only at the end
     // marker.
-    const std::uint32_t row = RowOf(yy_start);
-    const int alone = kStartRows.alone[row][static_cast<unsigned char>(first)];
-    if (alone != 0 && cp[1] != '\0') {
-        // A one-byte token (not the last of the text: whether the text goes
-        // on is for the walk to find out, at the end marker).
+    if (const int alone = AloneRule(yy_start, cp, first)) {
         MakeCurrent(cp, cp + 1);
         return RunRule(alone);
     }
-    State s = kStartRows.state[row];
+    State s = kStartRows.state[RowOf(yy_start)];
     State ls = kFastJam;
     char *lp = cp;
     const bool jammed = in_place ? WalkFrom<true, false>(rescan, s, cp, first, yy_scan_pos, ls, lp)
@@ -304,6 +309,10 @@ struct alignas(4) Outcome {
     std::uint8_t looks_up;  // 1: the name's code comes from the keyword sets
     std::uint8_t start;     // a start state (1, 3, 5), or 0 when kept
     std::int8_t keep;       // -1: the start state stays; 0: `start` replaces it
+
+    // The start state after the rule, from yy_start before it, without a
+    // branch: which rule matched follows no pattern a predictor could learn.
+    std::int32_t After(std::int32_t yy_start) const { return (yy_start & keep) | start; }
 };
 
 namespace {
@@ -335,10 +344,8 @@ void CMyLexer::KeywordsChanged() {
 
 inline int CMyLexer::RunRule(int act) {
     const Outcome &outcome = outcomes[act];
-    // Which rule matched follows no pattern a branch predictor could learn
-    // from one token to the next, so the start state is written without a
-    // branch, and only names on a scanner with keyword sets branch off.
-    yy_start = (yy_start & outcome.keep) | outcome.start;
+    // Only names on a scanner with keyword sets branch off.
+    yy_start = outcome.After(yy_start);
     if (outcome.looks_up) return NameCode(yytext, static_cast<std::size_t>(yyleng));
     return outcome.code;
 }
@@ -486,8 +493,8 @@ std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std
             for (; n < capacity; ++n) {
                 char *const bp = cp;
                 char *lp = cp + 1;
-                int act = kStartRows.alone[RowOf(start)][static_cast<unsigned char>(first)];
-                if (act == 0 || *lp == '\0') {
+                int act = AloneRule(start, cp, first);
+                if (act == 0) {
                     State s = kStartRows.state[RowOf(start)];
                     State ls = kFastJam;
                     lp = cp;
@@ -502,7 +509,7 @@ std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std
                     }
                 }
                 const Outcome &outcome = table[act];
-                start = (start & outcome.keep) | outcome.start;
+                start = outcome.After(start);
                 const std::size_t length = static_cast<std::size_t>(lp - bp);
                 codes[n] = static_cast<unsigned char>(outcome.looks_up ? NameCode(bp, length)
                                                                        : outcome.code);
