@@ -2,8 +2,10 @@
 # Checks that each file of the library and of the programs includes only
 # what its layer may reach, and only in the one form of the tree: relative
 # to an include root, never with "../".
-#   The library, src/: keywords/ < scanner/ < lexilla/ < exports/; a folder
-#   includes itself and the folders below it.  The public header, include/,
+#   The library, src/: text/ < keywords/ < scanner/ < problems/, lexilla/
+#   < exports/; a folder includes itself and the folders below it (problems/
+#   and lexilla/ share a rung and include neither each other).  The public
+#   header, include/,
 #   sits below them all.  Nothing of src/ includes programs/.
 #   The programs, programs/: they reach the library through the public
 #   header alone.  common/ includes include/ and itself; cli/ and lsp/
@@ -17,10 +19,12 @@ cmake_minimum_required(VERSION 3.16)
 # Each folder: its include roots, then the folders it may include, all
 # relative to the checkout.
 set(layers
-  "src/keywords|src,include|include,src/keywords"
-  "src/scanner|src,include|include,src/keywords,src/scanner"
-  "src/lexilla|src,include|include,src/keywords,src/scanner,src/lexilla"
-  "src/exports|src,include|include,src/keywords,src/scanner,src/lexilla,src/exports"
+  "src/text|src,include|include,src/text"
+  "src/keywords|src,include|include,src/text,src/keywords"
+  "src/scanner|src,include|include,src/text,src/keywords,src/scanner"
+  "src/problems|src,include|include,src/text,src/keywords,src/scanner,src/problems"
+  "src/lexilla|src,include|include,src/text,src/keywords,src/scanner,src/lexilla"
+  "src/exports|src,include|include,src/text,src/keywords,src/scanner,src/problems,src/lexilla,src/exports"
   "programs/common|programs,include|include,programs/common"
   "programs/cli|programs,include|include,programs/common,programs/cli"
   "programs/lsp|programs,include|include,programs/common,programs/lsp"

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // --check: a lint for editors and CI.  Only the problems, one a line, as
-// "NAME:LINE:COLUMN: error: message" (columns count characters of the
-// file's encoding, from 1), and notes as "NAME:LINE:COLUMN: note: message".
-// With --format json, one JSON object a line instead:
+// "NAME:LINE:COLUMN: error: message" (columns from 1, in bytes, or in
+// characters of the file's encoding with --column-unit char), and notes as
+// "NAME:LINE:COLUMN: note: message".  With --format json, one JSON object a
+// line instead:
 //   {"file":"a.fml","offset":52,"length":1,"line":4,"byte_column":16,
-//    "char_column":16,"severity":"error","message":"invalid token \"@\""}
+//    "char_column":16,"kind":"invalid-token","severity":"error",
+//    "message":"invalid token \"@\"","encoding":"UTF-8"}
 // offset and length count bytes (length 0: the problem names no text, as
-// an open string); "severity" is "error" or "note"; "message" is the line's
-// message.
+// an open string); "kind" is the library's name of the problem's kind,
+// "severity" "error" or "note", "message" the line's message, "encoding"
+// the one the file was read in ("UTF-8" or "GBK").
 #include <string>
 
 #include "cli/problem_formatter.h"
@@ -18,7 +21,7 @@ namespace {
 
 class Check : public ProblemFormatter {
 public:
-    Check(std::FILE *out, bool json) : ProblemFormatter(out, true), json_(json) {}
+    Check(std::FILE *out, bool json, ColumnUnit unit) : ProblemFormatter(out, unit), json_(json) {}
 
     void Begin(const Input &input) override {
         ProblemFormatter::Begin(input);
@@ -31,24 +34,26 @@ public:
     bool FoundProblems() const override { return problems_ != 0; }
 
 private:
-    void Report(const Input &input, const common::Problem &p, std::size_t line,
-                std::size_t byte_column, std::size_t column) override {
-        const char *severity = p.note ? "note" : "error";
-        const std::string message = common::ProblemMessage(p, input.text, input.encoding);
-        if (!p.note) ++problems_;
+    void Report(const Input &input, const formulalex_problem &p) override {
+        const bool note = p.severity == FORMULALEX_SEVERITY_NOTE;
+        const char *severity = note ? "note" : "error";
+        if (!note) ++problems_;
         if (!json_) {
-            std::fprintf(out_, "%s:%zu:%zu: %s: %s\n", name_.c_str(), line, column, severity,
-                         message.c_str());
+            std::fprintf(out_, "%s:%zu:%zu: %s: %s\n", name_.c_str(), p.line, Column(p), severity,
+                         p.message);
             return;
         }
         std::string record = file_;
         record += "\"offset\":" + std::to_string(p.offset) +
-                  ",\"length\":" + std::to_string(p.length) + ",\"line\":" + std::to_string(line) +
-                  ",\"byte_column\":" + std::to_string(byte_column) +
-                  ",\"char_column\":" + std::to_string(column) + ",\"severity\":\"" + severity +
+                  ",\"length\":" + std::to_string(p.length) +
+                  ",\"line\":" + std::to_string(p.line) +
+                  ",\"byte_column\":" + std::to_string(p.byte_column) +
+                  ",\"char_column\":" + std::to_string(p.char_column) + ",\"kind\":\"" +
+                  formulalex_problem_kind_name(p.kind) + "\",\"severity\":\"" + severity +
                   "\",\"message\":\"";
-        common::AppendJsonString(record, message);
-        record += "\"}\n";
+        common::AppendJsonString(record, p.message);
+        record +=
+            std::string("\",\"encoding\":\"") + common::EncodingName(input.encoding) + "\"}\n";
         std::fputs(record.c_str(), out_);
     }
 
@@ -59,8 +64,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Formatter> MakeCheck(std::FILE *out, bool json) {
-    return std::make_unique<Check>(out, json);
+std::unique_ptr<Formatter> MakeCheck(std::FILE *out, bool json, ColumnUnit unit) {
+    return std::make_unique<Check>(out, json, unit);
 }
 
 }  // namespace formulalex::cli

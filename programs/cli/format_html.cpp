@@ -54,7 +54,7 @@ void AppendText(std::string &out, const std::string &text) {
 }
 
 // One rule per token class, its declarations the style's `css` or `dark_css`.
-void AppendClassRules(std::string &out, const char *TokenStyle::*declarations) {
+void AppendClassRules(std::string &out, std::string TokenStyle::*declarations) {
     for (int code = 1; code < FORMULALEX_TOKEN_COUNT; ++code)
         out += "." + CssClass(code) + "{" + StyleOf(code).*declarations + "}\n";
 }
@@ -72,8 +72,12 @@ public:
         AppendText(page_, names.size() == 1 ? names[0] + " - formulalex" : "formulalex");
         page_ += "</title>\n<style>\nbody{font-family:sans-serif,";
         page_ += kCjkFonts;
+        // The page's own text and background: the table's for text not yet
+        // styled (TOKEN_END), on each theme.
+        const formulalex_style *plain = formulalex_token_style(TOKEN_END);
+        page_ += std::string(";margin:1.5em;color:") + plain->light +
+                 ";background:" + plain->light_background + "}\n";
         page_ +=
-            ";margin:1.5em;color:#1f2328;background:#ffffff}\n"
             "h2{font-size:1.1em;margin:1.2em 0 .3em}\n"
             ".about{color:#57606a;margin:.2em 0 .6em}\n"
             "pre.formula{font-family:monospace,\"Noto Sans Mono CJK SC\",\"WenQuanYi Zen Hei "
@@ -81,7 +85,7 @@ public:
         page_ += kCjkFonts;
         page_ +=
             ";font-size:15px;line-height:1.5;tab-size:4;border:1px solid #d0d7de;"
-            "border-radius:6px;padding:.8em 1em;background:#ffffff;overflow-x:auto}\n"
+            "border-radius:6px;padding:.8em 1em;overflow-x:auto}\n"
             "table.legend{border-collapse:collapse;font-size:14px}\n"
             "table.legend td{padding:.15em .8em;border-bottom:1px solid #eaeef2}\n"
             "table.legend td.count{text-align:right;color:#57606a}\n";
@@ -91,9 +95,11 @@ public:
         page_ += "." + CssClass(TOKEN_STRING_EOL) + "::before{content:\"\\21B5\"}\n";
         page_ +=
             "@media (prefers-color-scheme: dark){\n"
-            "body{color:#e6edf3;background:#0d1117}\n"
+            "body{color:" +
+            std::string(plain->dark) + ";background:" + plain->dark_background +
+            "}\n"
             ".about,table.legend td.count{color:#9198a1}\n"
-            "pre.formula{background:#0d1117;border-color:#3d444d}\n"
+            "pre.formula{border-color:#3d444d}\n"
             "table.legend td{border-bottom-color:#3d444d}\n";
         AppendClassRules(page_, &TokenStyle::dark_css);
         page_ += "}\n</style>\n</head>\n<body>\n<h1>formulalex</h1>\n";
@@ -108,11 +114,8 @@ public:
         page_ += "</h2>\n<p class=\"about\">" + std::to_string(input.text.size()) +
                  " bytes read as " + common::EncodingName(input.encoding) +
                  (input.encoding_guessed ? " (guessed)" : "") +
-                 (input.byte_order_mark ? " after a byte-order mark" : "") + ", " +
+                 (input.byte_order_mark ? ", a byte-order mark first" : "") + ", " +
                  std::to_string(input.counts.total) + " tokens";
-        if (input.nul_offset != std::string::npos)
-            page_ +=
-                "; scanning ended at the NUL byte at offset " + std::to_string(input.nul_offset);
         page_ += ".</p>\n<pre class=\"formula\">";
     }
 

@@ -2,17 +2,17 @@
 // --format json: JSON Lines, one object per token, written as the tokens
 // come:
 //   {"file":"a.fml","offset":0,"length":2,"line":1,"byte_column":1,
-//    "char_column":1,"code":1,"token":"TOKEN_NAME","text":"MA"}
-// offset and length count bytes; line and columns count from 1; "text" is
-// the token's text decoded by the file's encoding, escaped only as JSON
-// requires, so that the texts joined are the file's text; a byte that
-// decodes to no character is U+FFFD there, and the token then also carries
-// its exact bytes, as hexadecimal digits: "bytes":"ff80".
+//    "char_column":1,"code":1,"name":"TOKEN_NAME","text":"MA"}
+// offset and length count bytes; line and columns count from 1, as the
+// library places them (formulalex_locate); "name" is the code's name in the
+// token table; "text" is the token's text decoded by the file's encoding,
+// escaped only as JSON requires, so that the texts joined are the file's
+// text; a byte that decodes to no character is U+FFFD there, and the token
+// then also carries its exact bytes, as hexadecimal digits: "bytes":"ff80".
 #include <string>
 
 #include "cli/formatter.h"
 #include "formulalex.h"
-#include "common/problems.h"
 
 namespace formulalex::cli {
 
@@ -26,18 +26,17 @@ public:
         file_ = "{\"file\":\"";
         common::AppendJsonString(file_, common::DisplayNameUtf8(input.name));
         file_ += "\",";
-        positions_ = common::LineColumns(input.text, input.encoding);
     }
 
+    bool NeedsPlaces() const override { return true; }
+
     void Take(const Input &input, const common::Token &token) override {
-        std::size_t line, byte_column, char_column;
-        positions_.At(token.offset, line, byte_column, char_column);
         std::fprintf(
             out_,
             "%s\"offset\":%zu,\"length\":%zu,\"line\":%zu,\"byte_column\":%zu,\"char_column\":%zu,"
-            "\"code\":%d,\"token\":\"%s\",\"text\":\"",
-            file_.c_str(), token.offset, token.length, line, byte_column, char_column, token.code,
-            formulalex_token_name(token.code));
+            "\"code\":%d,\"name\":\"%s\",\"text\":\"",
+            file_.c_str(), token.offset, token.length, token.line, token.byte_column,
+            token.char_column, token.code, formulalex_token_name(token.code));
         const char *bytes = input.text.data() + token.offset;
         if (common::WriteJsonText(out_, bytes, token.length, input.encoding)) {
             std::fputs("\",\"bytes\":\"", out_);
@@ -60,7 +59,6 @@ private:
 
     std::FILE *out_;
     std::string file_;  // the record's start: its "file" member
-    common::LineColumns positions_;
 };
 
 }  // namespace

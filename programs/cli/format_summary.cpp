@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // --format summary: a quick lint.  Counts of tokens per kind, then every
-// TOKEN_INVALID token and every string or brace comment left open, as
-// "NAME:LINE:COLUMN: message (offset N)" (columns count bytes, from 1).
+// problem the library finds, as "NAME:LINE:COLUMN: message (offset N)",
+// and its notes as "NAME:LINE:COLUMN: note: message (offset N)" (columns
+// from 1, in the unit of --column-unit, bytes by default).
 #include <string>
 
 #include "formulalex.h"
@@ -13,7 +14,7 @@ namespace {
 
 class Summary : public ProblemFormatter {
 public:
-    explicit Summary(std::FILE *out) : ProblemFormatter(out, false) {}
+    Summary(std::FILE *out, ColumnUnit unit) : ProblemFormatter(out, unit) {}
 
     bool NeedsCounts() const override { return true; }
 
@@ -35,11 +36,11 @@ public:
 
 private:
     // "NAME:LINE:COLUMN: message (offset N)".
-    void Report(const Input &input, const common::Problem &p, std::size_t line, std::size_t column,
-                std::size_t) override {
-        std::fprintf(out_, "%s:%zu:%zu: %s (offset %zu)\n", name_.c_str(), line, column,
-                     common::ProblemMessage(p, input.text, input.encoding).c_str(), p.offset);
-        ++problems_;
+    void Report(const Input &, const formulalex_problem &p) override {
+        const bool note = p.severity == FORMULALEX_SEVERITY_NOTE;
+        std::fprintf(out_, "%s:%zu:%zu: %s%s (offset %zu)\n", name_.c_str(), p.line, Column(p),
+                     note ? "note: " : "", p.message, p.offset);
+        if (!note) ++problems_;
     }
 
     std::size_t problems_ = 0;  // in the current file
@@ -47,6 +48,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Formatter> MakeSummary(std::FILE *out) { return std::make_unique<Summary>(out); }
+std::unique_ptr<Formatter> MakeSummary(std::FILE *out, ColumnUnit unit) {
+    return std::make_unique<Summary>(out, unit);
+}
 
 }  // namespace formulalex::cli

@@ -32,21 +32,24 @@ struct TokenCounts {
 // One file to format.
 struct Input {
     std::string name;           // as given, "<stdin>" for standard input
-    std::string text;           // the scanned bytes: up to the first NUL, if any
-    std::size_t nul_offset;     // offset of that NUL, or std::string::npos
-    bool byte_order_mark;       // a UTF-8 byte-order mark began the file and was dropped
+    std::string text;           // the file's bytes, NUL bytes and all
+    bool byte_order_mark;       // a UTF-8 byte-order mark begins the file and is read as one
     common::Encoding encoding;  // kUtf8 or kGbk
-    bool encoding_guessed;
-    int start;           // the start condition (--start)
-    TokenCounts counts;  // filled before Begin when the formatter NeedsCounts
+    bool encoding_guessed;      // not given: the library's guess
+    int start;                  // the start condition (--start)
+    TokenCounts counts;         // filled before Begin when the formatter NeedsCounts
 };
 
 class Formatter {
 public:
     virtual ~Formatter() = default;
     // True when a file's output opens with its token counts: the file is
-    // then scanned once to count before the scan that feeds Take.
+    // then scanned once to count before Begin.
     virtual bool NeedsCounts() const { return false; }
+    // False when the formatter takes no tokens (Take is then not called).
+    virtual bool NeedsTokens() const { return true; }
+    // Each token's line and columns, in the file's encoding (common::Token).
+    virtual bool NeedsPlaces() const { return false; }
     virtual void Begin(const Input &input) = 0;
     virtual void Take(const Input &input, const common::Token &token) = 0;
     virtual void Finish(const Input &input) = 0;
@@ -56,6 +59,9 @@ public:
     virtual bool FoundProblems() const { return false; }
 };
 
+// Which unit the columns of FILE:LINE:COLUMN count.
+enum class ColumnUnit { kByte, kChar };
+
 // One line per token, its text in the readable form of the file's encoding.
 // With `several_files`, each file's lines follow a line "# NAME"; with
 // `colour`, names and texts carry ANSI colours.
@@ -63,10 +69,10 @@ std::unique_ptr<Formatter> MakeTokenList(std::FILE *out, bool several_files, boo
 // One HTML page for all the files, its title from their `names`.
 std::unique_ptr<Formatter> MakeHtmlPage(std::FILE *out, const std::vector<std::string> &names);
 // Counts per kind and the problems found, per file.
-std::unique_ptr<Formatter> MakeSummary(std::FILE *out);
-// --check: only the problems, "NAME:LINE:COLUMN: error: message", columns
-// in characters; with `json`, one JSON object per problem.
-std::unique_ptr<Formatter> MakeCheck(std::FILE *out, bool json);
+std::unique_ptr<Formatter> MakeSummary(std::FILE *out, ColumnUnit unit);
+// --check: only the problems, "NAME:LINE:COLUMN: error: message"; with
+// `json`, one JSON object per problem.
+std::unique_ptr<Formatter> MakeCheck(std::FILE *out, bool json, ColumnUnit unit);
 // JSON Lines: one object per token.
 std::unique_ptr<Formatter> MakeJsonLines(std::FILE *out);
 

@@ -79,10 +79,10 @@ std::unique_ptr<Formatter> MakeFormatter(const Options &options,
                                          const std::vector<std::string> &names, std::FILE *out) {
     switch (options.format) {
     case Format::kHtml: return MakeHtmlPage(out, names);
-    case Format::kSummary: return MakeSummary(out);
+    case Format::kSummary: return MakeSummary(out, options.column_unit);
     case Format::kJson: return MakeJsonLines(out);
-    case Format::kCheck: return MakeCheck(out, false);
-    case Format::kCheckJson: return MakeCheck(out, true);
+    case Format::kCheck: return MakeCheck(out, false, options.column_unit);
+    case Format::kCheckJson: return MakeCheck(out, true, options.column_unit);
     case Format::kTokens: break;
     }
     return MakeTokenList(out, options.files.size() > 1, UseColour(options.colour, out));
@@ -90,20 +90,22 @@ std::unique_ptr<Formatter> MakeFormatter(const Options &options,
 
 // Hands each token of the input to `take`.  A scan that the library could
 // not finish ends the run, with "NAME: the library's message".
-void ScanInput(const Input &input, const common::ScanSettings &settings,
+void ScanInput(const Input &input, common::Scanner &scanner, common::Encoding places,
                const std::function<void(const common::Token &)> &take) {
     std::string failure;
-    if (!common::Scan(input.text, settings, take, failure))
+    common::ScanShape shape;
+    shape.places = places;
+    if (!scanner.Scan(input.text, input.start, take, failure, shape))
         throw std::runtime_error(input.name + ": " + failure);
 }
 
-// Reads, scans and formats one file.  Returns kStatusOk, or false when the
-// file cannot be read.
+// Reads, scans and formats one file.  Returns false when the file cannot
+// be read.
 bool Process(const std::string &file, const std::string &name, const Options &options,
-             Formatter &formatter) {
+             common::Scanner &scanner, Formatter &formatter) {
     Input input;
     input.name = name;
-    switch (common::ReadText(file, INT_MAX, input.text, input.nul_offset)) {
+    switch (common::ReadText(file, INT_MAX, input.text)) {
     case common::ReadStatus::kFailed:
         Complain(input.name + ": cannot read: " + std::strerror(errno));
         return false;
@@ -112,23 +114,20 @@ bool Process(const std::string &file, const std::string &name, const Options &op
         return false;
     case common::ReadStatus::kRead: break;
     }
-    // Editors drop the mark, and so do offsets: they count from the byte
-    // after it.  Read as GBK, the bytes are no mark.
-    input.byte_order_mark =
-        options.encoding != common::Encoding::kGbk && common::DropByteOrderMark(input.text);
-    if (input.byte_order_mark && input.nul_offset != std::string::npos) input.nul_offset -= 3;
-    if (input.nul_offset != std::string::npos)
-        Complain(input.name + ": warning: NUL byte at offset " + std::to_string(input.nul_offset) +
-                 "; scanning ends there");
     input.encoding_guessed = options.encoding == common::Encoding::kGuess;
     input.encoding = input.encoding_guessed ? common::GuessEncoding(input.text) : options.encoding;
     input.start = options.scan.start;
+    // The library reads a mark at the start of a whole text as one.
+    input.byte_order_mark =
+        input.start == FORMULALEX_INITIAL && input.text.compare(0, 3, "\xEF\xBB\xBF") == 0;
     if (formatter.NeedsCounts())
-        ScanInput(input, options.scan,
+        ScanInput(input, scanner, common::Encoding::kGuess,
                   [&](const common::Token &token) { input.counts.Add(token.code); });
     formatter.Begin(input);
-    ScanInput(input, options.scan,
-              [&](const common::Token &token) { formatter.Take(input, token); });
+    if (formatter.NeedsTokens())
+        ScanInput(input, scanner,
+                  formatter.NeedsPlaces() ? input.encoding : common::Encoding::kGuess,
+                  [&](const common::Token &token) { formatter.Take(input, token); });
     formatter.Finish(input);
     return true;
 }
@@ -169,9 +168,11 @@ int Run(int argc, char **argv, Options &options) {
     std::vector<std::string> names;
     for (const std::string &file : options.files) names.push_back(file == "-" ? "<stdin>" : file);
     const std::unique_ptr<Formatter> formatter = MakeFormatter(options, names, out);
+    // The keyword lists loaded once, for every file.
+    common::Scanner scanner(options.scan);
     int status = kStatusOk;
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (!Process(options.files[i], names[i], options, *formatter))
+        if (!Process(options.files[i], names[i], options, scanner, *formatter))
             status = FileErrorStatus(options.format);
     formatter->End();
     if (status == kStatusOk && formatter->FoundProblems()) status = kStatusProblems;

@@ -163,9 +163,9 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
         }
         const std::string typed = name;
         if (name == "-o") name = "--output";
-        static const char *const kWithValue[] = {"--format",    "--encoding", "--keywords1",
-                                                 "--keywords2", "--start",    "--output",
-                                                 "--color"};
+        static const char *const kWithValue[] = {"--format",    "--encoding",   "--keywords1",
+                                                 "--keywords2", "--start",      "--output",
+                                                 "--color",     "--column-unit"};
         bool known = false;
         for (const char *option : kWithValue) known = known || name == option;
         if (!known) {
@@ -189,6 +189,9 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
             if (!Choose(name, value, {"auto", "always", "never"}, chosen, error))
                 return kStatusUsage;
             options.colour = static_cast<Colour>(chosen);
+        } else if (name == "--column-unit") {
+            if (!Choose(name, value, {"byte", "char"}, chosen, error)) return kStatusUsage;
+            options.column_unit = chosen == 0 ? ColumnUnit::kByte : ColumnUnit::kChar;
         } else if (name == "--start") {
             if (!Choose(name, value, {"string", "comment"}, chosen, error)) return kStatusUsage;
             options.scan.start = chosen == 0 ? FORMULALEX_IN_STRING : FORMULALEX_IN_COMMENT;
@@ -239,13 +242,14 @@ const char *HelpText() {
            "  --format tokens    one line per token: offset, length, token name, text (default)\n"
            "  --format html      one self-contained HTML page, coloured by token kind\n"
            "  --format summary   counts per token kind, then the problems: invalid tokens,\n"
-           "                     unterminated strings and comments (line:column in bytes)\n"
+           "                     NUL bytes, unterminated strings and comments, and notes\n"
            "  --format json      JSON Lines: one object per token with its offset, length,\n"
-           "                     line, byte_column, char_column, code, token name and text\n"
+           "                     line, byte_column, char_column, code, name and text\n"
            "                     (decoded; bytes that decode to nothing also in \"bytes\")\n"
-           "  --check            only the problems, as FILE:LINE:COLUMN: error: message\n"
-           "                     (column in characters), and notes on how Chinese text was\n"
-           "                     read; with --format json, as JSON Lines; exit status 1\n"
+           "  --check            only the problems, as FILE:LINE:COLUMN: error: message,\n"
+           "                     and notes on how the text was read (a guess of GBK, the\n"
+           "                     rules for Chinese text); with --format json, as JSON\n"
+           "                     Lines, with the kind and the encoding; exit status 1\n"
            "                     when there is a problem, 2 when a file cannot be read\n"
            "                     (--format check is --check)\n"
            "  --encoding utf-8|gbk\n"
@@ -264,6 +268,11 @@ const char *HelpText() {
            "                     from keywords1.txt or keywords2.txt in the directory\n"
            "                     <program's directory>/../share/formulalex (for a program\n"
            "                     in its build tree: the source tree's share/)\n"
+           "  --column-unit byte|char\n"
+           "                     what the COLUMN of FILE:LINE:COLUMN counts (--check,\n"
+           "                     summary): bytes (default, as Vim's quickfix and clang\n"
+           "                     count) or characters of the file's encoding (as VS Code's\n"
+           "                     problem matchers and Emacs count)\n"
            "  --start string|comment\n"
            "                     begin inside a string or a brace comment\n"
            "  --color auto|always|never\n"
@@ -273,11 +282,12 @@ const char *HelpText() {
            "  -h, --help         show this help\n"
            "  -V, --version      show the version\n"
            "\n"
-           "A UTF-8 byte-order mark at the start of a file is dropped (unless --encoding gbk):\n"
-           "offsets and columns count from the byte after it.  Lines and columns count from 1;\n"
-           "a CR, a LF or a CR LF ends a line.  Scanning ends at a NUL byte, with a warning\n"
-           "giving its offset.  File names are shown as they are, their control bytes and\n"
-           "bytes that are no UTF-8 as \\xNN.\n"
+           "A UTF-8 byte-order mark at the start of a file is a TOKEN_SPACE token, no part\n"
+           "of the formula: offsets count its bytes, the first line's columns do not.  Lines\n"
+           "and columns count from 1; a CR, a LF or a CR LF ends a line.  A NUL byte is an\n"
+           "invalid token (the problem \"NUL byte\"), and scanning goes on after it.  File\n"
+           "names are shown as they are, their control bytes and bytes that are no UTF-8\n"
+           "as \\xNN.\n"
            "\n"
            "Environment: NO_COLOR, set and not empty, turns off the colours of --color auto.\n"
            "\n"

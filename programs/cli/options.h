@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/formatter.h"
 #include "common/scan.h"
 #include "common/text_encoding.h"
 
@@ -19,6 +20,7 @@ struct Options {
     Format format = Format::kTokens;
     common::Encoding encoding = common::Encoding::kGuess;
     Colour colour = Colour::kAuto;
+    ColumnUnit column_unit = ColumnUnit::kByte;  // of FILE:LINE:COLUMN
     common::ScanSettings scan;
     bool keywords_given[2] = {};     // --keywords1, --keywords2 seen
     bool default_keywords = true;    // false: --no-default-keywords

@@ -1,60 +1,64 @@
 // SPDX-License-Identifier: MIT
-// What --format summary and --check share: a formatter that follows each
-// file's tokens through a ProblemFinder and reports every problem found.
+// What --format summary and --check share: a formatter that reports the
+// problems the library finds in each file (formulalex_check), in the order
+// found, each with its line and its column in the unit asked for.
 #ifndef FORMULALEX_CLI_PROBLEM_FORMATTER_H
 #define FORMULALEX_CLI_PROBLEM_FORMATTER_H
 
 #include <cstdio>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "cli/formatter.h"
-#include "common/problems.h"
+#include "formulalex.h"
 
 namespace formulalex::cli {
 
-// Hands Report each problem of a file with its line and columns, in the
-// order the finder yields them; the NUL byte that ended the scan comes
-// last.  With `notes`, a file read as GBK gets the finder's notes too.
 class ProblemFormatter : public Formatter {
 public:
-    ProblemFormatter(std::FILE *out, bool notes) : out_(out), notes_(notes) {}
+    ProblemFormatter(std::FILE *out, ColumnUnit unit) : out_(out), unit_(unit) {}
 
-    void Begin(const Input &input) override {
-        name_ = common::DisplayName(input.name);
-        positions_ = common::LineColumns(input.text, input.encoding);
-        finder_ =
-            common::ProblemFinder(input.start, notes_ ? input.encoding : common::Encoding::kGuess);
-    }
+    bool NeedsTokens() const override { return false; }
 
-    void Take(const Input &input, const common::Token &token) override {
-        finder_.Take(input.text, token, [&](const common::Problem &p) { Found(input, p); });
-    }
+    void Begin(const Input &input) override { name_ = common::DisplayName(input.name); }
 
+    void Take(const Input &, const common::Token &) override {}
+
+    // The problems of the file, read as it was read for its tokens: the
+    // library guesses again where the tool guessed, so that its note on the
+    // guess comes with them.  A scan the library could not finish ends the
+    // run, with "NAME: the library's message".
     void Finish(const Input &input) override {
-        finder_.Finish(input.text.size(), [&](const common::Problem &p) { Found(input, p); });
-        if (input.nul_offset != std::string::npos)
-            Found(input, common::NulProblem(input.nul_offset));
+        struct Free {
+            void operator()(formulalex_problems *p) const { formulalex_problems_free(p); }
+        };
+        const int encoding =
+            input.encoding_guessed ? FORMULALEX_ENCODING_GUESS : static_cast<int>(input.encoding);
+        const std::unique_ptr<formulalex_problems, Free> problems(
+            formulalex_check(input.text.data(), input.text.size(), encoding, input.start));
+        if (!problems) throw std::bad_alloc();
+        for (std::size_t i = 0; i < formulalex_problem_count(problems.get()); ++i)
+            Report(input, *formulalex_problem_at(problems.get(), i));
+        if (const char *error = formulalex_problems_error(problems.get()))
+            throw std::runtime_error(input.name + ": " + error);
     }
 
 protected:
-    // Writes one problem (or note) of `input`: columns count from 1, in
-    // bytes and in characters of the file's encoding.
-    virtual void Report(const Input &input, const common::Problem &problem, std::size_t line,
-                        std::size_t byte_column, std::size_t char_column) = 0;
+    // Writes one problem (or note) of `input`.
+    virtual void Report(const Input &input, const formulalex_problem &problem) = 0;
+
+    // The problem's column in the unit asked for.
+    std::size_t Column(const formulalex_problem &problem) const {
+        return unit_ == ColumnUnit::kChar ? problem.char_column : problem.byte_column;
+    }
 
     std::FILE *out_;
     std::string name_;  // the file's name, escaped
 
 private:
-    void Found(const Input &input, const common::Problem &problem) {
-        std::size_t line, byte_column, char_column;
-        positions_.At(problem.offset, line, byte_column, char_column);
-        Report(input, problem, line, byte_column, char_column);
-    }
-
-    bool notes_;
-    common::LineColumns positions_;
-    common::ProblemFinder finder_{FORMULALEX_INITIAL};
+    ColumnUnit unit_;
 };
 
 }  // namespace formulalex::cli

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// How each kind of token looks: the CSS class and colour of the HTML page,
-// the ANSI colour of a terminal, and a few words for the legend.
+// How each kind of token looks in the tool's outputs, from the library's
+// style table (formulalex_token_style): the CSS class and declarations of
+// the HTML page, the ANSI colour of a terminal, and the legend's words.
 #ifndef FORMULALEX_CLI_TOKEN_STYLES_H
 #define FORMULALEX_CLI_TOKEN_STYLES_H
 
@@ -9,8 +10,8 @@
 namespace formulalex::cli {
 
 struct TokenStyle {
-    const char *css;          // declarations for the class, such as "color:#0550ae"
-    const char *dark_css;     // the same on a dark background (prefers-color-scheme: dark)
+    std::string css;          // declarations for the class: "color:#0550ae;font-weight:bold"
+    std::string dark_css;     // the same on a dark background (prefers-color-scheme: dark)
     const char *ansi;         // SGR parameters, such as "1;34"; empty: the terminal's own
     const char *description;  // for the legend
 };
@@ -19,8 +20,8 @@ struct TokenStyle {
 // TOKEN_INVALID.
 const TokenStyle &StyleOf(int code);
 
-// The HTML class of a token code: "tk-" and its class in the token table
-// ("tk-rgb-color"); that of TOKEN_INVALID for codes outside the table.
+// The HTML class of a token code: the style table's ("fl-rgb-color"); that
+// of TOKEN_INVALID for codes outside the table.
 std::string CssClass(int code);
 
 }  // namespace formulalex::cli

@@ -51,7 +51,7 @@ std::string DefaultKeywordFile(int set) {
 }
 
 ReadStatus ReadKeywordFile(const std::string &path, std::string &words, std::size_t &nul_offset) {
-    return ReadText(path, kKeywordFileLimit, words, nul_offset);
+    return ReadText(path, kKeywordFileLimit, words, &nul_offset);
 }
 
 std::string DefaultKeywords(int set) {

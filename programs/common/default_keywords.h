@@ -17,8 +17,8 @@ namespace formulalex::common {
 inline constexpr std::size_t kKeywordFileLimit = std::size_t(4) << 20;
 
 // Reads the keyword file at `path` into `words`, as ReadText does with the
-// bound kKeywordFileLimit: a keyword file ends at a NUL byte, as an input
-// does, and `nul_offset` tells where.
+// bound kKeywordFileLimit: a keyword list ends at a NUL byte, as the
+// library reads it, and `nul_offset` tells where.
 ReadStatus ReadKeywordFile(const std::string &path, std::string &words, std::size_t &nul_offset);
 
 // The path of default list `set` (0 or 1): in <exe dir>/../share/formulalex/

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Reading a file or standard input whole, up to its first NUL and a size limit.
+// Reading a file or standard input whole, up to a size limit (and, when asked,
+// its first NUL).
 #include "common/read_file.h"
 
 #include <sys/stat.h>
@@ -31,20 +32,22 @@ std::size_t RegularFileSize(std::FILE *file) {
 }  // namespace
 
 ReadStatus ReadText(const std::string &path, std::size_t most, std::string &bytes,
-                    std::size_t &nul_offset) {
-    nul_offset = std::string::npos;
+                    std::size_t *nul_offset) {
+    if (nul_offset != nullptr) *nul_offset = std::string::npos;
     std::unique_ptr<std::FILE, Close> in(path == "-" ? stdin : std::fopen(path.c_str(), "rb"));
     if (in == nullptr) return ReadStatus::kFailed;
     const std::size_t size = RegularFileSize(in.get());
     bytes.reserve(size < most ? size : most);
     char chunk[65536];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
-        const char *nul = static_cast<const char *>(std::memchr(chunk, '\0', n));
+        const char *nul = nul_offset == nullptr
+                              ? nullptr
+                              : static_cast<const char *>(std::memchr(chunk, '\0', n));
         const std::size_t keep = nul == nullptr ? n : static_cast<std::size_t>(nul - chunk);
         if (keep > most - bytes.size()) return ReadStatus::kTooLarge;
         bytes.append(chunk, keep);
         if (nul != nullptr) {
-            nul_offset = bytes.size();
+            *nul_offset = bytes.size();
             return ReadStatus::kRead;
         }
     }

@@ -33,7 +33,7 @@ Scanner &Scanner::operator=(Scanner &&other) noexcept {
 }
 
 bool Scanner::Scan(std::string_view text, int start, const std::function<void(const Token &)> &take,
-                   std::string &failure) {
+                   std::string &failure, const ScanShape &shape) {
     if (!load_failure_.empty()) {
         failure = load_failure_;
         return false;
@@ -44,15 +44,27 @@ bool Scanner::Scan(std::string_view text, int start, const std::function<void(co
         ~Forget() { formulalex_reset(s); }
     } forget{scanner_};
     if (formulalex_set_text(scanner_, text.data(), text.size()) == 0) {
-        formulalex_begin(scanner_, start);
+        // A whole text begun in INITIAL is begun in nothing: so its
+        // byte-order mark, if any, is one.
+        if (!shape.whole || start != FORMULALEX_INITIAL) formulalex_begin(scanner_, start);
         // A batch at a time: one call into the library for many tokens.
         constexpr std::size_t kBatch = 512;
         unsigned char codes[kBatch];
         std::size_t offsets[kBatch], lengths[kBatch];
+        formulalex_place place{};
         while (const std::size_t n =
                    formulalex_next_tokens(scanner_, codes, offsets, lengths, kBatch)) {
-            for (std::size_t i = 0; i < n; ++i) take(Token{offsets[i], lengths[i], codes[i]});
+            for (std::size_t i = 0; i < n; ++i) {
+                Token token{offsets[i], lengths[i], codes[i]};
+                if (shape.places != Encoding::kGuess &&
+                    formulalex_locate(scanner_, token.offset, static_cast<int>(shape.places),
+                                      &place) == 0)
+                    token.line = place.line, token.char_column = place.char_column,
+                    token.byte_column = place.byte_column;
+                take(token);
+            }
         }
+        if (shape.end_condition != nullptr) *shape.end_condition = formulalex_current_condition(scanner_);
     }
     const char *error = formulalex_error(scanner_);
     if (error == nullptr) return true;

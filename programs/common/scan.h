@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "formulalex.h"
+#include "common/text_encoding.h"
 
 namespace formulalex::common {
 
@@ -19,6 +20,20 @@ struct Token {
     std::size_t offset;
     std::size_t length;
     int code;
+    // Where it starts, when the scan was asked for places (ScanShape).
+    std::size_t line = 0, char_column = 0, byte_column = 0;
+};
+
+// How a text is scanned, besides its start condition.
+struct ScanShape {
+    // A whole text, from its first byte: a byte-order mark there is one.
+    // False for a piece of a longer text (a line after the first), which
+    // continues the text before it.
+    bool whole = true;
+    // Each token's line and columns in this encoding; kGuess: none.
+    Encoding places = Encoding::kGuess;
+    // Where the start condition ends up after the last token, if wanted.
+    int *end_condition = nullptr;
 };
 
 // clang-tidy 14 names the loop of the implicit copy of the array member
@@ -46,7 +61,7 @@ public:
 
     // As common::Scan below, from the start condition `start`.
     bool Scan(std::string_view text, int start, const std::function<void(const Token &)> &take,
-              std::string &failure);
+              std::string &failure, const ScanShape &shape = {});
 
 private:
     formulalex_scanner *scanner_;

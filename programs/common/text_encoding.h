@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Bytes to readable text: UTF-8 validation, decoding from UTF-8 or GBK (code
-// page 936) to code points a character at a time and encoding back, the
-// readable form of a text that every output shows, and the byte-order mark.
+// Bytes to readable text, for the programs' outputs: the library's reading
+// of UTF-8 and GBK (code page 936) a character at a time, its guess between
+// them and its readable form of a text, and around them what the outputs
+// add: file names as messages show them, JSON strings.
 #ifndef FORMULALEX_COMMON_TEXT_ENCODING_H
 #define FORMULALEX_COMMON_TEXT_ENCODING_H
 
@@ -9,27 +10,30 @@
 #include <cstdio>
 #include <string>
 
-#include "common/escape_bytes.h"
+#include "formulalex.h"
 
 namespace formulalex::common {
 
-enum class Encoding { kGuess, kUtf8, kGbk };
+// The library's encodings, FORMULALEX_ENCODING_GUESS, FORMULALEX_UTF8 and
+// FORMULALEX_GBK.
+enum class Encoding {
+    kGuess = FORMULALEX_ENCODING_GUESS,
+    kUtf8 = FORMULALEX_UTF8,
+    kGbk = FORMULALEX_GBK
+};
 
-// True when the bytes are well-formed UTF-8: shortest forms only, no
-// surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(const std::string &bytes);
-
-// UTF-8 when the bytes are valid UTF-8 (plain ASCII included), else GBK.
+// UTF-8 when the bytes are well-formed UTF-8 (plain ASCII included), else
+// GBK: the library's guess.
 Encoding GuessEncoding(const std::string &bytes);
 
+// "UTF-8", "GBK", or "guess".
 const char *EncodingName(Encoding encoding);
 
 inline constexpr char32_t kReplacement = 0xFFFD;
 
 // Reads one character of `encoding` (kUtf8 or kGbk) at the start of the
-// bytes (length > 0): its code point, and how many bytes it takes.  A byte
-// that begins no character of the encoding is one U+FFFD, so no byte
-// sequence is lost or fails.
+// bytes (length > 0), as the library reads it: its code point, and how
+// many bytes it takes (a byte that begins no character is one U+FFFD).
 std::size_t DecodeChar(const char *bytes, std::size_t length, Encoding encoding,
                        char32_t &code_point);
 
@@ -40,11 +44,8 @@ bool IsDirectionControl(char32_t code_point);
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string &out, char32_t code_point);
 
-// The readable form of text in `encoding` (kUtf8 or kGbk), as UTF-8 on one
-// line: each character decoded (GBK converted to UTF-8); backslash, tab, CR
-// and LF as \\ \t \r \n; the bytes of other control characters (C0, DEL,
-// C1), of direction controls and of bytes that decode to no character as
-// \xNN.
+// The library's readable form of text in `encoding` (kUtf8 or kGbk), as
+// UTF-8 on one line (formulalex_readable_char), appended.
 void AppendReadable(std::string &out, const char *bytes, std::size_t length, Encoding encoding);
 
 // The same, written to `out` a slice at a time, so that a token of any
@@ -71,9 +72,6 @@ void AppendJsonString(std::string &out, const std::string &utf8);
 // UTF-8, escaped only as JSON requires, and U+FFFD for each byte that
 // decodes to no character.  Returns true when there was such a byte.
 bool WriteJsonText(std::FILE *out, const char *bytes, std::size_t length, Encoding encoding);
-
-// Removes UTF-8's byte-order mark (EF BB BF) at the start of `bytes`; true when there was one.
-bool DropByteOrderMark(std::string &bytes);
 
 // Appends the bytes of one code point in `encoding` (kUtf8 or kGbk), and
 // returns true; returns false, appending nothing, when the encoding has no

@@ -2,7 +2,9 @@
 // Problems of a document as protocol diagnostics.
 #include "lsp/diagnostics.h"
 
-#include "common/problems.h"
+#include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace formulalex::lsp {
 
@@ -13,15 +15,21 @@ void AppendPosition(std::string &out, const Position &p) {
            "}";
 }
 
-void AppendDiagnostic(std::string &out, const Position &start, const Position &end,
+// Errors are the protocol's Error (1), notes its Information (3).
+void AppendDiagnostic(std::string &out, const Position &start, const Position &end, int severity,
                       const std::string &message) {
     if (out.size() > 1) out += ',';
     out += "{\"range\":{\"start\":";
     AppendPosition(out, start);
     out += ",\"end\":";
     AppendPosition(out, end);
-    out += "},\"severity\":1,\"source\":\"formulalex\",\"message\":" + Dump(json(message)) + "}";
+    out += "},\"severity\":" + std::to_string(severity == FORMULALEX_SEVERITY_NOTE ? 3 : 1) +
+           ",\"source\":\"formulalex\",\"message\":" + Dump(json(message)) + "}";
 }
+
+struct FreeProblems {
+    void operator()(formulalex_problems *p) const { formulalex_problems_free(p); }
+};
 
 }  // namespace
 
@@ -29,27 +37,32 @@ JsonText Diagnostics(const Document &document, PositionEncoding encoding, std::s
     std::string out = "[";
     const std::string &bytes = document.Bytes();
     Positions positions(document, encoding);
-    std::size_t found = 0;
+    // The library's problems of the bytes as the document's encoding holds
+    // them: the client has decoded the file, so there is nothing to guess.
+    const std::unique_ptr<formulalex_problems, FreeProblems> problems(formulalex_check(
+        bytes.data(), bytes.size(), static_cast<int>(document.Settings().encoding),
+        FORMULALEX_INITIAL));
+    if (!problems) throw std::bad_alloc();
+    if (const char *error = formulalex_problems_error(problems.get()))
+        throw std::runtime_error(std::string("scan failed: ") + error);
+    const std::size_t found = formulalex_problem_count(problems.get());
     // Where the last diagnostic written begins in `out`, and its start: it
     // gives way to the count of those left out when there are more.
     std::size_t last = 0;
     Position last_start;
-    const common::ProblemFinder::Report report = [&](const common::Problem &p) {
-        if (++found > most) return;  // counted only
-        const std::string message = common::ProblemMessage(p, bytes, document.Settings().encoding);
+    for (std::size_t i = 0; i < found && i < most; ++i) {
+        const formulalex_problem &p = *formulalex_problem_at(problems.get(), i);
         // A problem that names no text is marked on the quote or brace that opened it.
         const std::size_t length = p.length == 0 ? 1 : p.length;
         last = out.size();
         last_start = positions.AtByte(p.offset);
-        AppendDiagnostic(out, last_start, positions.AfterByte(p.offset + length), message);
-    };
-    common::ProblemFinder finder(FORMULALEX_INITIAL);
-    for (const common::Token &t : document.Tokens()) finder.Take(bytes, t, report);
-    finder.Finish(bytes.size(), report);
+        AppendDiagnostic(out, last_start, positions.AfterByte(p.offset + length), p.severity,
+                         p.message);
+    }
     if (found > most && most > 0) {
         out.resize(last);
         const std::size_t left = found - most + 1;
-        AppendDiagnostic(out, last_start, last_start,
+        AppendDiagnostic(out, last_start, last_start, FORMULALEX_SEVERITY_ERROR,
                          std::to_string(left) +
                              " more problems not shown (formulalex.maxDiagnostics is " +
                              std::to_string(most) + ")");

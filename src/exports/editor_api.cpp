@@ -68,7 +68,8 @@ FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int, unsigned int startPos, 
         text[static_cast<std::size_t>(length)] = '\0';
 
         InPlaceScanner lexer;
-        lexer.TakeLexString(std::move(text));  // the range's only copy
+        if (startPos == 0) lexer.MarkAtStart();  // the document's byte-order mark
+        lexer.TakeLexString(std::move(text));    // the range's only copy
         const editor::KeywordLoan keywords(lexer, words);
         if (initStyle == TOKEN_COMMENT) lexer.BeginComment();
         if (initStyle == TOKEN_STRING) lexer.BeginString();

@@ -53,6 +53,25 @@ FORMULALEX_API int FORMULALEX_CDECL formulalex_begin(formulalex_scanner *s, int 
     return 0;
 }
 
+FORMULALEX_API int FORMULALEX_CDECL formulalex_current_condition(const formulalex_scanner *s) {
+    return s == nullptr ? -1 : static_cast<int>(s->scanner.Condition());
+}
+
+FORMULALEX_API int FORMULALEX_CDECL formulalex_locate(formulalex_scanner *s, size_t offset,
+                                                      int encoding,
+                                                      struct formulalex_place *place) {
+    if (s == nullptr || place == nullptr ||
+        (encoding != FORMULALEX_UTF8 && encoding != FORMULALEX_GBK))
+        return -1;
+    const formulalex::LineColumns::Place at =
+        s->scanner.Place(offset, encoding == FORMULALEX_GBK ? formulalex::Encoding::kGbk
+                                                            : formulalex::Encoding::kUtf8);
+    place->line = at.line;
+    place->char_column = at.char_column;
+    place->byte_column = at.byte_column;
+    return 0;
+}
+
 FORMULALEX_API void FORMULALEX_CDECL formulalex_reset(formulalex_scanner *s) {
     if (s != nullptr) s->scanner.Reset();
 }

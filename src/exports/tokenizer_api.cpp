@@ -19,7 +19,12 @@ CMyLexer *Scanner(void *handle) { return static_cast<CMyLexer *>(handle); }
 
 extern "C" {
 
-FORMULALEX_API void *FORMULALEX_CDECL LexInit(void) { return new (std::nothrow) InPlaceScanner(); }
+FORMULALEX_API void *FORMULALEX_CDECL LexInit(void) {
+    InPlaceScanner *scanner = new (std::nothrow) InPlaceScanner();
+    // A handle's text is a whole text: a byte-order mark begins no name.
+    if (scanner != nullptr) scanner->MarkAtStart();
+    return scanner;
+}
 
 FORMULALEX_API void FORMULALEX_CDECL LexUninit(void *handle) {
     // Deleted through the base class: its destructor is virtual.

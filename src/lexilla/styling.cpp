@@ -101,7 +101,9 @@ void FormulaLexer::LexRange(Sci_Position start, Sci_Position end, int condition,
     // The scanner holds the range's only copy, and styles each NUL in it
     // TOKEN_INVALID, going on after it in the condition reached before it.
     scanner_.TakeText(std::move(text));
-    scanner_.Begin(static_cast<StartCondition>(condition));
+    // From the document's start the text is whole, so a byte-order mark
+    // there is one; a range after it continues the text before.
+    if (start != 0) scanner_.Begin(static_cast<StartCondition>(condition));
     std::size_t done = 0;
     for (TokenSpan token; (token = scanner_.Next()).code != TOKEN_END;) {
         std::memset(&styles[token.offset], token.code, token.length);

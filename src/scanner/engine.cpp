@@ -17,6 +17,7 @@
 #include "scanner/exit_search.h"
 #include "scanner/scanner.h"
 #include "scanner/tables.h"
+#include "text/encoding.h"
 
 namespace formulalex {
 
@@ -205,6 +206,12 @@ int CMyLexer::Start() {
         yy_init = 0;
     } else if (!SetUp()) {
         return TOKEN_END;
+    } else if (mark_at_start && in_place && yy_start == YYStartOf(INITIAL) &&
+               StartsWithByteOrderMark(yy_scan_pos,
+                                       static_cast<std::size_t>(text_end - yy_scan_pos))) {
+        // The byte-order mark of a whole text: no part of the formula.
+        MakeCurrent(yy_scan_pos, yy_scan_pos + kByteOrderMarkLength);
+        return TOKEN_SPACE;
     }
     return YYLex();
 }

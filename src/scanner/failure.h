@@ -32,7 +32,8 @@ enum class FailureKind {
     X(kTextMemory, kOutOfMemory, "out of dynamic memory in SetText()")                          \
     X(kKeywordMemory, kOutOfMemory, "out of dynamic memory in SetKeywords()")                   \
     X(kLexStringMemory, kOutOfMemory, "out of dynamic memory in SetLexString()")                \
-    X(kLexMemory, kOutOfMemory, "out of dynamic memory in Lex()")
+    X(kLexMemory, kOutOfMemory, "out of dynamic memory in Lex()")                               \
+    X(kCheckMemory, kOutOfMemory, "out of dynamic memory in Check()")
 
 enum class ScanFailure {
 #define FORMULALEX_FAILURE_NAME(name, kind, message) name,

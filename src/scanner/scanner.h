@@ -193,6 +193,13 @@ protected:
     // Where the next token starts.
     const char *ScanPosition() const { return yy_scan_pos; }
 
+    // A scanner that scans in place and begins at the start of a whole text
+    // (a document's first byte, not a range or a line after it): when its
+    // first token is scanned in INITIAL and the text begins with UTF-8's
+    // byte-order mark, the mark is that token, TOKEN_SPACE.  Call it before
+    // the first YYLex.
+    void MarkAtStart() { mark_at_start = true; }
+
 private:
     friend struct EngineAccess;  // the engine's tests look inside
 
@@ -243,6 +250,7 @@ private:
     // by a NUL of its own (the first end marker) and the string's terminator
     // (the second), or in the bytes given to ScanBytes.
     bool in_place = false;
+    bool mark_at_start = false;  // MarkAtStart
     char *text_end = nullptr;           // the first end marker, once the scan has begun
     EofStatus text_eof = EOF_NOT_SEEN;  // whether the scan has reached text_end
     // The storage of the text that a text given in mid-scan replaced: the
@@ -275,6 +283,7 @@ public:
 class InPlaceScanner final : public HostedScanner {
 public:
     InPlaceScanner() { ScanInPlace(); }
+    using CMyLexer::MarkAtStart;
     using CMyLexer::ScanBytes;
     using CMyLexer::ScanPosition;
     using CMyLexer::ScanTokens;

@@ -56,6 +56,7 @@ bool TextScanner::SetKeywords(int set, const char *list, WordListRule rule) {
 void TextScanner::Begin(StartCondition condition) {
     if (stretch_) stretch_->Begin(condition);
     else condition_ = condition;
+    whole_ = false;
 }
 
 StartCondition TextScanner::Condition() const {
@@ -67,7 +68,18 @@ void TextScanner::Reset() {
     std::string().swap(text_);
     position_ = stretch_end_ = 0;
     condition_ = INITIAL;
+    whole_ = true;
+    marked_ = false;
+    places_.reset();
     failure_.reset();
+}
+
+LineColumns::Place TextScanner::Place(std::size_t offset, Encoding encoding) {
+    const std::size_t first_line_start = marked_ ? kByteOrderMarkLength : 0;
+    if (!places_ || places_encoding_ != encoding)
+        places_.emplace(text_.data(), Length(), encoding, first_line_start);
+    places_encoding_ = encoding;
+    return places_->At(offset);
 }
 
 void TextScanner::EndStretch() {
@@ -80,6 +92,7 @@ void TextScanner::EndStretch() {
 TokenSpan TextScanner::Fail(ScanFailure failure) {
     EndStretch();
     if (!failure_) failure_ = failure;
+    places_.reset();
     std::string().swap(text_);
     position_ = stretch_end_ = 0;
     return TokenSpan{TOKEN_END, 0, 0};
@@ -92,6 +105,10 @@ TokenSpan TextScanner::Next() {
             const int code = stretch_->YYLex();
             if (code != TOKEN_END) {
                 const TokenSpan token{code, position_, static_cast<std::size_t>(stretch_->yyleng)};
+                if (position_ == 0 && code == TOKEN_SPACE && token.length == kByteOrderMarkLength) {
+                    marked_ = true;
+                    places_.reset();  // its columns count from after the mark
+                }
                 position_ += token.length;
                 return token;
             }
@@ -108,6 +125,7 @@ TokenSpan TextScanner::Next() {
         char *const nul = begin + std::strlen(begin);
         stretch_end_ = static_cast<std::size_t>(nul - text_.data());
         stretch_.emplace();
+        if (position_ == 0 && whole_) stretch_->MarkAtStart();
         stretch_->ScanBytes(begin, nul);
         stretch_->SwapKeywordSets(keywords_);
         stretch_->Begin(condition_);

@@ -18,6 +18,7 @@
 
 #include "keywords/word_list.h"
 #include "scanner/scanner.h"
+#include "text/line_columns.h"
 
 namespace formulalex {
 
@@ -43,7 +44,9 @@ public:
     // runs out (the scan then ends).
     bool SetKeywords(int set, const char *list, WordListRule rule);
 
-    // The next token is scanned in `condition`.
+    // The next token is scanned in `condition`.  Before the first token,
+    // this also says that the text continues another, so that a byte-order
+    // mark at its start is text (otherwise the mark is a TOKEN_SPACE token).
     void Begin(StartCondition condition);
 
     // Forgets the text, the position, the start condition and any failure;
@@ -62,6 +65,12 @@ public:
                            std::size_t capacity);
 
     StartCondition Condition() const;
+
+    // The line and columns of `offset` in the text, read in `encoding`
+    // (LineColumns); offsets past the end are the end.  A byte-order mark
+    // that the scan has given as a token is left out of the first line's
+    // columns.  Offsets asked in increasing order cost one walk in all.
+    LineColumns::Place Place(std::size_t offset, Encoding encoding);
     std::optional<ScanFailure> FailedBy() const { return failure_; }
     const char *Failure() const { return failure_ ? MessageOf(*failure_) : nullptr; }
 
@@ -79,6 +88,10 @@ private:
     std::size_t stretch_end_ = 0;            // the NUL or the end after the current stretch
     std::optional<InPlaceScanner> stretch_;  // scans one NUL-free stretch where it lies
     StartCondition condition_ = INITIAL;     // while no stretch is being scanned
+    bool whole_ = true;                      // the text begins a document: no Begin yet
+    bool marked_ = false;                    // its byte-order mark came as a token
+    std::optional<LineColumns> places_;      // for Place: the walk so far
+    Encoding places_encoding_ = Encoding::kUtf8;
     KeywordSet keywords_[2];
     std::optional<ScanFailure> failure_;
 };
