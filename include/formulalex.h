@@ -452,7 +452,8 @@ FORMULALEX_API const char *FORMULALEX_CDECL formulalex_error(const formulalex_sc
  *                     text on one line: its UTF-8 (a GBK character
  *                     converted), \\ \t \r \n for backslash, tab, CR and LF,
  *                     and \xNN for each byte of a control character (C0,
- *                     DEL, C1), of a direction control and of a byte that
+ *                     DEL, C1), of a direction control, of the byte-order
+ *                     mark U+FEFF (which shows nothing) and of a byte that
  *                     begins no character.  Writes at most 16 bytes to `out`
  *                     (no NUL), their count to `written`, and returns the
  *                     bytes of the character read (0 as formulalex_decode).

@@ -85,7 +85,9 @@ public:
         page_ += kCjkFonts;
         page_ +=
             ";font-size:15px;line-height:1.5;tab-size:4;border:1px solid #d0d7de;"
-            "border-radius:6px;padding:.8em 1em;overflow-x:auto}\n"
+            "border-radius:6px;padding:.8em 1em;overflow-x:auto;background:" +
+            std::string(plain->light_background) +
+            "}\n"
             "table.legend{border-collapse:collapse;font-size:14px}\n"
             "table.legend td{padding:.15em .8em;border-bottom:1px solid #eaeef2}\n"
             "table.legend td.count{text-align:right;color:#57606a}\n";
@@ -99,7 +101,9 @@ public:
             std::string(plain->dark) + ";background:" + plain->dark_background +
             "}\n"
             ".about,table.legend td.count{color:#9198a1}\n"
-            "pre.formula{border-color:#3d444d}\n"
+            "pre.formula{border-color:#3d444d;background:" +
+            std::string(plain->dark_background) +
+            "}\n"
             "table.legend td{border-bottom-color:#3d444d}\n";
         AppendClassRules(page_, &TokenStyle::dark_css);
         page_ += "}\n</style>\n</head>\n<body>\n<h1>formulalex</h1>\n";

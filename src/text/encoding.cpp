@@ -133,10 +133,10 @@ bool GbkPair(unsigned char lead, unsigned char trail, char32_t &cp) {
     return cp != 0;
 }
 
-// A control character that a terminal would act on, or that would reorder
-// the text around it on screen.
+// A control character that a terminal would act on, one that would reorder
+// the text around it on screen, or the byte-order mark, which shows nothing.
 bool IsControl(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || IsDirectionControl(cp);
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || IsDirectionControl(cp) || cp == 0xFEFF;
 }
 
 std::size_t HexEscapes(const char *bytes, std::size_t length, char *out) {

@@ -8,7 +8,7 @@
 // the HTML doctype, uses only the elements the tool writes, quotes every
 // attribute, balances every element, uses only the five character
 // references the tool writes, and never leaves '<', '>' or '&' bare in
-// text.  Inside each <pre class="formula"> only flat <span class="tk-...">
+// text.  Inside each <pre class="formula"> only flat <span class="fl-...">
 // elements may stand.  On success it prints "spans N" (the spans of all
 // formula blocks) and, given TEXT_OUT, writes there the decoded text of the
 // formula blocks, one after another.
@@ -132,7 +132,7 @@ private:
         if (pos_ >= page_.size() || page_[pos_] != '>') Fail(pos_, "expected '>'");
         ++pos_;
         if (InFormula()) {
-            if (name != "span" || stack_.back() != "pre" || class_name.compare(0, 3, "tk-") != 0)
+            if (name != "span" || stack_.back() != "pre" || class_name.compare(0, 3, "fl-") != 0)
                 Fail(start, "only flat token spans may stand in a formula block");
             ++spans_;
         }

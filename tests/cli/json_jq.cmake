@@ -33,12 +33,12 @@ set(readable [=[gsub("\\\\"; "\\\\") | gsub("\n"; "\\n") | gsub("\r"; "\\r") | g
 # tokens' bytes), then the arguments.
 foreach(case "all_kinds|321|utf-8|tests/cli/all_kinds.fml"
              "odd_name|321|utf-8|${odd_name}"
-             "hostile_gbk|168|bytes|tests/cli/hostile.fml"
-             "hostile_utf8|168|bytes|--encoding|utf-8|tests/cli/hostile.fml"
+             "hostile_gbk|190|bytes|tests/cli/hostile.fml"
+             "hostile_utf8|190|bytes|--encoding|utf-8|tests/cli/hostile.fml"
              "names_gbk|191|gbk|examples/names_gbk.fml"
              "names_utf8|221|utf-8|examples/names_utf8.fml"
              "line_ends|37|utf-8|tests/cli/line_ends.fml"
-             "bom|15|bytes|tests/cli/bom.fml"
+             "bom|24|bytes|tests/cli/bom.fml"
              "two_files|512|none|examples/names_gbk.fml|tests/cli/all_kinds.fml")
   string(REPLACE "|" ";" fields "${case}")
   list(POP_FRONT fields name size joined)
@@ -58,8 +58,9 @@ foreach(case "all_kinds|321|utf-8|tests/cli/all_kinds.fml"
   # ended; the lengths add up to the size.  A LF, a CR not followed by a LF
   # and a CR LF end a line (a CR that ends a text is pending until the next
   # text shows whether a LF follows it); byte columns count the bytes since
-  # the line's start, where it is known.  One object a line: as many
-  # records as lines.
+  # the line's start, where it is known (a byte-order mark at the start is
+  # a TOKEN_SPACE token of three bytes, and no column: the first line starts
+  # after it).  One object a line: as many records as lines.
   file(READ "${WORK}/${name}.json" json)
   string(REGEX MATCHALL "\n" feeds "${json}")
   list(LENGTH feeds line_count)
@@ -74,11 +75,12 @@ foreach(case "all_kinds|321|utf-8|tests/cli/all_kinds.fml"
           | .ok = (.ok and $t.offset == .next and $t.line == $at.line
                    and ($at.start == null or $t.byte_column == $t.offset - $at.start + 1)
                    and $t.char_column >= 1 and $t.char_column <= $t.byte_column
-                   and ($t.token | startswith("TOKEN_")) and ($t.code | type) == "number"
+                   and ($t.name | startswith("TOKEN_")) and ($t.code | type) == "number"
                    and (($t.bytes == null) or ($t.bytes | length) == 2 * $t.length))
           | .next = $t.offset + $t.length
           | .line = $at.line + $ends
-          | .start = (if $ends == 0 then $at.start
+          | .start = (if $t.offset == 0 and $t.name == "TOKEN_SPACE" and $t.length == 3 then 3
+                      elif $ends == 0 then $at.start
                       elif ($body | test("[\r\n]$")) and ($s | endswith("\r") | not) then .next
                       else null end)
           | .cr = ($s | endswith("\r"))))
@@ -144,7 +146,7 @@ foreach(case "all_kinds|321|utf-8|tests/cli/all_kinds.fml"
   # The texts and names, decoded from JSON, are the token list's, where the
   # texts hold no control characters.
   if(NOT name MATCHES "hostile|bom|line_ends")
-    execute_process(COMMAND "${JQ}" -j "\"\\(.offset)\\t\\(.length)\\t\\(.token)\\t\\(.text | ${readable})\\n\""
+    execute_process(COMMAND "${JQ}" -j "\"\\(.offset)\\t\\(.length)\\t\\(.name)\\t\\(.text | ${readable})\\n\""
                     INPUT_FILE "${WORK}/${name}.json" OUTPUT_VARIABLE from_json RESULT_VARIABLE jq_status)
     string(REGEX REPLACE "(^|\n)# [^\n]*\n" "\\1" token_list "${token_list}")  # the lists' file headers
     if(NOT jq_status EQUAL 0 OR NOT from_json STREQUAL token_list)
@@ -161,7 +163,7 @@ foreach(case "all_kinds|321|utf-8|tests/cli/all_kinds.fml"
 endforeach()
 
 # --check --format json: one object per problem, with every member, agreeing
-# with the lines of --check.
+# with the lines of --check (whose columns count bytes).
 foreach(format "" json)
   set(args --check examples/mistakes.fml tests/cli/line_ends.fml tests/cli/gbk_brace.fml)
   if(format)
@@ -175,10 +177,13 @@ foreach(format "" json)
 endforeach()
 file(WRITE "${WORK}/check.json" "${check_json}")
 execute_process(COMMAND "${JQ}" -j -e [=[
-    if ([.file, .offset, .length, .line, .byte_column, .char_column, .severity, .message] | map(type))
-       == ["string", "number", "number", "number", "number", "number", "string", "string"]
+    if ([.file, .offset, .length, .line, .byte_column, .char_column, .kind, .severity, .message,
+         .encoding] | map(type))
+       == ["string", "number", "number", "number", "number", "number", "string", "string",
+           "string", "string"]
        and (.severity == "error" or .severity == "note")
-    then "\(.file):\(.line):\(.char_column): \(.severity): \(.message)\n" else error("bad record") end]=]
+       and (.encoding == "UTF-8" or .encoding == "GBK")
+    then "\(.file):\(.line):\(.byte_column): \(.severity): \(.message)\n" else error("bad record") end]=]
     INPUT_FILE "${WORK}/check.json" OUTPUT_VARIABLE from_json RESULT_VARIABLE jq_status)
 if(NOT jq_status EQUAL 0 OR NOT from_json STREQUAL check_ OR NOT check_ MATCHES "line_ends.fml:6:5: error")
   message(FATAL_ERROR "--check --format json (jq status ${jq_status}) reads:\n${from_json}\nnot:\n${check_}")
