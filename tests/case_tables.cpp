@@ -325,6 +325,31 @@ const std::vector<ScanCase> &KeywordCases() {
     return table;
 }
 
+const std::vector<ScanCase> &MarkCases() {
+    static const std::string mark = "\xEF\xBB\xBF";
+    static const std::vector<ScanCase> table = {
+        C("mark, then a comment that opens", mark + "{c}MA5:=1;",
+          {Sp(mark), Com("{"), Com("c"), ComEnd(), Name("MA5"), Op(":="), Num("1"), Op(";")}),
+        C("mark alone", mark, {Sp(mark)}),
+        C("mark, then a Chinese name",
+          mark + "\xE5\x9D\x87\xE7\xBA\xBF"
+                 ":=1",
+          {Sp(mark), Name("\xE5\x9D\x87\xE7\xBA\xBF"), Op(":="), Num("1")}),
+        C("a second mark is a name's bytes", mark + mark, {Sp(mark), Name(mark)}),
+        C("half a mark is no mark",
+          "\xEF\xBB"
+          "A",
+          {Name("\xEF\xBB"
+                "A")}),
+        C("a mark after the first byte is a name's bytes", " " + mark, {Sp(), Name(mark)}),
+        InComment("in a comment the mark is its text", mark + "}A",
+                  {Com(mark), ComEnd(), Name("A")}),
+        InString("in a string the mark is its text", mark + "'A",
+                 {Str(mark), StrEnd("'"), Name("A")}),
+    };
+    return table;
+}
+
 const std::vector<Tok> &ResumedTokens(int initial_style) {
     static const std::vector<Tok> in_comment = {
         {TOKEN_COMMENT, "ab'c"}, {TOKEN_COMMENT_END, "}"}, {TOKEN_NAME, "d"}};

@@ -42,6 +42,13 @@ const std::vector<ScanCase> &GrammarCases();
 // Names against keyword sets.
 const std::vector<ScanCase> &KeywordCases();
 
+// Texts scanned whole from their first byte that begin with UTF-8's
+// byte-order mark (or nearly), as every entry point scans a text, a
+// document from its start, or its first piece: the mark is a TOKEN_SPACE
+// token in INITIAL, and text in a string or comment.  (A C++ host's own
+// CMyLexer that reads through ReadInput scans the bytes as they come.)
+const std::vector<ScanCase> &MarkCases();
+
 // Styling resumed from the style of the byte before the range: the text
 // kResumeText and its tokens when that style is `initial_style` (a comment
 // and a string resume inside themselves; every other style from INITIAL).

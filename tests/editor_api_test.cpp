@@ -242,6 +242,21 @@ TEST(Lex, CaseTables) {
     }
 }
 
+// From the document's first byte Lex styles a byte-order mark TOKEN_SPACE;
+// a range that starts later is no start, and the same bytes there are text.
+TEST(Lex, MarkAtTheDocumentStartOnly) {
+    for (const ScanCase &c : MarkCases()) {
+        StandInEditor editor(c.input, 0x1F);
+        LexAll(editor, InitStyleFor(c.start));
+        EXPECT_EQ(editor.styles, StylesOf(c.expected)) << c.name;
+    }
+    StandInEditor editor("A\n\xEF\xBB\xBF", 0x1F);
+    char *words[2] = {nullptr, nullptr};
+    Lex(0, 2, 3, TOKEN_NEWLINE, words, editor.window(), nullptr);
+    EXPECT_EQ(editor.styles,
+              std::vector<unsigned char>({0x1F, 0x1F, TOKEN_NAME, TOKEN_NAME, TOKEN_NAME}));
+}
+
 // Styling a document in pieces that start at line starts, each with the
 // style of the byte before as initial style, gives the styles of styling it
 // whole: at a line start the style of the line feed before tells the state.

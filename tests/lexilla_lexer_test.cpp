@@ -72,6 +72,20 @@ TEST(LexillaLexer, GrammarCasesAsDocuments) {
     EXPECT_GT(checked, 20);
 }
 
+// A document's byte-order mark is styled TOKEN_SPACE; restyling from a
+// later line start leaves the same bytes there part of a name.
+TEST(LexillaLexer, MarkAtTheDocumentStartOnly) {
+    LexerPtr lexer = NewLexer();
+    for (const cases::ScanCase &c : cases::MarkCases()) {
+        if (c.start != cases::kInitial) continue;
+        EXPECT_EQ(StylesOf(*lexer, c.input), TokenStyles(c.expected)) << c.name;
+    }
+    TestDocument document("A:=1;\n\xEF\xBB\xBF\n");
+    LexAll(*lexer, document);
+    lexer->Lex(6, 4, 0, &document);
+    EXPECT_EQ(document.styles.substr(6, 3), std::string(3, static_cast<char>(TOKEN_NAME)));
+}
+
 TEST(LexillaLexer, StylesInOneBlockFromTheLineStart) {
     LexerPtr lexer = NewLexer();
     TestDocument document("A:=1;\nB:=MA(C,2);\nC:=3;\n");

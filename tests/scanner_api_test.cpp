@@ -77,6 +77,39 @@ TEST(ScannerApi, CaseTablesWithOffsetsThatTileTheText) {
     }
 }
 
+// A text given by formulalex_set_text is whole: begun in INITIAL without
+// formulalex_begin, its byte-order mark is a TOKEN_SPACE token, in batches
+// as one by one.  formulalex_begin, even to INITIAL, says that it continues
+// another text, and then the mark is text.
+TEST(ScannerApi, MarkCasesAsWholeTexts) {
+    for (const ScanCase &c : MarkCases()) {
+        for (const std::size_t capacity : {1, 4096}) {
+            Scanner s;
+            ASSERT_EQ(formulalex_set_text(s.s, c.input.data(), c.input.size()), 0);
+            if (c.start != kInitial) {
+                ASSERT_EQ(formulalex_begin(s.s, c.start), 0);
+            }
+            std::vector<Span> spans;
+            std::vector<unsigned char> codes(capacity);
+            std::vector<std::size_t> offsets(capacity), lengths(capacity);
+            while (const std::size_t n = formulalex_next_tokens(s.s, codes.data(), offsets.data(),
+                                                                lengths.data(), capacity))
+                for (std::size_t i = 0; i < n; ++i)
+                    spans.push_back({codes[i], offsets[i], lengths[i]});
+            EXPECT_EQ(TextsOf(c.input, spans), c.expected) << c.name << ", capacity " << capacity;
+        }
+    }
+    const std::string marked = "\xEF\xBB\xBF{c}";
+    Scanner s;
+    ASSERT_EQ(formulalex_set_text(s.s, marked.data(), marked.size()), 0);
+    ASSERT_EQ(formulalex_begin(s.s, FORMULALEX_INITIAL), 0);
+    EXPECT_EQ(TextsOf(marked, s.All(marked.size())),
+              (std::vector<Tok>{{TOKEN_NAME, "\xEF\xBB\xBF{c"}, {TOKEN_INVALID, "}"}}));
+    // The same scanner, given the text again, takes it as whole again.
+    ASSERT_EQ(formulalex_set_text(s.s, marked.data(), marked.size()), 0);
+    EXPECT_EQ(TextsOf(marked, s.All(marked.size())).front(), (Tok{TOKEN_SPACE, "\xEF\xBB\xBF"}));
+}
+
 // The batch call against the one-token call: a scanner set up for a case
 // (its NULs now tokens), then every token through formulalex_next_tokens
 // with `capacity`, or alternating the two calls.

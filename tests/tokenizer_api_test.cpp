@@ -33,6 +33,23 @@ TEST(TokenizerApi, GrammarTableFromInitial) {
     EXPECT_GT(run, 50);
 }
 
+// A handle's first text is a whole text: a byte-order mark begins it as a
+// TOKEN_SPACE token, and a text given after it is no start.
+TEST(TokenizerApi, MarkCasesFromInitial) {
+    for (const ScanCase &c : MarkCases()) {
+        if (c.start != kInitial) continue;
+        Handle s;
+        SetLexString(s.h, c.input.c_str());
+        EXPECT_EQ(ScanHandle(s.h), c.expected) << c.name;
+    }
+    Handle s;
+    SetLexString(s.h, "A ");
+    EXPECT_EQ(YYLex(s.h), TOKEN_NAME);
+    SetLexString(s.h, "\xEF\xBB\xBF");
+    EXPECT_EQ(ScanHandle(s.h),
+              (std::vector<Tok>{{TOKEN_SPACE, " "}, {TOKEN_NAME, "\xEF\xBB\xBF"}}));
+}
+
 TEST(TokenizerApi, NamesAreNeverKeywordsOnThisRoad) {
     Handle s;
     SetLexString(s.h, "MA ema DRAWTEXT");

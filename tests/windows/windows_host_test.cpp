@@ -352,8 +352,82 @@ void CheckConventions(const Dll &dll, EditorWindow &window) {
           "formulalex_next_tokens: the same tokens in batches, then 0");
     Check(probe("formulalex_error", entry("formulalex_error"), {Arg(scanner)}, CdeclPops(1)) == 0,
           "formulalex_error: none");
+    Check(probe("formulalex_current_condition", entry("formulalex_current_condition"),
+                {Arg(scanner)}, CdeclPops(1)) == FORMULALEX_IN_COMMENT,
+          "formulalex_current_condition: the text ended inside its comment");
+    formulalex_place place{};
+    Check(probe("formulalex_locate", entry("formulalex_locate"),
+                {Arg(scanner), 4, FORMULALEX_UTF8, Arg(&place)}, CdeclPops(4)) == 0 &&
+              place.line == 1 && place.char_column == 5 && place.byte_column == 5,
+          "formulalex_locate: line 1, column 5");
     probe("formulalex_reset", entry("formulalex_reset"), {Arg(scanner)}, CdeclPops(1));
     probe("formulalex_destroy", entry("formulalex_destroy"), {Arg(scanner)}, CdeclPops(1));
+
+    // The token table's names and styles, cdecl.
+    const char *token_name = reinterpret_cast<const char *>(probe(
+        "formulalex_token_name", entry("formulalex_token_name"), {TOKEN_KEYWORD1}, CdeclPops(1)));
+    Check(token_name != nullptr && std::strcmp(token_name, "TOKEN_KEYWORD1") == 0,
+          "formulalex_token_name: TOKEN_KEYWORD1");
+    const auto *style = reinterpret_cast<const formulalex_style *>(probe(
+        "formulalex_token_style", entry("formulalex_token_style"), {TOKEN_COMMENT}, CdeclPops(1)));
+    Check(style != nullptr && style->code == TOKEN_COMMENT &&
+              std::strcmp(style->css_class, "fl-comment") == 0 &&
+              std::strcmp(style->semantic_type, "comment") == 0,
+          "formulalex_token_style: the comment's row");
+
+    // The encodings, cdecl: a GBK text read as such.
+    static const char gbk[] = "A\xD6\xD0";
+    std::size_t first_invalid = 0;
+    Check(probe("formulalex_guess_encoding", entry("formulalex_guess_encoding"),
+                {Arg(gbk), 3, Arg(&first_invalid)}, CdeclPops(3)) == FORMULALEX_GBK &&
+              first_invalid == 1,
+          "formulalex_guess_encoding: GBK, from byte 1");
+    unsigned long code_point = 0;
+    Check(probe("formulalex_decode", entry("formulalex_decode"),
+                {Arg(gbk + 1), 2, FORMULALEX_GBK, Arg(&code_point)}, CdeclPops(4)) == 2 &&
+              code_point == 0x4E2D,
+          "formulalex_decode: U+4E2D from two GBK bytes");
+    char encoded[4] = {};
+    Check(probe("formulalex_encode", entry("formulalex_encode"),
+                {0x4E2D, FORMULALEX_GBK, Arg(encoded)}, CdeclPops(3)) == 2 &&
+              std::memcmp(encoded, gbk + 1, 2) == 0,
+          "formulalex_encode: U+4E2D to its GBK bytes");
+    char readable[16] = {};
+    std::size_t written = 0;
+    Check(
+        probe("formulalex_readable_char", entry("formulalex_readable_char"),
+              {Arg("\x01"), 1, FORMULALEX_UTF8, Arg(readable), Arg(&written)}, CdeclPops(5)) == 1 &&
+            std::string(readable, written) == "\\x01",
+        "formulalex_readable_char: \\x01");
+
+    // The problem finder, cdecl: a GBK text's guess note and its invalid token.
+    static const char faulty[] = "\xD6\xD0@";
+    void *problems = reinterpret_cast<void *>(
+        probe("formulalex_check", entry("formulalex_check"),
+              {Arg(faulty), 3, FORMULALEX_ENCODING_GUESS, FORMULALEX_INITIAL}, CdeclPops(4)));
+    Check(problems != nullptr, "formulalex_check gives a result");
+    Check(probe("formulalex_problem_count", entry("formulalex_problem_count"), {Arg(problems)},
+                CdeclPops(1)) == 2,
+          "formulalex_problem_count: 2");
+    const auto *second = reinterpret_cast<const formulalex_problem *>(probe(
+        "formulalex_problem_at", entry("formulalex_problem_at"), {Arg(problems), 1}, CdeclPops(2)));
+    Check(second != nullptr && second->kind == FORMULALEX_PROBLEM_INVALID_TOKEN &&
+              second->offset == 2 && second->char_column == 2 &&
+              std::strcmp(second->message, "invalid token \"@\"") == 0,
+          "formulalex_problem_at: the invalid token after the guess note");
+    Check(probe("formulalex_problems_encoding", entry("formulalex_problems_encoding"),
+                {Arg(problems)}, CdeclPops(1)) == FORMULALEX_GBK,
+          "formulalex_problems_encoding: GBK");
+    Check(probe("formulalex_problems_error", entry("formulalex_problems_error"), {Arg(problems)},
+                CdeclPops(1)) == 0,
+          "formulalex_problems_error: none");
+    const char *kind_name = reinterpret_cast<const char *>(
+        probe("formulalex_problem_kind_name", entry("formulalex_problem_kind_name"),
+              {FORMULALEX_PROBLEM_NOT_UTF8}, CdeclPops(1)));
+    Check(kind_name != nullptr && std::strcmp(kind_name, "not-utf8") == 0,
+          "formulalex_problem_kind_name: not-utf8");
+    probe("formulalex_problems_free", entry("formulalex_problems_free"), {Arg(problems)},
+          CdeclPops(1));
 
     // The version, cdecl like the scanner API: that of the header this
     // program was built with.
@@ -464,7 +538,7 @@ void CheckLexCases(const Dll &dll, EditorWindow &window) {
 // tokenizer entry points.
 void CheckTokenizerCases(const Dll &dll) {
     int run = 0;
-    for (const auto *table : {&GrammarCases(), &KeywordCases()}) {
+    for (const auto *table : {&GrammarCases(), &KeywordCases(), &MarkCases()}) {
         for (const ScanCase &c : *table) {
             if (c.start != kInitial || c.words0 != nullptr || c.words1 != nullptr) continue;
             void *h = dll.LexInit();
