@@ -86,28 +86,36 @@ void AppendUtf8(std::string &out, char32_t cp) {
     out.append(bytes, formulalex_encode(cp, FORMULALEX_UTF8, bytes));
 }
 
-void AppendReadable(std::string &out, const char *bytes, std::size_t length, Encoding encoding) {
+namespace {
+
+// Appends the readable form of the bytes from `at` on, a character at a
+// time, until `out` holds at least `most` bytes or the bytes end; returns
+// where it stopped.
+std::size_t AppendReadableUpTo(std::string &out, const char *bytes, std::size_t length,
+                               std::size_t at, Encoding encoding, std::size_t most) {
     char piece[16];
     std::size_t written = 0;
-    for (std::size_t i = 0; i < length;) {
-        i += formulalex_readable_char(bytes + i, length - i, static_cast<int>(encoding), piece,
-                                      &written);
+    while (at < length && out.size() < most) {
+        at += formulalex_readable_char(bytes + at, length - at, static_cast<int>(encoding), piece,
+                                       &written);
         out.append(piece, written);
     }
+    return at;
+}
+
+}  // namespace
+
+void AppendReadable(std::string &out, const char *bytes, std::size_t length, Encoding encoding) {
+    AppendReadableUpTo(out, bytes, length, 0, encoding, static_cast<std::size_t>(-1));
 }
 
 void WriteReadable(std::FILE *out, const char *bytes, std::size_t length, Encoding encoding) {
     constexpr std::size_t kSlice = 4096;
     std::string slice;
-    char piece[16];
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < length;) {
-        i += formulalex_readable_char(bytes + i, length - i, static_cast<int>(encoding), piece,
-                                      &written);
-        slice.append(piece, written);
-        if (slice.size() >= kSlice) std::fwrite(slice.data(), 1, slice.size(), out), slice.clear();
+    for (std::size_t at = 0; at < length; slice.clear()) {
+        at = AppendReadableUpTo(slice, bytes, length, at, encoding, kSlice);
+        std::fwrite(slice.data(), 1, slice.size(), out);
     }
-    std::fwrite(slice.data(), 1, slice.size(), out);
 }
 
 std::string DisplayName(const std::string &name) {
