@@ -2,6 +2,7 @@
 // The problem finder through its entry points: what it finds, where it
 // places it and how it words it, the encoding it reads, and a misuse of the
 // interface, which is harmless.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +186,13 @@ TEST(Check, MisuseIsHarmless) {
     EXPECT_EQ(formulalex_problems_encoding(nullptr), 0);
     EXPECT_EQ(formulalex_problems_error(nullptr), nullptr);
     formulalex_problems_free(nullptr);
+    // A length past what memory holds: the text is never read, and the
+    // result says why there is nothing.
+    const Problems huge(formulalex_check("abc", SIZE_MAX, FORMULALEX_ENCODING_GUESS,
+                                         FORMULALEX_INITIAL));
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(formulalex_problem_count(huge.get()), 0u);
+    EXPECT_STREQ(formulalex_problems_error(huge.get()), "out of dynamic memory in SetText()");
     EXPECT_STREQ(formulalex_problem_kind_name(FORMULALEX_PROBLEM_NUL_BYTE), "nul-byte");
     EXPECT_STREQ(formulalex_problem_kind_name(FORMULALEX_PROBLEM_KIND_COUNT), "?");
     EXPECT_STREQ(formulalex_problem_kind_name(-1), "?");

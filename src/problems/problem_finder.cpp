@@ -121,6 +121,12 @@ void Place(const char *text, std::size_t length, std::size_t first_line_start, P
 
 void FindProblems(const char *text, std::size_t length, std::optional<Encoding> encoding,
                   StartCondition condition, ProblemList &out) {
+    // The copy first: a text that cannot be had whole is read no further.
+    TextScanner scanner;
+    if (!scanner.SetText(text, length)) {
+        out.failure = scanner.FailedBy();
+        return;
+    }
     const std::size_t first_non_utf8 = encoding ? length : FirstNonUtf8(text, length);
     out.encoding = encoding                  ? *encoding
                    : first_non_utf8 < length ? Encoding::kGbk
@@ -136,24 +142,19 @@ void FindProblems(const char *text, std::size_t length, std::optional<Encoding> 
             finder.Report(FORMULALEX_PROBLEM_NOT_UTF8, first_non_utf8, 1,
                           message + "): the text is read as GBK");
         }
-        TextScanner scanner;
-        if (!scanner.SetText(text, length)) {
-            out.failure = scanner.FailedBy();
-        } else {
-            if (condition != INITIAL) scanner.Begin(condition);
-            StartCondition before = scanner.Condition();
-            for (TokenSpan token; (token = scanner.Next()).code != TOKEN_END;) {
-                const StartCondition after = scanner.Condition();
-                if (token.offset == 0 && token.code == TOKEN_SPACE && before == INITIAL &&
-                    token.length == kByteOrderMarkLength)
-                    first_line_start = kByteOrderMarkLength;
-                finder.Take(token, before, after);
-                before = after;
-            }
-            out.failure = scanner.FailedBy();
-            if (!out.failure) finder.Finish(before);
+        if (condition != INITIAL) scanner.Begin(condition);
+        StartCondition before = scanner.Condition();
+        for (TokenSpan token; (token = scanner.Next()).code != TOKEN_END;) {
+            const StartCondition after = scanner.Condition();
+            if (token.offset == 0 && token.code == TOKEN_SPACE && before == INITIAL &&
+                token.length == kByteOrderMarkLength)
+                first_line_start = kByteOrderMarkLength;
+            finder.Take(token, before, after);
+            before = after;
         }
-    } catch (...) {  // std::bad_alloc, or a length past what a string holds
+        out.failure = scanner.FailedBy();
+        if (!out.failure) finder.Finish(before);
+    } catch (...) {  // memory for the problems that cannot be had
         if (!out.failure) out.failure = ScanFailure::kCheckMemory;
     }
     // The messages are all appended now: their places stay put.

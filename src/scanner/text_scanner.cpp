@@ -13,11 +13,13 @@ bool TextScanner::SetText(const char *text, std::size_t length) {
     Reset();
     try {
         if (text != nullptr && length != 0) {
+            // A length past what a string holds is memory that cannot be had.
+            if (length >= text_.max_size()) throw std::bad_alloc();
             text_.reserve(length + 1);
             text_.assign(text, length);
             text_.push_back('\0');
         }
-    } catch (const std::bad_alloc &) {
+    } catch (...) {
         Fail(ScanFailure::kTextMemory);
         return false;
     }
