@@ -229,6 +229,42 @@ TEST(Lex, ChangedListsAreSeenEvenInTheSameBuffers) {
 
 // Every case of the shared tables, styled through Lex with the start
 // condition reached through the initial style.
+// A host may call Lex again while Lex is styling (a message to the editor
+// that another editor's styling answers first, on the same thread): the
+// inner call styles with its own lists, whether they are the outer call's
+// or others, the outer call goes on with its own, and afterwards each list
+// is still the one that counts.
+TEST(Lex, ACallFromInsideLexUsesItsOwnLists) {
+    const auto styled = [](const std::string &text, const char *w0, const char *w1) {
+        StandInEditor editor(text);
+        LexAll(editor, 0, w0, w1);
+        return editor.styles;
+    };
+    const std::vector<unsigned char> outer_styles = styled("MA C X", "MA", "C");
+    for (const bool same_lists : {true, false}) {
+        SCOPED_TRACE(same_lists ? "the same lists" : "other lists");
+        const char *inner_w0 = same_lists ? "MA" : "X";
+        const char *inner_w1 = same_lists ? "C" : nullptr;
+        const std::vector<unsigned char> inner_styles = styled("X MA C", inner_w0, inner_w1);
+        StandInEditor inner("X MA C");
+        StandInEditor outer("MA C X");
+        int calls = 0;
+        outer.on_message = [&](unsigned int message) {
+            if (message == kSet && calls++ == 0) LexAll(inner, 0, inner_w0, inner_w1);
+        };
+        LexAll(outer, 0, "MA", "C");
+        ASSERT_GT(calls, 0);
+        EXPECT_EQ(inner.styles, inner_styles);
+        EXPECT_EQ(outer.styles, outer_styles);
+        // The inner call's lists, and then the outer's, now that nothing is
+        // under way.
+        EXPECT_EQ(styled("X MA C", inner_w0, inner_w1), inner_styles);
+        EXPECT_EQ(styled("MA C X", "MA", "C"), outer_styles);
+    }
+    EXPECT_EQ(outer_styles, std::vector<unsigned char>({TOKEN_KEYWORD1, TOKEN_KEYWORD1, TOKEN_SPACE,
+                                                        TOKEN_KEYWORD2, TOKEN_SPACE, TOKEN_NAME}));
+}
+
 TEST(Lex, CaseTables) {
     for (const auto *table : {&GrammarCases(), &KeywordCases()}) {
         for (const ScanCase &c : *table) {

@@ -3,12 +3,26 @@
 // Lex calls of several editors on several threads share nothing and take no
 // lock; a thread that styles for two editors with different lists reloads
 // the sets each time the lists it is given change.
+//
+// While a loan is out its sets are in the scanner, not in the cache: a Lex
+// called from inside Lex on the same thread (the editor's message callback
+// may do that) loads its own sets and leaves the cache alone.
+//
+// On Windows the caches live in memory of the library's own, reached
+// through a TLS slot, and are freed when their thread ends or the DLL is
+// unloaded (DllMain): a destructor registered with the runtime for a
+// thread_local would outlive a DLL unloaded while the thread still runs.
 #include "exports/keyword_cache.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "keywords/word_list.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace formulalex::editor {
 
@@ -16,14 +30,58 @@ namespace {
 
 struct Cache {
     bool valid = false;
+    bool lent = false;                 // a loan holds the sets
     bool present[2] = {false, false};  // a list was given (not null)
     std::string lists[2];
     KeywordSet sets[2];
+#if defined(_WIN32)
+    Cache *previous = nullptr, *next = nullptr;  // every thread's cache, for the unload
+#endif
 };
 
-thread_local Cache cache;
+#if defined(_WIN32)
 
-bool Matches(const char *const (&lists)[2]) {
+DWORD slot = TLS_OUT_OF_INDEXES;
+CRITICAL_SECTION guard;  // over `caches`, taken when a thread's cache comes or goes
+Cache *caches = nullptr;
+
+// The calling thread's cache, made on first use; null without memory or slot.
+Cache *ThreadCache() {
+    if (slot == TLS_OUT_OF_INDEXES) return nullptr;
+    if (auto *cache = static_cast<Cache *>(TlsGetValue(slot))) return cache;
+    auto *cache = new (std::nothrow) Cache();
+    if (cache == nullptr) return nullptr;
+    if (!TlsSetValue(slot, cache)) {
+        delete cache;
+        return nullptr;
+    }
+    EnterCriticalSection(&guard);
+    cache->next = caches;
+    if (caches != nullptr) caches->previous = cache;
+    caches = cache;
+    LeaveCriticalSection(&guard);
+    return cache;
+}
+
+void FreeCache(Cache *cache) {
+    if (cache == nullptr) return;
+    EnterCriticalSection(&guard);
+    (cache->previous != nullptr ? cache->previous->next : caches) = cache->next;
+    if (cache->next != nullptr) cache->next->previous = cache->previous;
+    LeaveCriticalSection(&guard);
+    delete cache;
+}
+
+#else
+
+Cache *ThreadCache() {
+    thread_local Cache cache;
+    return &cache;
+}
+
+#endif
+
+bool Matches(const Cache &cache, const char *const (&lists)[2]) {
     if (!cache.valid) return false;
     for (int i = 0; i < 2; ++i) {
         if ((lists[i] != nullptr) != cache.present[i]) return false;
@@ -32,25 +90,69 @@ bool Matches(const char *const (&lists)[2]) {
     return true;
 }
 
-void Load(const char *const (&lists)[2]) {
-    cache.valid = false;
+void Load(KeywordSet (&sets)[2], const char *const (&lists)[2]) {
     for (int i = 0; i < 2; ++i) {
-        cache.present[i] = lists[i] != nullptr;
-        cache.lists[i].assign(lists[i] == nullptr ? "" : lists[i]);
-        cache.sets[i].Clear();
-        cache.sets[i].Load(lists[i]);
+        sets[i].Clear();
+        sets[i].Load(lists[i]);
     }
-    cache.valid = true;
 }
 
 }  // namespace
 
 KeywordLoan::KeywordLoan(CMyLexer &scanner, const char *const *words) : scanner_(scanner) {
     const EditorWordLists given(words);
-    if (!Matches(given.lists)) Load(given.lists);
-    scanner_.SwapKeywordSets(cache.sets);
+    Cache *cache = ThreadCache();
+    if (cache == nullptr || cache->lent) {
+        // No cache to lend from: the scanner's own sets, loaded here.
+        KeywordSet sets[2];
+        Load(sets, given.lists);
+        scanner_.SwapKeywordSets(sets);
+        return;
+    }
+    if (!Matches(*cache, given.lists)) {
+        cache->valid = false;
+        for (int i = 0; i < 2; ++i) {
+            cache->present[i] = given.lists[i] != nullptr;
+            cache->lists[i].assign(given.lists[i] == nullptr ? "" : given.lists[i]);
+        }
+        Load(cache->sets, given.lists);
+        cache->valid = true;
+    }
+    scanner_.SwapKeywordSets(cache->sets);
+    cache->lent = true;
+    cache_ = cache;
 }
 
-KeywordLoan::~KeywordLoan() { scanner_.SwapKeywordSets(cache.sets); }
+KeywordLoan::~KeywordLoan() {
+    if (cache_ == nullptr) return;
+    auto *cache = static_cast<Cache *>(cache_);
+    scanner_.SwapKeywordSets(cache->sets);
+    cache->lent = false;
+}
 
 }  // namespace formulalex::editor
+
+#if defined(_WIN32)
+// The caches' slot and list come with the DLL and go with it; a thread's
+// cache goes with its thread.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    using namespace formulalex::editor;
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        InitializeCriticalSection(&guard);
+        slot = TlsAlloc();
+        break;
+    case DLL_THREAD_DETACH:
+        if (slot != TLS_OUT_OF_INDEXES) FreeCache(static_cast<Cache *>(TlsGetValue(slot)));
+        break;
+    case DLL_PROCESS_DETACH:
+        while (caches != nullptr) FreeCache(caches);
+        if (slot != TLS_OUT_OF_INDEXES) TlsFree(slot);
+        slot = TLS_OUT_OF_INDEXES;
+        DeleteCriticalSection(&guard);
+        break;
+    default: break;
+    }
+    return TRUE;
+}
+#endif

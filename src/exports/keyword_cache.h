@@ -12,8 +12,10 @@ namespace formulalex::editor {
 // Lends `scanner` the sets of the editor's word-list array `words` for the
 // loan's life: words[0] gives set 0 and words[1] set 1, a null list an empty
 // set (EditorWordLists reads the array).  They are loaded only when the
-// lists' bytes differ from those of the last loan on this thread.  A load
-// that runs out of memory throws std::bad_alloc and leaves nothing cached.
+// lists' bytes differ from those of the last loan on this thread, and
+// loaded for the scanner alone while another loan on this thread is out (a
+// Lex inside Lex).  A load that runs out of memory throws std::bad_alloc
+// and leaves nothing cached.
 class KeywordLoan {
 public:
     KeywordLoan(CMyLexer &scanner, const char *const *words);
@@ -23,6 +25,7 @@ public:
 
 private:
     CMyLexer &scanner_;
+    void *cache_ = nullptr;  // the thread's cache the sets came from, if they did
 };
 
 }  // namespace formulalex::editor

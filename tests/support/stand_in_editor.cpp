@@ -14,6 +14,7 @@ StandInEditor::StandInEditor(std::string text, unsigned char initial_style)
 
 std::intptr_t StandInEditor::Receive(unsigned int message, std::uintptr_t wparam,
                                      std::intptr_t lparam) {
+    if (on_message) on_message(message);
     switch (message) {
     case SCI_GETTEXTRANGE: {
         auto *range = reinterpret_cast<TextRange *>(lparam);

@@ -9,6 +9,7 @@
 #define FORMULALEX_TESTS_SUPPORT_STAND_IN_EDITOR_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct StandInEditor {
     bool keep_log = true;               // false: record nothing (long benchmark runs)
     long styling_position = 0;
     int styling_mask = 0;
+    // Called with each message before it is answered: a host that does
+    // something of its own meanwhile (calls Lex again, say).
+    std::function<void(unsigned int message)> on_message;
 
     void *window() { return this; }
     std::intptr_t Receive(unsigned int message, std::uintptr_t wparam, std::intptr_t lparam);

@@ -604,6 +604,59 @@ void CheckLongBodies(const Dll &dll) {
 
 }  // namespace
 
+// Lex on a thread of its own, with the DLL unloaded before that thread
+// ends, by the thread itself or by another: the thread's end must find
+// nothing of the DLL's left to run (its keyword cache went with the DLL).
+struct UnloadRun {
+    HMODULE module = nullptr;
+    bool freed_by_the_thread = false;
+    HANDLE lexed = nullptr, freed = nullptr;
+    bool styled = false;
+};
+
+DWORD WINAPI LexThenEnd(void *argument) {
+    auto &run = *static_cast<UnloadRun *>(argument);
+    {
+        EditorWindow window;
+        StandInEditor editor("MA C");
+        window.Show(editor);
+        auto lex = reinterpret_cast<LexFn>(
+            reinterpret_cast<void (*)()>(GetProcAddress(run.module, "Lex")));
+        char list[] = "MA";
+        char *words[2] = {list, nullptr};
+        if (lex != nullptr) lex(0, 0, 4, 0, words, window.handle(), nullptr);
+        run.styled = editor.styles[0] == TOKEN_KEYWORD1;
+    }
+    if (run.freed_by_the_thread) FreeLibrary(run.module);
+    SetEvent(run.lexed);
+    if (!run.freed_by_the_thread) WaitForSingleObject(run.freed, INFINITE);
+    return 0;
+}
+
+void CheckUnloadBeforeThreadsEnd(const std::string &path, HMODULE loaded) {
+    FreeLibrary(loaded);
+    for (const bool by_the_thread : {true, false}) {
+        const std::string how = by_the_thread ? "by the thread" : "by another thread";
+        UnloadRun run;
+        run.freed_by_the_thread = by_the_thread;
+        run.module = LoadLibraryA(path.c_str());
+        run.lexed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        run.freed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (!Check(run.module != nullptr, "LoadLibrary again")) return;
+        HANDLE thread = CreateThread(nullptr, 0, LexThenEnd, &run, 0, nullptr);
+        WaitForSingleObject(run.lexed, INFINITE);
+        if (!by_the_thread) FreeLibrary(run.module);
+        Check(GetModuleHandleA(path.c_str()) == nullptr, "the DLL unloaded " + how);
+        SetEvent(run.freed);
+        Check(WaitForSingleObject(thread, 30000) == WAIT_OBJECT_0,
+              "the thread that called Lex ends, the DLL unloaded " + how);
+        Check(run.styled, "Lex styled on its thread, the DLL unloaded after " + how);
+        CloseHandle(thread);
+        CloseHandle(run.lexed);
+        CloseHandle(run.freed);
+    }
+}
+
 int main(int argc, char **argv) {
     const std::string path = argc > 1 ? argv[1] : host_checks::DllBesideThisProgram();
     std::printf("formulalex.dll host test (%d-bit): %s\n", static_cast<int>(8 * sizeof(void *)),
@@ -620,6 +673,7 @@ int main(int argc, char **argv) {
         CheckLexCases(dll, window);
         CheckTokenizerCases(dll);
         CheckLongBodies(dll);
+        CheckUnloadBeforeThreadsEnd(path, dll.module);
     }
     return host_checks::Summary();
 }
