@@ -74,7 +74,7 @@ FORMULALEX_API const char *FORMULALEX_CDECL formulalex_version(void);
  *   class (a short lower-case word; "fl-" and it is the CSS class),
  *   semantic-token type and modifiers of the Language Server Protocol (the
  *     standard names; "" for none: blanks and line feeds get no token),
- *   Pygments token type ("Name.Builtin"),
+ *   Pygments token type, in full ("Name.Builtin", "Literal.Number"),
  *   colour and background on a light theme, then on a dark one
  *     ("#rrggbb"; "" for the theme's own background),
  *   font ("", "bold", "italic" or "bold italic"),
@@ -97,7 +97,7 @@ FORMULALEX_API const char *FORMULALEX_CDECL formulalex_version(void);
     X(ROW, TOKEN_COLOR, 3, "SCE_FORMULA_COLOR", "literal", "Colour word such as COLORRED",         \
       "color", "enumMember", "", "Keyword.Constant", "#bc4c00", "", "#ffa657", "", "", "33")       \
     X(ROW, TOKEN_RGB_COLOR, 4, "SCE_FORMULA_RGB_COLOR", "literal numeric",                         \
-      "Colour by value: COLOR and six hex digits", "rgb-color", "macro", "", "Number.Hex",         \
+      "Colour by value: COLOR and six hex digits", "rgb-color", "macro", "", "Literal.Number.Hex", \
       "#953800", "", "#f0883e", "", "bold", "1;33")                                                \
     X(ROW, TOKEN_LINE_THICK, 5, "SCE_FORMULA_LINE_THICK", "keyword",                               \
       "Line thickness LINETHICK1 to LINETHICK9", "line-thick", "property", "", "Keyword.Pseudo",   \
@@ -106,8 +106,8 @@ FORMULALEX_API const char *FORMULALEX_CDECL formulalex_version(void);
       "Drawing-style word such as STICK", "draw-style", "modifier", "", "Keyword.Type", "#6639ba", \
       "", "#bc8cff", "", "bold", "1;35")                                                           \
     X(ROW, TOKEN_NUMBER, 7, "SCE_FORMULA_NUMBER", "literal numeric",                               \
-      "Number: integer, decimal or hexadecimal", "number", "number", "", "Number", "#0a7d6c", "",  \
-      "#56d4c0", "", "", "36")                                                                     \
+      "Number: integer, decimal or hexadecimal", "number", "number", "", "Literal.Number",         \
+      "#0a7d6c", "", "#56d4c0", "", "", "36")                                                      \
     X(ROW, TOKEN_OPERATOR, 8, "SCE_FORMULA_OPERATOR", "operator", "Operator or punctuation mark",  \
       "operator", "operator", "", "Operator", "#57606a", "", "#9198a1", "", "", "90")              \
     X(ROW, TOKEN_COMMENT, 9, "SCE_FORMULA_COMMENT", "comment",                                     \
@@ -120,18 +120,18 @@ FORMULALEX_API const char *FORMULALEX_CDECL formulalex_version(void);
       "Name found only in the second keyword list, DRAWTEXT, and the marks $ # ##", "keyword2",    \
       "keyword", "defaultLibrary", "Keyword", "#c21e56", "", "#ff7b9c", "", "bold", "1;31")        \
     X(ROW, TOKEN_STRING, 12, "SCE_FORMULA_STRING", "literal string",                               \
-      "Opening quote and text of a string", "string", "string", "", "String", "#8a4b00", "",       \
-      "#e3b341", "", "", "34")                                                                     \
+      "Opening quote and text of a string", "string", "string", "", "Literal.String", "#8a4b00",   \
+      "", "#e3b341", "", "", "34")                                                                 \
     X(ROW, TOKEN_STRING_END, 13, "SCE_FORMULA_STRING_END", "literal string",                       \
-      "Quote that closes a string", "string-end", "string", "", "String", "#5c3200", "",           \
+      "Quote that closes a string", "string-end", "string", "", "Literal.String", "#5c3200", "",   \
       "#f2cc60", "", "bold", "1;34")                                                               \
     X(ROW, TOKEN_STRING_EOL, 14, "SCE_FORMULA_STRING_EOL", "error literal string",                 \
       "Line feed ending an unclosed string", "string-eol", "", "", "Generic.Error", "#9a6700",     \
       "#fff1c2", "#1f2328", "#d29922", "", "4;33")                                                 \
     X(ROW, TOKEN_SPACE, 15, "SCE_FORMULA_SPACE", "default", "Space, tab or carriage return",       \
-      "space", "", "", "Whitespace", "#8c959f", "", "#6e7681", "", "", "")                         \
+      "space", "", "", "Text.Whitespace", "#8c959f", "", "#6e7681", "", "", "")                    \
     X(ROW, TOKEN_NEWLINE, 16, "SCE_FORMULA_NEWLINE", "default", "Line feed", "newline", "", "",    \
-      "Whitespace", "#afb8c1", "", "#484f58", "", "", "")                                          \
+      "Text.Whitespace", "#afb8c1", "", "#484f58", "", "", "")                                     \
     X(ROW, TOKEN_INVALID, 17, "SCE_FORMULA_INVALID", "error",                                      \
       "Malformed number, or a byte that begins no token", "invalid", "operator", "deprecated",     \
       "Generic.Error", "#ffffff", "#cf222e", "#ffffff", "#da3633", "", "97;41")

@@ -39,16 +39,17 @@ LIBRARY_FILES = sorted(
     set(
         glob.glob("src/scanner/*", root_dir=ROOT)
         + glob.glob("src/keywords/*", root_dir=ROOT)
+        + glob.glob("src/text/*", root_dir=ROOT)
+        + glob.glob("src/problems/*", root_dir=ROOT)
         + [
             "CMakeLists.txt",
             "LICENSE",
             "include/formulalex.h",
             "src/exports/scanner_api.cpp",
+            "src/exports/problems_api.cpp",
+            "src/exports/style_api.cpp",
+            "src/exports/text_api.cpp",
             "src/exports/version_api.cpp",
-            "programs/common/escape_bytes.h",
-            "programs/common/problems.cpp",
-            "programs/common/problems.h",
-            "programs/common/scan.h",
             "programs/common/text_encoding.cpp",
             "programs/common/text_encoding.h",
             "share/keywords1.txt",
@@ -84,12 +85,7 @@ def build_folder():
 
 
 def extension():
-    sources = [
-        os.path.join(ROOT, path)
-        for path in LIBRARY_FILES
-        if path.endswith(".cpp")
-        and (path.startswith(("src/scanner/", "src/keywords/", "src/exports/", "programs/common/")))
-    ]
+    sources = [os.path.join(ROOT, path) for path in LIBRARY_FILES if path.endswith(".cpp")]
     sources += sorted(glob.glob(os.path.join(HERE, "ext", "*.cpp")))
     return Extension(
         "formulalex._formulalex",

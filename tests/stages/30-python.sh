@@ -4,11 +4,16 @@
 # it, offline, with Debian's /usr/bin/python3: the sdist and the wheel from
 # `python3 -m build --no-isolation`, the wheel installed into a fresh
 # virtual environment and its pytest suite run there against the native
-# tool of build/, then `pip install --no-build-isolation` of the source
+# tool of build/ and the C API's answers for the cross-face cases
+# (face_reference), then `pip install --no-build-isolation` of the source
 # folder; no build product may be left in the source tree.  In
 # build/python/; needs the native build and deps/python.txt.
 set -e
 cd "$(dirname "$0")/../.."
 tool=build/programs/cli/formulalex
-[ -x "$tool" ] || { echo "30-python: no $tool: build the native tree in build/ first" >&2; exit 1; }
-sh bindings/python/run_tests.sh build/python "$tool"
+reference=build/tests/faces/face_reference
+for program in "$tool" "$reference"; do
+    [ -x "$program" ] ||
+        { echo "30-python: no $program: build the native tree in build/ first" >&2; exit 1; }
+done
+sh bindings/python/run_tests.sh build/python "$tool" "$reference"

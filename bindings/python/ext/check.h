@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// check(text, encoding, condition): the problems of a text, found and
-// worded by the problem finder of the command-line tool's --check.
+// check(text, encoding, condition): the problems of a text, as the
+// library's problem finder (formulalex_check) finds and words them.
 #ifndef FORMULALEX_PYTHON_CHECK_H
 #define FORMULALEX_PYTHON_CHECK_H
 
@@ -9,10 +9,15 @@
 
 namespace formulalex::python {
 
-// A list of (line, column, message, note) tuples, in the tool's order:
-// lines and columns from 1, columns in characters of the encoding; note is
-// True for a note, which is no problem.
+// (encoding read, problems): the library's code of the encoding the text
+// was read in, and a list of (start, end, line, column, byte_column, kind,
+// severity, message) tuples in the order found.  start and end count
+// characters of a str, bytes of bytes; line and the columns count from 1,
+// column in characters.
 PyObject *Check(PyObject *module, PyObject *args);
+
+// The severities' words by value ("error", "note"); null for another value.
+const char *SeverityName(int severity);
 
 }  // namespace formulalex::python
 

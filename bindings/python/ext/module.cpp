@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // formulalex._formulalex: the library for the Python package.  The module
-// carries the token table of formulalex.h as data (the package builds its
-// TokenCode enum and the Pygments types from it), the start conditions,
+// carries the token table of formulalex.h with its style columns as data
+// (the package builds its TokenCode enum and the Pygments types from it),
+// the start conditions, the encodings, the problem kinds and severities,
 // the library's version, the Token and Scanner types and check().
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -18,14 +19,48 @@ namespace {
 
 PyObject *Version(PyObject *, PyObject *) { return PyUnicode_FromString(formulalex_version()); }
 
-// The rows of FORMULALEX_TOKEN_TABLE: (code, name, style, tags,
-// description, class) each, in code order.
+// The columns of TOKEN_TABLE's rows: those of formulalex_token_info, then
+// the style columns of formulalex_style (formulalex_token_style).
+constexpr const char *kTokenColumns[] = {"code",
+                                         "name",
+                                         "style",
+                                         "tags",
+                                         "description",
+                                         "class_name",
+                                         "css_class",
+                                         "semantic_type",
+                                         "semantic_modifiers",
+                                         "pygments_type",
+                                         "light",
+                                         "light_background",
+                                         "dark",
+                                         "dark_background",
+                                         "font",
+                                         "ansi"};
+constexpr Py_ssize_t kTokenColumnCount = sizeof kTokenColumns / sizeof kTokenColumns[0];
+
+PyObject *TokenColumns() {
+    PyObject *names = PyTuple_New(kTokenColumnCount);
+    for (Py_ssize_t i = 0; names != nullptr && i < kTokenColumnCount; ++i) {
+        PyObject *name = PyUnicode_InternFromString(kTokenColumns[i]);
+        if (name == nullptr) Py_CLEAR(names);
+        else PyTuple_SET_ITEM(names, i, name);
+    }
+    return names;
+}
+
+// The rows of the token table in code order, one value a column of
+// kTokenColumns each.
 PyObject *TokenTable() {
     PyObject *rows = PyTuple_New(FORMULALEX_TOKEN_COUNT);
     for (int code = 0; rows != nullptr && code < FORMULALEX_TOKEN_COUNT; ++code) {
         const formulalex_token_info &row = formulalex_tokens[code];
-        PyObject *item = Py_BuildValue("(isssss)", row.code, row.name, row.style, row.tags,
-                                       row.description, row.class_name);
+        const formulalex_style &style = *formulalex_token_style(code);
+        PyObject *item = Py_BuildValue("(isssssssssssssss)", row.code, row.name, row.style,
+                                       row.tags, row.description, row.class_name, style.css_class,
+                                       style.semantic_type, style.semantic_modifiers,
+                                       style.pygments_type, style.light, style.light_background,
+                                       style.dark, style.dark_background, style.font, style.ansi);
         if (item == nullptr) Py_CLEAR(rows);
         else PyTuple_SET_ITEM(rows, code, item);
     }
@@ -35,6 +70,45 @@ PyObject *TokenTable() {
 PyObject *Conditions() {
     return Py_BuildValue("((si)(si)(si))", "INITIAL", int{FORMULALEX_INITIAL}, "IN_STRING",
                          int{FORMULALEX_IN_STRING}, "IN_COMMENT", int{FORMULALEX_IN_COMMENT});
+}
+
+// The encodings by the names of Python's codecs, with the library's codes:
+// "guess" (for check() of bytes), "utf-8" and "gbk".
+PyObject *Encodings() {
+    return Py_BuildValue("((si)(si)(si))", "guess", int{FORMULALEX_ENCODING_GUESS}, "utf-8",
+                         int{FORMULALEX_UTF8}, "gbk", int{FORMULALEX_GBK});
+}
+
+// The rows of FORMULALEX_PROBLEM_TABLE in value order: (kind's name in the
+// header, kind's name, severity's word) each, such as ("INVALID_TOKEN",
+// "invalid-token", "error").
+PyObject *ProblemKinds() {
+    struct Kind {
+        const char *id, *name;
+        int severity;
+    };
+#define FORMULALEX_PYTHON_KIND_ROW_(kind, value, name, severity) {#kind, name, severity},
+    static const Kind kinds[] = {FORMULALEX_PROBLEM_TABLE(FORMULALEX_PYTHON_KIND_ROW_)};
+#undef FORMULALEX_PYTHON_KIND_ROW_
+    static_assert(sizeof kinds / sizeof kinds[0] == FORMULALEX_PROBLEM_KIND_COUNT,
+                  "a row for every kind of problem");
+    PyObject *rows = PyTuple_New(FORMULALEX_PROBLEM_KIND_COUNT);
+    for (int i = 0; rows != nullptr && i < FORMULALEX_PROBLEM_KIND_COUNT; ++i) {
+        const char *severity = SeverityName(kinds[i].severity);
+        PyObject *item =
+            severity != nullptr
+                ? Py_BuildValue("(sss)", kinds[i].id, kinds[i].name, severity)
+                : PyErr_Format(PyExc_SystemError, "kind %s has no severity", kinds[i].name);
+        if (item == nullptr) Py_CLEAR(rows);
+        else PyTuple_SET_ITEM(rows, i, item);
+    }
+    return rows;
+}
+
+// The severities in value order: (name in the header, word) each.
+PyObject *Severities() {
+    return Py_BuildValue("((ss)(ss))", "ERROR", SeverityName(FORMULALEX_SEVERITY_ERROR), "NOTE",
+                         SeverityName(FORMULALEX_SEVERITY_NOTE));
 }
 
 // _encode(text, encoding): the bytes that a str is scanned as, for word
@@ -54,8 +128,8 @@ PyObject *Encode(PyObject *, PyObject *args) {
 PyMethodDef kFunctions[] = {
     {"version", Version, METH_NOARGS, "version(): the library's version, such as '1.0.0'."},
     {"check", Check, METH_VARARGS,
-     "check(text, encoding, condition): the problems of text, as (line, column, message, "
-     "note) tuples."},
+     "check(text, encoding, condition): (encoding read, problems) of text, each problem a "
+     "(start, end, line, column, byte_column, kind, severity, message) tuple."},
     {"_encode", Encode, METH_VARARGS,
      "_encode(text, encoding): the bytes that the str text is scanned as."},
     {"_bind", BindTokenCodes, METH_VARARGS,
@@ -92,7 +166,11 @@ PyMODINIT_FUNC PyInit__formulalex(void) {  // NOLINT(bugprone-reserved-identifie
         !AddObject(module, "Token", Py_NewRef(reinterpret_cast<PyObject *>(TokenType()))) ||
         !AddObject(module, "Scanner", Py_NewRef(reinterpret_cast<PyObject *>(ScannerType()))) ||
         !AddObject(module, "TOKEN_TABLE", TokenTable()) ||
+        !AddObject(module, "TOKEN_COLUMNS", TokenColumns()) ||
         !AddObject(module, "CONDITIONS", Conditions()) ||
+        !AddObject(module, "ENCODINGS", Encodings()) ||
+        !AddObject(module, "PROBLEM_KINDS", ProblemKinds()) ||
+        !AddObject(module, "SEVERITIES", Severities()) ||
         !AddObject(module, "MAX_TEXT_BYTES", PyLong_FromSize_t(kMaxTextBytes))) {
         Py_DECREF(module);
         return nullptr;

@@ -77,9 +77,10 @@ PyObject *SliceText(PyObject *str, std::size_t first, std::size_t last) {
     return text;
 }
 
-bool EncodingFromCode(int code, common::Encoding &encoding) {
-    if (code == 0 || code == 1) {
-        encoding = code == 0 ? Encoding::kUtf8 : Encoding::kGbk;
+bool EncodingFromCode(int code, common::Encoding &encoding, bool guess) {
+    if (code == FORMULALEX_UTF8 || code == FORMULALEX_GBK ||
+        (guess && code == FORMULALEX_ENCODING_GUESS)) {
+        encoding = static_cast<Encoding>(code);
         return true;
     }
     PyErr_Format(PyExc_ValueError, "unknown encoding code %d", code);
@@ -128,6 +129,12 @@ bool ScanText::Take(PyObject *text, Encoding encoding) {
 }
 
 bool ScanText::TakeStr(PyObject *text, Encoding encoding) try {
+    if (encoding == Encoding::kGuess) {
+        PyErr_SetString(PyExc_ValueError,
+                        "a str has no encoding to guess: give encoding='utf-8' or 'gbk', the "
+                        "bytes it is scanned in (only bytes may be guessed)");
+        return false;
+    }
     const Py_ssize_t length = PyUnicode_GET_LENGTH(text);
     if (static_cast<std::size_t>(length) > kMaxTextBytes)
         return TooLarge(static_cast<std::size_t>(length), "characters");

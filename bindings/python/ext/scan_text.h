@@ -24,9 +24,10 @@ inline constexpr std::size_t kMaxTextBytes = std::size_t(256) << 20;
 inline constexpr std::size_t kBatch = 1024;
 inline constexpr std::size_t kReleaseGilFrom = std::size_t(64) << 10;
 
-// Reads an encoding code of the module (0 UTF-8, 1 GBK); false with
-// ValueError set for any other value.
-bool EncodingFromCode(int code, common::Encoding &encoding);
+// Reads an encoding code of the module, the library's FORMULALEX_UTF8 or
+// FORMULALEX_GBK, and FORMULALEX_ENCODING_GUESS where `guess` allows it;
+// false with ValueError set for any other value.
+bool EncodingFromCode(int code, common::Encoding &encoding, bool guess = false);
 
 // str[first:last], a new reference.  Short texts repeat in formulas
 // (names, keywords, operators, blanks): each comes from a small cache of
@@ -45,7 +46,9 @@ public:
     ScanText(const ScanText &) = delete;
     ScanText &operator=(const ScanText &) = delete;
 
-    // Takes `text` read as `encoding`.  False, with a Python exception set
+    // Takes `text` read as `encoding`; kGuess only for bytes, whose
+    // encoding the library then guesses (a str is refused: it has no bytes
+    // of its own to guess from).  False, with a Python exception set
     // (TypeError, ValueError, MemoryError) and nothing taken, when it cannot.
     // Needs the GIL.
     bool Take(PyObject *text, common::Encoding encoding);

@@ -182,15 +182,19 @@ PyObject *ScannerNext(PyObject *object) {
     return result;
 }
 
-// _set_text(text, condition, triples=None): scans `text` from its start in
-// `condition`; with `triples` (the Pygments token types by code) the
-// scanner yields Pygments' (index, type, text) triples instead of Tokens.
+// _set_text(text, condition, triples=None): scans `text` from its start:
+// with condition None as a whole text (a byte-order mark at its start is
+// one), else in `condition` as a text that continues another, which is
+// what formulalex_begin before the first token says.  With `triples` (the
+// Pygments token types by code) the scanner yields Pygments' (index, type,
+// text) triples instead of Tokens.
 PyObject *ScannerSetText(PyObject *object, PyObject *args) {
     PyObject *text, *condition_value, *triples = Py_None;
     if (!PyArg_ParseTuple(args, "OO|O:_set_text", &text, &condition_value, &triples))
         return nullptr;
-    int condition;
-    if (!ConditionFrom(condition_value, condition)) return nullptr;
+    const bool continued = condition_value != Py_None;
+    int condition = FORMULALEX_INITIAL;
+    if (continued && !ConditionFrom(condition_value, condition)) return nullptr;
     if (triples != Py_None &&
         (!PyTuple_Check(triples) || PyTuple_GET_SIZE(triples) != FORMULALEX_TOKEN_COUNT)) {
         PyErr_Format(PyExc_TypeError, "_set_text: triples must be a tuple of %d token types",
@@ -211,7 +215,7 @@ PyObject *ScannerSetText(PyObject *object, PyObject *args) {
         } else {
             status = formulalex_set_text(self->scanner, data, size);
         }
-        taken = status == 0 && formulalex_begin(self->scanner, condition) == 0;
+        taken = status == 0 && (!continued || formulalex_begin(self->scanner, condition) == 0);
         if (!taken) {
             RaiseFailure(self);
             Forget(self);
@@ -247,7 +251,8 @@ PyObject *ScannerClosed(PyObject *object, void *) {
 
 PyMethodDef kMethods[] = {
     {"_set_text", ScannerSetText, METH_VARARGS,
-     "_set_text(text, condition, triples=None): scan text from its start in condition."},
+     "_set_text(text, condition, triples=None): scan text from its start, whole (condition "
+     "None) or continuing another in condition."},
     {"close", ScannerClose, METH_NOARGS,
      "close(): free the scanner; a closed Scanner refuses every call but close()."},
     {nullptr, nullptr, 0, nullptr}};

@@ -7,10 +7,14 @@ import pickle
 import importlib.metadata
 import importlib.resources
 import pathlib
+import re
 import tracemalloc
 
 import formulalex
 from conftest import run_tool, tool_records
+
+# A text with a token of every code but TOKEN_END.
+ALL_KINDS = b"{c} 'a\n 'b' MA X COLORRED COLOR00FF00 LINETHICK2 STICK 1 := DRAWTEXT // x\n@ 5A\t"
 
 
 def test_the_version_is_the_librarys_and_the_tools():
@@ -26,11 +30,9 @@ def test_the_package_under_test_is_the_installed_one():
 def test_token_codes_follow_the_tools_names(tmp_path):
     # Every code that the tool names in its JSON has the same name here.
     path = tmp_path / "all.fml"
-    path.write_bytes(
-        b"{c} 'a\n 'b' MA X COLORRED COLOR00FF00 LINETHICK2 STICK 1 := DRAWTEXT // x\n@ 5A\t"
-    )
+    path.write_bytes(ALL_KINDS)
     (records,) = tool_records([path], "--encoding", "utf-8")
-    named = {(r["code"], r["token"]) for r in records}
+    named = {(r["code"], r["name"]) for r in records}
     assert len(named) == len(formulalex.TokenCode) - 1  # all but TOKEN_END
     for code, name in named:
         assert formulalex.TokenCode(code).token_name == name == f"TOKEN_{formulalex.TokenCode(code).name}"
@@ -42,7 +44,35 @@ def test_token_codes_carry_their_rows():
     assert formulalex.TokenCode.NAME.style == "SCE_FORMULA_NAME"
     assert formulalex.TokenCode.KEYWORD1.class_name == "keyword1"
     assert formulalex.TokenCode.INVALID.tags == "error"
+    assert formulalex.TokenCode.KEYWORD1.semantic_type == "function"
+    assert formulalex.TokenCode.KEYWORD1.semantic_modifiers == "defaultLibrary"
+    assert formulalex.TokenCode.SPACE.semantic_type == ""
+    assert formulalex.TokenCode.INVALID.pygments_type == "Generic.Error"
     assert all(code.description for code in codes)
+    colour = re.compile(r"#[0-9a-f]{6}")
+    for code in codes:
+        assert code.css_class == f"fl-{code.class_name}"
+        assert colour.fullmatch(code.light) and colour.fullmatch(code.dark), code
+        for background in (code.light_background, code.dark_background):
+            assert background == "" or colour.fullmatch(background), code
+        assert code.font in ("", "bold", "italic", "bold italic"), code
+        assert re.fullmatch(r"(\d+(;\d+)*)?", code.ansi), code
+
+
+def test_the_style_columns_are_the_tools_colours(tmp_path):
+    # The tool colours its token list from the same table: each token's line
+    # is wrapped in the SGR parameters of its code's ansi column.
+    path = tmp_path / "all.fml"
+    path.write_bytes(ALL_KINDS)
+    listing = run_tool([path], "--color", "always")
+    seen = set()
+    for line in listing.splitlines():
+        found = re.fullmatch(r"\d+\t\d+\t(?:\x1b\[([0-9;]*)m)?(TOKEN_\w+)\t.*", line)
+        assert found, line
+        code = formulalex.TokenCode[found.group(2)[len("TOKEN_"):]]
+        assert (found.group(1) or "") == code.ansi, line
+        seen.add(code)
+    assert len(seen) == len(formulalex.TokenCode) - 1  # all but TOKEN_END
     assert formulalex.Token.KEYWORD2 is formulalex.TokenCode.KEYWORD2
     assert [c.name for c in formulalex.Condition] == ["INITIAL", "IN_STRING", "IN_COMMENT"]
 
@@ -131,8 +161,14 @@ def test_the_stub_names_what_the_module_has():
     assert names("TokenCode") == {code.name for code in formulalex.TokenCode}
     assert names("Condition") == {c.name for c in formulalex.Condition}
     assert names("Token") == {"_fields", "__match_args__"} | {code.name for code in formulalex.TokenCode}
-    properties = {node.name for node in classes["Token"].body if isinstance(node, ast.FunctionDef) and node.decorator_list}
-    assert properties == set(formulalex.Token._fields)
+    def properties(cls):
+        return {node.name for node in classes[cls].body if isinstance(node, ast.FunctionDef) and node.decorator_list}
+    assert properties("Token") == set(formulalex.Token._fields)
+    table_code = formulalex.TokenCode.__mro__[1]
+    assert properties("TokenCode") == {name for name, value in vars(table_code).items() if isinstance(value, property)}
+    assert properties("TokenCode") >= {"pygments_type", "semantic_type", "light", "dark", "css_class"}
+    assert [node.target.id for node in classes["Problem"].body if isinstance(node, ast.AnnAssign)] == list(formulalex.Problem._fields)
+    assert properties("Problem") == {"note"} and properties("Problems") == {"encoding"}
     exported = next(node for node in stub.body if isinstance(node, ast.Assign) and node.targets[0].id == "__all__")
     assert ast.literal_eval(exported.value) == formulalex.__all__
     for name in formulalex.__all__:

@@ -12,7 +12,7 @@ import pygments
 import pygments.lexers
 import pytest
 from pygments.formatters import HtmlFormatter
-from pygments.token import Generic, Keyword, Name
+from pygments.token import STANDARD_TYPES, Generic, Keyword, Name, Whitespace
 
 import formulalex
 from formulalex.pygments import TOKEN_TYPES, FormulaLexer
@@ -32,8 +32,22 @@ def test_found_through_the_entry_point():
 
 
 def test_the_table_gives_every_code_a_type():
+    # Each code's type is the one its row of the library's table names
+    # ("Name.Builtin" is Token.Name.Builtin, "Text.Whitespace" Whitespace),
+    # a standard type of Pygments, so that it has its HTML class, and the
+    # lexer gives it.
     assert set(TOKEN_TYPES) == set(formulalex.TokenCode)
+    for code in formulalex.TokenCode:
+        assert str(TOKEN_TYPES[code]).endswith("." + code.pygments_type), code
+        assert TOKEN_TYPES[code] in STANDARD_TYPES, code
+    assert TOKEN_TYPES[formulalex.TokenCode.SPACE] is Whitespace
+    text = "{c} 'a\n 'b' MA X COLORRED COLOR00FF00 LINETHICK2 STICK 1 := DRAWTEXT // x\n@ 5A\t"
+    codes = [t.code for t in formulalex.tokenize(text)]
+    types = [t for _, t, _ in FormulaLexer().get_tokens_unprocessed(text)]
+    assert len(set(codes)) == len(formulalex.TokenCode) - 1  # all but TOKEN_END
+    assert types == [TOKEN_TYPES[code] for code in codes]
     assert TOKEN_TYPES[formulalex.TokenCode.KEYWORD1] is Name.Builtin
+    # An invalid token is no failure of the lexer: Generic.Error, not Error.
     assert TOKEN_TYPES[formulalex.TokenCode.INVALID] is Generic.Error
 
 
@@ -59,8 +73,10 @@ def test_tokens_tile_the_text_and_follow_the_table(text):
     # of the table.
     expected = [(t.start, TOKEN_TYPES[t.code], t.text) for t in formulalex.tokenize(text) if t.text]
     assert triples == expected
+    # get_tokens() drops a byte-order mark first, as Pygments does for every lexer.
     plain = FormulaLexer(stripnl=False, ensurenl=False)
-    assert "".join(value for _, value in plain.get_tokens(text)) == text.replace("\r\n", "\n").replace("\r", "\n")
+    expected = text.removeprefix("\ufeff").replace("\r\n", "\n").replace("\r", "\n")
+    assert "".join(value for _, value in plain.get_tokens(text)) == expected
 
 
 def test_keyword_options():
@@ -111,3 +127,10 @@ def test_pygmentize_html_and_terminal256(command, environment):
                               capture_output=True, check=True, env=environment).stdout.decode()
     assert "\x1b[38;5;" in terminal
     assert re.sub(r"\x1b\[[0-9;]*m", "", terminal) == MA_CROSS.read_text()
+
+
+def test_a_text_is_lexed_whole():
+    # The lexer scans each text as a whole one: a byte-order mark at its
+    # start (left there by get_tokens_unprocessed) is blank, no part of a name.
+    triples = list(FormulaLexer().get_tokens_unprocessed("\ufeffMA"))
+    assert triples == [(0, TOKEN_TYPES[formulalex.TokenCode.SPACE], "\ufeff"), (1, Name.Builtin, "MA")]

@@ -1,14 +1,16 @@
 # SPDX-License-Identifier: MIT
 """tokenize() gives the tokens of the native tool's --format json: on every
 example and on a generated corpus (Chinese UTF-8, GBK bytes, bytes that
-decode to nothing, characters outside the BMP), in every start condition,
-for bytes (byte offsets) and for str (character offsets)."""
+decode to nothing, characters outside the BMP, NUL bytes, byte-order marks),
+as a whole text and in every start condition, for bytes (byte offsets) and
+for str (character offsets); and the byte-order mark's rule."""
 import pytest
 
 import formulalex
 from conftest import (
-    CONDITIONS,
+    START_IDS,
     START_OPTIONS,
+    STARTS,
     char_offset,
     encoding_of,
     example_files,
@@ -21,7 +23,7 @@ def as_records(tokens):
 
 
 def expected_bytes_records(records):
-    return [(r["offset"], r["length"], r["code"], r["token"], r["text"]) for r in records]
+    return [(r["offset"], r["length"], r["code"], r["name"], r["text"]) for r in records]
 
 
 def check_str_tokens(text, data, encoding, records, tokens):
@@ -31,7 +33,7 @@ def check_str_tokens(text, data, encoding, records, tokens):
     assert len(tokens) == len(records)
     for token, record in zip(tokens, records):
         start, end = record["offset"], record["offset"] + record["length"]
-        assert (int(token.code), token.name) == (record["code"], record["token"]), record
+        assert (int(token.code), token.name) == (record["code"], record["name"]), record
         assert token.start == char_offset(data, start, encoding), record
         assert token.end == char_offset(data, end, encoding), record
         assert token.text == text[token.start : token.end]
@@ -52,7 +54,7 @@ def test_examples_as_bytes_and_str(path):
     check_str_tokens(text, data, encoding, records, list(formulalex.tokenize(text, encoding=encoding)))
 
 
-@pytest.mark.parametrize("condition", CONDITIONS, ids=lambda c: c.name)
+@pytest.mark.parametrize("condition", STARTS, ids=START_IDS)
 @pytest.mark.parametrize("encoding", ["utf-8", "gbk"])
 def test_corpus_as_bytes(corpus_dir, condition, encoding):
     paths = [path for path, _, _ in corpus_dir]
@@ -65,7 +67,7 @@ def test_corpus_as_bytes(corpus_dir, condition, encoding):
             assert bytes.fromhex(record["bytes"]) == data[record["offset"] : record["offset"] + record["length"]]
 
 
-@pytest.mark.parametrize("condition", CONDITIONS, ids=lambda c: c.name)
+@pytest.mark.parametrize("condition", STARTS, ids=START_IDS)
 def test_corpus_as_str(corpus_dir, condition):
     """Every corpus text that is a text of its encoding, as a str; the UTF-8
     ones hold characters outside the BMP, whose four bytes the scanner may
@@ -78,6 +80,7 @@ def test_corpus_as_str(corpus_dir, condition):
             pass
     assert sum(1 for case in cases if any(ord(c) > 0xFFFF for c in case[3])) >= 5
     assert sum(1 for case in cases if case[2] == "gbk") >= 5
+    assert sum(1 for case in cases if case[3].startswith("\ufeff")) >= 2
     for encoding in ("utf-8", "gbk"):
         chosen = [case for case in cases if case[2] == encoding]
         all_records = tool_records(
@@ -144,8 +147,8 @@ def test_keyword_lists_as_the_tool_takes_them(tmp_path, keywords1, keywords2, op
     path.write_bytes(text.encode("utf-8"))
     (records,) = tool_records([path], "--encoding", "utf-8", *options)
     tokens = list(formulalex.tokenize(text, keywords1=keywords1, keywords2=keywords2))
-    assert [(t.name, t.text) for t in tokens] == [(r["token"], r["text"]) for r in records]
-    kinds = {r["token"] for r in records}
+    assert [(t.name, t.text) for t in tokens] == [(r["name"], r["text"]) for r in records]
+    kinds = {r["name"] for r in records}
     assert len(kinds) >= 3
 
 
@@ -169,3 +172,43 @@ def test_nul_bytes_are_invalid_tokens_and_scanning_goes_on():
         ("TOKEN_SPACE", " "),
         ("TOKEN_NAME", "x"),
     ]
+
+
+# A byte-order mark at the start of a whole text is one TOKEN_SPACE token
+# (of one character in a str, of its three bytes in bytes, whatever the
+# encoding); given a condition, the text continues another, and the mark is
+# text like any other (here, part of a name).
+MARK_CASES = [
+    # (text, encoding, condition, the first tokens as (name, start, end))
+    ("\ufeffMA", "utf-8", None, [("TOKEN_SPACE", 0, 1), ("TOKEN_KEYWORD1", 1, 3)]),
+    (b"\xef\xbb\xbfMA", "utf-8", None, [("TOKEN_SPACE", 0, 3), ("TOKEN_KEYWORD1", 3, 5)]),
+    (b"\xef\xbb\xbfMA", "gbk", None, [("TOKEN_SPACE", 0, 3), ("TOKEN_KEYWORD1", 3, 5)]),
+    ("\ufeffMA", "utf-8", formulalex.Condition.INITIAL, [("TOKEN_NAME", 0, 3)]),
+    (b"\xef\xbb\xbfMA", "utf-8", formulalex.Condition.INITIAL, [("TOKEN_NAME", 0, 5)]),
+    ("\ufeff}x", "utf-8", formulalex.Condition.IN_COMMENT, [("TOKEN_COMMENT", 0, 1), ("TOKEN_COMMENT_END", 1, 2)]),
+    ("A\ufeff", "utf-8", None, [("TOKEN_NAME", 0, 2)]),  # only at the start
+]
+
+
+@pytest.mark.parametrize(
+    "text,encoding,condition,expected", MARK_CASES, ids=[str(i) for i in range(len(MARK_CASES))]
+)
+def test_a_byte_order_mark_begins_a_whole_text(text, encoding, condition, expected):
+    tokens = list(formulalex.tokenize(text, encoding=encoding, condition=condition))
+    assert [(t.name, t.start, t.end) for t in tokens[: len(expected)]] == expected
+    with formulalex.Scanner(encoding=encoding) as scanner:
+        assert list(scanner.tokenize(text, condition=condition)) == tokens
+        # A scanner reused for another text starts that one whole too.
+        list(scanner.tokenize("X", condition=formulalex.Condition.IN_STRING))
+        assert list(scanner.tokenize(text, condition=condition)) == tokens
+
+
+def test_a_whole_text_with_a_mark_is_read_as_the_tool_reads_a_file(tmp_path):
+    data = "\ufeff短期:=MA(C,5);@".encode("utf-8")
+    path = tmp_path / "mark.fml"
+    path.write_bytes(data)
+    (records,) = tool_records([path], "--encoding", "utf-8")
+    assert records[0]["name"] == "TOKEN_SPACE" and records[0]["length"] == 3
+    assert as_records(formulalex.tokenize(data)) == expected_bytes_records(records)
+    text = data.decode("utf-8")
+    check_str_tokens(text, data, "utf-8", records, list(formulalex.tokenize(text)))

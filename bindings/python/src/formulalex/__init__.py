@@ -1,16 +1,20 @@
 # SPDX-License-Identifier: MIT
 """Tokens and problems of stock-charting indicator formulas.
 
-The scanner is the formulalex library itself, compiled into the extension
-formulalex._formulalex; this module gives it a Python face:
+The scanner and the problem finder are the formulalex library itself,
+compiled into the extension formulalex._formulalex; this module gives them a
+Python face:
 
 - tokenize(text) yields each Token(code, name, start, end, text);
-- check(text) gives the Problem(line, column, message, note) list that the
-  command-line tool's --check reports;
+- check(text) gives the Problems of text, each a Problem(start, end, line,
+  column, byte_column, kind, severity, message), as the library's problem
+  finder reports them (the tool's --check, the language server, the web
+  package), with the encoding the text was read in;
 - Scanner keeps its keyword lists for many texts, and closes as a context
   manager;
 - TokenCode and Condition are the library's token codes and start
-  conditions, made from its own tables.
+  conditions, made from its own tables, and PROBLEM_KINDS its kinds of
+  problem.
 
 A str is scanned in the bytes of `encoding` (UTF-8 or GBK) and its tokens
 are told in characters: each character belongs to the token that holds its
@@ -24,14 +28,17 @@ import codecs
 import enum
 import functools
 import importlib.resources
-from typing import Iterable, Iterator, NamedTuple, Union
+import types
+from typing import Iterable, Iterator, Mapping, NamedTuple, Optional, Union
 
 from . import _formulalex
 
 __all__ = [
     "MAX_TEXT_BYTES",
+    "PROBLEM_KINDS",
     "Condition",
     "Problem",
+    "Problems",
     "Scanner",
     "Token",
     "TokenCode",
@@ -46,35 +53,45 @@ __version__: str = _formulalex.version()
 MAX_TEXT_BYTES: int = _formulalex.MAX_TEXT_BYTES
 
 _ROWS = _formulalex.TOKEN_TABLE
+_COLUMN = {name: i for i, name in enumerate(_formulalex.TOKEN_COLUMNS)}
+
+
+def _column(name: str, doc: str) -> property:
+    """A read-only property of TokenCode: the code's value in a column of
+    the library's token table."""
+    i = _COLUMN[name]
+    return property(lambda self: _ROWS[self][i], doc=doc)
 
 
 class _TableCode(enum.IntEnum):
-    """A token code, with the rest of its row of the library's token table."""
+    """A token code, with the rest of its row of the library's token table:
+    its names and descriptions, and how every face shows it."""
 
-    @property
-    def token_name(self) -> str:
-        """The code's name in the library, such as "TOKEN_NAME"."""
-        return _ROWS[self][1]
-
-    @property
-    def style(self) -> str:
-        """The editor style's name, such as "SCE_FORMULA_NAME"."""
-        return _ROWS[self][2]
-
-    @property
-    def tags(self) -> str:
-        """The editor style's tags, such as "identifier"."""
-        return _ROWS[self][3]
-
-    @property
-    def description(self) -> str:
-        """What the code stands for."""
-        return _ROWS[self][4]
-
-    @property
-    def class_name(self) -> str:
-        """A short lower-case word for style sheets, such as "name"."""
-        return _ROWS[self][5]
+    token_name = _column("name", 'The code\'s name in the library, such as "TOKEN_NAME".')
+    style = _column("style", 'The editor style\'s name, such as "SCE_FORMULA_NAME".')
+    tags = _column("tags", 'The editor style\'s tags, such as "identifier".')
+    description = _column("description", "What the code stands for.")
+    class_name = _column("class_name", 'A short lower-case word for style sheets, such as "name".')
+    css_class = _column("css_class", 'The CSS class of the web package, such as "fl-name".')
+    semantic_type = _column(
+        "semantic_type",
+        'The Language Server Protocol\'s semantic-token type, such as "variable"; "" for none.',
+    )
+    semantic_modifiers = _column(
+        "semantic_modifiers",
+        'Its semantic-token modifiers, separated by spaces, such as "defaultLibrary"; "" for none.',
+    )
+    pygments_type = _column("pygments_type", 'The Pygments token type, such as "Name.Builtin".')
+    light = _column("light", 'The colour on a light theme, "#rrggbb".')
+    light_background = _column(
+        "light_background", 'The background on a light theme, "#rrggbb"; "" for the theme\'s own.'
+    )
+    dark = _column("dark", 'The colour on a dark theme, "#rrggbb".')
+    dark_background = _column(
+        "dark_background", 'The background on a dark theme, "#rrggbb"; "" for the theme\'s own.'
+    )
+    font = _column("font", 'The font: "", "bold", "italic" or "bold italic".')
+    ansi = _column("ansi", 'A terminal\'s SGR parameters, such as "1;34"; "" for its own look.')
 
 
 #: The token codes: TokenCode.NAME is 1, its token_name "TOKEN_NAME".
@@ -101,21 +118,69 @@ del _member
 _formulalex._bind(tuple(TokenCode))
 
 
-class Problem(NamedTuple):
-    """A problem of a formula, as the tool's --check reports it: line and
-    column from 1 (columns in characters), the message, and whether it is a
-    note (a remark on the Chinese-text rules, no problem)."""
+#: The library's kinds of problem, in its order, each with its severity:
+#: PROBLEM_KINDS["invalid-token"] is "error", PROBLEM_KINDS["not-utf8"] "note".
+PROBLEM_KINDS: Mapping[str, str] = types.MappingProxyType(
+    {name: severity for _, name, severity in _formulalex.PROBLEM_KINDS}
+)
+_NOTE = dict(_formulalex.SEVERITIES)["NOTE"]
 
+
+class Problem(NamedTuple):
+    """A problem of a formula, as the library's problem finder reports it.
+
+    start and end: what it stands for, characters of a str or bytes of
+    bytes; for a str, from the character that holds its first byte to the
+    end of the one that holds its last (start == end for a problem that
+    names no text, such as a string left open, which lies at its quote).
+    line, column and byte_column count from 1, column in characters and
+    byte_column in bytes of the encoding read.  kind is one of
+    PROBLEM_KINDS ("invalid-token", ...), severity "error" or "note" (a
+    note is no problem: a remark on how the text was read), message the
+    library's words."""
+
+    start: int
+    end: int
     line: int
     column: int
+    byte_column: int
+    kind: str
+    severity: str
     message: str
-    note: bool
+
+    @property
+    def note(self) -> bool:
+        """True for a note (severity "note"), which is no problem."""
+        return self.severity == _NOTE
+
+
+class Problems(list):
+    """The list of Problem that check() gives, in the order found, with the
+    encoding the text was read in: "utf-8" or "gbk"."""
+
+    def __init__(self, problems: Iterable[Problem] = (), encoding: str = "utf-8") -> None:
+        super().__init__(problems)
+        self._encoding = encoding
+
+    @property
+    def encoding(self) -> str:
+        """The encoding the text was read in: "utf-8" or "gbk" (for bytes
+        checked with encoding None or "guess", the library's guess)."""
+        return self._encoding
+
+    def __reduce__(self):
+        return (type(self), (list(self), self._encoding))
 
 
 _BLANKS = frozenset(" \t\r\n\f\v")
 # The tool's spellings of its two encodings, in any case.
 _SPELLINGS = {"utf-8": "utf-8", "utf8": "utf-8", "gbk": "gbk", "cp936": "gbk", "936": "gbk"}
-_CODES = {"utf-8": 0, "gbk": 1}
+# The library's codes of "guess", "utf-8" and "gbk"; only check() of bytes
+# takes "guess".
+_CODES = dict(_formulalex.ENCODINGS)
+_NAMES = {code: name for name, code in _CODES.items()}
+_GUESS = "guess"
+_GUESS_CODE = _CODES[_GUESS]
 
 
 def _encoding(encoding: str) -> tuple[str, int]:
@@ -131,7 +196,7 @@ def _encoding(encoding: str) -> tuple[str, int]:
             name = codecs.lookup(encoding).name
         except LookupError:
             pass
-    if name not in _CODES:
+    if name not in _CODES or name == _GUESS:
         raise ValueError(
             f"unknown encoding {encoding!r}: formulalex reads 'utf-8' or 'gbk' (code page 936)"
         )
@@ -215,9 +280,13 @@ class Scanner(_formulalex.Scanner):
         """The encoding of the texts: "utf-8" or "gbk"."""
         return self._encoding_name
 
-    def tokenize(self, text: Union[str, bytes], *, condition: int = Condition.INITIAL) -> Scanner:
-        """Starts over at the first character of text, in condition; returns
-        the scanner, an iterator over the tokens."""
+    def tokenize(self, text: Union[str, bytes], *, condition: Optional[int] = None) -> Scanner:
+        """Starts over at the first character of text and returns the
+        scanner, an iterator over the tokens.  Without a condition text is a
+        whole text, whose byte-order mark (U+FEFF at its start) is a
+        TOKEN_SPACE token; with one, text continues another (a line of a
+        document after the first, a range) from that condition, and a mark
+        at its start is text like any other."""
         self._set_text(text, condition)
         return self
 
@@ -241,23 +310,39 @@ def tokenize(
     keywords1: Words = None,
     keywords2: Words = None,
     encoding: str = "utf-8",
-    condition: int = Condition.INITIAL,
+    condition: Optional[int] = None,
 ) -> Iterator[Token]:
-    """Yields the tokens of text, from its start in condition, a batch at a
-    time: they tile the text, and their texts joined give it back (for bytes,
-    decoded).  See Scanner for the keyword lists."""
+    """Yields the tokens of text, from its start, a batch at a time: they
+    tile the text, and their texts joined give it back (for bytes, decoded).
+    Without a condition text is a whole text; with one, it continues another
+    from that start condition (see Scanner.tokenize).  See Scanner for the
+    keyword lists."""
     return Scanner(keywords1=keywords1, keywords2=keywords2, encoding=encoding).tokenize(
         text, condition=condition
     )
 
 
 def check(
-    text: Union[str, bytes], *, encoding: str = "utf-8", condition: int = Condition.INITIAL
-) -> list[Problem]:
-    """The problems of text, worded and placed as the tool's --check does:
-    invalid tokens, strings ended by a line feed, strings and brace comments
-    left open, and (for GBK) notes on a `}` that ends a comment inside a
-    two-byte character.  Lines end at CR, LF or CR LF."""
-    _, code = _encoding(encoding)
-    return [Problem._make(found) for found in _formulalex.check(text, code, condition)]
+    text: Union[str, bytes],
+    *,
+    encoding: Optional[str] = None,
+    condition: int = Condition.INITIAL,
+) -> Problems:
+    """The problems of text, found and worded by the library's problem
+    finder: invalid tokens, NUL bytes, strings ended by a line feed, strings
+    and brace comments left open, and notes (a `}` that ends a comment
+    inside a two-byte GBK character; a text guessed to be GBK).  Lines end
+    at CR, LF or CR LF.
 
+    encoding None reads bytes as the library guesses ("guess": UTF-8 when
+    they are, else GBK, with a note on the first byte that is not UTF-8
+    first) and a str as "utf-8"; "guess" is for bytes only.  The result's
+    encoding is the one the text was read in."""
+    if encoding is None:
+        code = _CODES["utf-8"] if isinstance(text, str) else _GUESS_CODE
+    elif isinstance(encoding, str) and encoding.lower() == _GUESS:
+        code = _GUESS_CODE
+    else:
+        _, code = _encoding(encoding)
+    read, found = _formulalex.check(text, code, condition)
+    return Problems(map(Problem._make, found), _NAMES[read])

@@ -15,48 +15,19 @@ from __future__ import annotations
 from typing import Iterator, Tuple
 
 from pygments.lexer import Lexer
-from pygments.token import (
-    Comment,
-    Generic,
-    Keyword,
-    Name,
-    Number,
-    Operator,
-    String,
-    Text,
-    Whitespace,
-    _TokenType,
-)
+from pygments.token import _TokenType, string_to_tokentype
 
-from . import Condition, Scanner, TokenCode
+from . import Scanner, TokenCode
 
 __all__ = ["FormulaLexer", "TOKEN_TYPES"]
 
-#: The Pygments token type of each token code: the one table the lexer and
-#: its tests follow.  The scanner never fails: an invalid token is part of
-#: the formula, shown as Generic.Error ("gr", red in the usual styles), not
-#: Pygments' Error, which says that a lexer failed and makes Sphinx drop
-#: the highlighting of the whole block.
-TOKEN_TYPES = {
-    TokenCode.END: Text,
-    TokenCode.NAME: Name,
-    TokenCode.KEYWORD1: Name.Builtin,
-    TokenCode.COLOR: Keyword.Constant,
-    TokenCode.RGB_COLOR: Number.Hex,
-    TokenCode.LINE_THICK: Keyword.Pseudo,
-    TokenCode.DRAW_STYLE: Keyword.Type,
-    TokenCode.NUMBER: Number,
-    TokenCode.OPERATOR: Operator,
-    TokenCode.COMMENT: Comment,
-    TokenCode.COMMENT_END: Comment,
-    TokenCode.KEYWORD2: Keyword,
-    TokenCode.STRING: String,
-    TokenCode.STRING_END: String,
-    TokenCode.STRING_EOL: Generic.Error,
-    TokenCode.SPACE: Whitespace,
-    TokenCode.NEWLINE: Whitespace,
-    TokenCode.INVALID: Generic.Error,
-}
+#: The Pygments token type of each token code, from the library's token
+#: table (TokenCode.pygments_type, such as "Name.Builtin"): the one table
+#: the lexer and its tests follow.  The scanner never fails: an invalid
+#: token is part of the formula, shown as Generic.Error ("gr", red in the
+#: usual styles), not Pygments' Error, which says that a lexer failed and
+#: makes Sphinx drop the highlighting of the whole block.
+TOKEN_TYPES = {code: string_to_tokentype(code.pygments_type) for code in TokenCode}
 
 _TYPES_BY_CODE = tuple(TOKEN_TYPES[code] for code in TokenCode)
 
@@ -79,13 +50,14 @@ class FormulaLexer(Lexer):
     def get_tokens_unprocessed(self, text: str) -> Iterator[Tuple[int, _TokenType, str]]:
         """(index, token type, text) for each token: the texts tile the text.
         A scanner of its own for each text, so that texts may be highlighted
-        at once; a text that GBK cannot hold is scanned as UTF-8.  The
-        scanner itself is the iterator: it gives Pygments' triples."""
+        at once; a text that GBK cannot hold is scanned as UTF-8.  Each text
+        is a whole one, from its start.  The scanner itself is the iterator:
+        it gives Pygments' triples."""
         try:
             return Scanner(encoding=self._encoding, **self._keywords)._set_text(
-                text, Condition.INITIAL, _TYPES_BY_CODE
+                text, None, _TYPES_BY_CODE
             )
         except ValueError:
             if self._encoding != "gbk":
                 raise
-            return Scanner(**self._keywords)._set_text(text, Condition.INITIAL, _TYPES_BY_CODE)
+            return Scanner(**self._keywords)._set_text(text, None, _TYPES_BY_CODE)
