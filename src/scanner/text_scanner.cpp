@@ -11,10 +11,13 @@ namespace formulalex {
 
 bool TextScanner::SetText(const char *text, std::size_t length) {
     Reset();
+    // A length past what a string holds is memory that cannot be had.
+    if (text != nullptr && length >= text_.max_size()) {
+        Fail(ScanFailure::kTextMemory);
+        return false;
+    }
     try {
         if (text != nullptr && length != 0) {
-            // A length past what a string holds is memory that cannot be had.
-            if (length >= text_.max_size()) throw std::bad_alloc();
             text_.reserve(length + 1);
             text_.assign(text, length);
             text_.push_back('\0');

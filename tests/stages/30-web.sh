@@ -5,7 +5,7 @@
 # C++ passes .clang-tidy's checks with that build's compile commands; its
 # CTest suite installs the tests' npm packages from the committed
 # package-lock.json into the build tree (npm ci), runs the Node tests
-# against the native tool of build/, packs the package and installs it
+# against the native tool and face_reference of build/, packs the package and installs it
 # offline into an empty project used from Node, from TypeScript and from a
 # page bundled by esbuild in Debian's Chromium, builds the demo pages
 # (npm ci, npm run build) and drives their CodeMirror and Monaco editors in
@@ -18,6 +18,7 @@ fail() {
     exit 1
 }
 [ -x build/programs/cli/formulalex ] || fail "the native build in build/ comes first"
+[ -x build/tests/faces/face_reference ] || fail "the native build in build/ has no tests/faces/face_reference"
 dir=build-wasm
 rm -rf "$dir"
 jobs=$(nproc)

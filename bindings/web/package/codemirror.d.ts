@@ -18,7 +18,7 @@ export function setKeywords(view: EditorView, options?: KeywordOptions): void;
 export const tokenTags: readonly Tag[];
 /** Gives each token's span the class fl-<the row's class>. */
 export const tokenClasses: Highlighter;
-/** The themes' colours by the row's class (and background, text). */
+/** The themes' colours by the row's class (and background, text: TOKEN_END's), from the style table. */
 export const colours: {
   readonly light: Readonly<Record<string, string>>;
   readonly dark: Readonly<Record<string, string>>;

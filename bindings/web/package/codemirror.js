@@ -3,8 +3,8 @@
 // line at a time with the start condition carried from line to line (so
 // that an edit rescans from the nearest line start whose condition is
 // known), lint from check(), folding of brace comments, completion of
-// keywords and of the names the document defines, hover text, and light
-// and dark colours that follow prefers-color-scheme.
+// keywords and of the names the document defines, hover text, and the
+// style table's light and dark looks, which follow prefers-color-scheme.
 import { autocompletion } from '@codemirror/autocomplete';
 import { HighlightStyle, StreamLanguage, foldService, syntaxHighlighting, syntaxTree } from '@codemirror/language';
 import { linter } from '@codemirror/lint';
@@ -12,10 +12,8 @@ import { Compartment, Facet } from '@codemirror/state';
 import { EditorView, ViewPlugin, hoverTooltip } from '@codemirror/view';
 import { Tag, tagHighlighter, tags } from '@lezer/highlight';
 
-import { conditions, defaultKeywords1, defaultKeywords2, tokenTable } from './index.js';
-import { colours } from './colours.js';
-
-const TOKEN_COMMENT = 9;
+import { conditions, defaultKeywords1, defaultKeywords2, tokenCodes, tokenTable } from './index.js';
+import { colours, editorLook, tokenLook } from './colours.js';
 
 // The standard tag of a row, from the words of its style tags.
 const TAG_WORDS = [
@@ -40,72 +38,87 @@ export const tokenTags = Object.freeze(
 
 /** Each token's span carries the class `fl-` and its row's class (`fl-keyword1`). */
 export const tokenClasses = tagHighlighter(
-  tokenTable.map((row) => ({ tag: tokenTags[row.code], class: `fl-${row.className}` })),
+  tokenTable.map((row) => ({ tag: tokenTags[row.code], class: row.cssClass })),
 );
 
 export { colours };
 
+// Each row's colour, background and font from the style table; the
+// editor's text and background are TOKEN_END's, the gutter's text a blank's.
 function theme(dark) {
-  const c = colours[dark ? 'dark' : 'light'];
+  const scheme = dark ? 'dark' : 'light';
   const style = HighlightStyle.define(
-    tokenTable
-      .filter((row) => c[row.className])
-      .map((row) => ({
+    tokenTable.map((row) => {
+      const look = tokenLook(row, scheme);
+      return {
         tag: tokenTags[row.code],
-        color: c[row.className],
-        ...(row.className === 'invalid' || row.className === 'string-eol' ? { textDecoration: 'underline wavy' } : {}),
-        ...(row.className.startsWith('comment') ? { fontStyle: 'italic' } : {}),
-      })),
-    { themeType: dark ? 'dark' : 'light' },
+        color: look.colour,
+        ...(look.background ? { backgroundColor: look.background } : {}),
+        ...(look.bold ? { fontWeight: 'bold' } : {}),
+        ...(look.italic ? { fontStyle: 'italic' } : {}),
+      };
+    }),
+    { themeType: scheme },
   );
+  const editor = editorLook(scheme);
+  const gutter = tokenLook(tokenTable[tokenCodes.SPACE], scheme).colour;
   return [
-    EditorView.theme({ '&': { backgroundColor: c.background, color: c.text }, '.cm-gutters': { backgroundColor: c.background, color: c.comment } }, { dark }),
+    EditorView.theme(
+      { '&': { backgroundColor: editor.background, color: editor.text }, '.cm-gutters': { backgroundColor: editor.background, color: gutter } },
+      { dark },
+    ),
     syntaxHighlighting(style),
   ];
 }
 
-// The scanner of one editor's language: each line is scanned with the
-// line feed after it, from the condition its start was reached in; the
-// token that holds the line feed tells the next line's condition, as the
-// language server keeps it: inside a brace comment after a comment token,
-// else formula text (a string ends at the line feed).
+// The scanner of one editor's language: each line is scanned with the line
+// feed after it, from the condition its start was reached in, which the
+// scanner tells at the end of the line before.  The document's first line
+// begins a whole text (a byte-order mark there is a blank); every later
+// line continues the text before it, begun in its condition.
 function lineParser(fl, lists) {
   const scanner = fl.createScanner(lists);
-  const scan = (text, condition) => {
-    const tokens = scanner.setText(`${text}\n`).begin(condition).tokens();
-    const last = tokens[tokens.length - 1];
-    return { tokens, next: last.code === TOKEN_COMMENT ? conditions.IN_COMMENT : conditions.INITIAL };
+  const scan = (text, state) => {
+    scanner.setText(`${text}\n`);
+    if (!state.first) scanner.begin(state.condition);
+    const tokens = scanner.tokens();
+    return { tokens, next: scanner.condition };
+  };
+  const endLine = (state, next) => {
+    state.condition = next;
+    state.first = false;
+    state.line = null;
   };
   return StreamLanguage.define({
     name: 'formula',
-    startState: () => ({ condition: conditions.INITIAL, line: null, at: 0, next: 0 }),
+    startState: () => ({ first: true, condition: conditions.INITIAL, line: null, at: 0, next: conditions.INITIAL }),
     copyState: (s) => ({ ...s }),
     blankLine(state) {
-      state.condition = scan('', state.condition).next;
+      endLine(state, scan('', state).next);
     },
     token(stream, state) {
       if (stream.sol() || state.line === null) {
-        const { tokens, next } = scan(stream.string, state.condition);
+        const { tokens, next } = scan(stream.string, state);
         state.line = tokens;
         state.at = 0;
         state.next = next;
       }
       const { line } = state;
-      // Tokens inside one character share its range: skip to the first
-      // that ends past the stream.
+      // The tokens tile the line; an empty one (a token inside a
+      // character, which the character before it took) is passed over.
       while (state.at < line.length - 1 && line[state.at].to <= stream.pos) ++state.at;
       const token = line[state.at++];
       stream.pos = Math.min(Math.max(token.to, stream.pos + 1), stream.string.length);
-      if (stream.eol()) {
-        state.condition = state.next;
-        state.line = null;
-      }
+      if (stream.eol()) endLine(state, state.next);
       return tokenTable[token.code].className;
     },
     tokenTable: Object.fromEntries(tokenTable.map((row) => [row.className, tokenTags[row.code]])),
     languageData: { commentTokens: { line: '//', block: { open: '{', close: '}' } } },
   });
 }
+
+// The syntax tree's node of a token is named by its row's class.
+const NODE = Object.freeze(Object.fromEntries(Object.entries(tokenCodes).map(([name, code]) => [name, tokenTable[code].className])));
 
 // Brace comments that run over lines fold from after `{` to before `}`
 // (or to the end of the text when none closes them).  The walk stops at
@@ -116,12 +129,12 @@ function braceComments(state, lineStart, lineEnd) {
   let open = -1;
   do {
     if (cursor.from >= lineEnd) break;
-    if (cursor.name === 'comment' && cursor.from >= lineStart && state.sliceDoc(cursor.from, cursor.from + 1) === '{') open = cursor.from;
+    if (cursor.name === NODE.COMMENT && cursor.from >= lineStart && state.sliceDoc(cursor.from, cursor.from + 1) === '{') open = cursor.from;
   } while (open < 0 && cursor.next());
   if (open < 0) return null;
   let close = state.doc.length;
   while (cursor.next())
-    if (cursor.name === 'comment-end') {
+    if (cursor.name === NODE.COMMENT_END) {
       close = cursor.from;
       break;
     }
@@ -141,12 +154,12 @@ function definedNames(state) {
   let last = null;
   tree.iterate({
     enter: (node) => {
-      if (node.name === 'space') return;
-      if (node.name === 'operator' && last !== null) {
+      if (node.name === NODE.SPACE) return;
+      if (node.name === NODE.OPERATOR && last !== null) {
         const op = state.sliceDoc(node.from, node.to);
         if (op === ':=' || op === ':') names.add(last);
       }
-      last = node.name === 'name' ? state.sliceDoc(node.from, node.to) : null;
+      last = node.name === NODE.NAME ? state.sliceDoc(node.from, node.to) : null;
     },
   });
   namesOfTree.set(tree, names);
@@ -172,7 +185,7 @@ function hover() {
   return hoverTooltip((view, pos, side) => {
     const node = syntaxTree(view.state).resolveInner(pos, side);
     const row = tokenTable.find((r) => r.className === node.name);
-    if (!row || row.className === 'space' || row.className === 'newline') return null;
+    if (!row || row.code === tokenCodes.SPACE || row.code === tokenCodes.NEWLINE) return null;
     return {
       pos: node.from,
       end: node.to,

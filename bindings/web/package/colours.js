@@ -1,17 +1,40 @@
 // SPDX-License-Identifier: MIT
-// The colours of the editors' light and dark themes, by the token row's
-// class (and the editor's background and text).
-export const colours = Object.freeze({
-  light: Object.freeze({
-    background: '#ffffff', text: '#1f2328', name: '#1f2328', keyword1: '#0550ae', keyword2: '#8250df',
-    color: '#953800', 'rgb-color': '#953800', 'line-thick': '#116329', 'draw-style': '#116329',
-    number: '#0a3069', operator: '#cf222e', comment: '#6e7781', 'comment-end': '#6e7781',
-    string: '#0a3069', 'string-end': '#0a3069', 'string-eol': '#a40e26', invalid: '#d1242f',
-  }),
-  dark: Object.freeze({
-    background: '#0d1117', text: '#e6edf3', name: '#e6edf3', keyword1: '#79c0ff', keyword2: '#d2a8ff',
-    color: '#ffa657', 'rgb-color': '#ffa657', 'line-thick': '#7ee787', 'draw-style': '#7ee787',
-    number: '#a5d6ff', operator: '#ff7b72', comment: '#8b949e', 'comment-end': '#8b949e',
-    string: '#a5d6ff', 'string-end': '#a5d6ff', 'string-eol': '#ffa198', invalid: '#f85149',
-  }),
+// The editors' light and dark looks, from the library's style table
+// (tokens.js): each row's colour, background and font, and the editor's
+// own text and background, which are TOKEN_END's.
+import { tokenCodes, tokenTable } from './tokens.js';
+
+const COLUMNS = Object.freeze({
+  light: Object.freeze({ colour: 'light', background: 'lightBackground' }),
+  dark: Object.freeze({ colour: 'dark', background: 'darkBackground' }),
 });
+
+/**
+ * How `row` is shown in `scheme` ("light" or "dark"): its colour, its
+ * background ('' for the editor's own) and whether it is bold and italic.
+ */
+export function tokenLook(row, scheme) {
+  const columns = COLUMNS[scheme];
+  const font = row.font.split(' ');
+  return Object.freeze({
+    colour: row[columns.colour],
+    background: row[columns.background],
+    bold: font.includes('bold'),
+    italic: font.includes('italic'),
+  });
+}
+
+/** The editor's own text colour and background in `scheme`. */
+export function editorLook(scheme) {
+  const { colour, background } = tokenLook(tokenTable[tokenCodes.END], scheme);
+  return Object.freeze({ text: colour, background });
+}
+
+// Each row's colour by its class, and the editor's background and text.
+function scheme(which) {
+  const byClass = Object.fromEntries(tokenTable.map((row) => [row.className, tokenLook(row, which).colour]));
+  return Object.freeze({ ...byClass, ...editorLook(which) });
+}
+
+/** The colours by the row's class (and background, text), light and dark. */
+export const colours = Object.freeze({ light: scheme('light'), dark: scheme('dark') });

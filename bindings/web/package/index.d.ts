@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Types of the formulalex package.
 
-/** A row of the token table (formulalex.h's FORMULALEX_TOKEN_TABLE). */
+import type { ProblemKind } from './tokens.js';
+import { conditions } from './tokens.js';
+
+/** A row of the token table (formulalex.h's FORMULALEX_TOKEN_STYLE_TABLE). */
 export interface TokenRow {
   readonly code: number;
   /** "TOKEN_NAME" */
@@ -13,16 +16,41 @@ export interface TokenRow {
   readonly description: string;
   /** A short lower-case word for style sheets: "name", "keyword1", ... */
   readonly className: string;
+  /** "fl-" and the class: the class of the token's span in the editors. */
+  readonly cssClass: string;
+  /** The Language Server Protocol's semantic-token type and modifiers (space-separated); "" for none. */
+  readonly semanticType: string;
+  readonly semanticModifiers: string;
+  /** "Name.Builtin" */
+  readonly pygmentsType: string;
+  /** "#rrggbb" on a light theme, and the background ("" for the theme's own). */
+  readonly light: string;
+  readonly lightBackground: string;
+  /** The same on a dark theme. */
+  readonly dark: string;
+  readonly darkBackground: string;
+  /** "", "bold", "italic" or "bold italic". */
+  readonly font: string;
+  /** A terminal's SGR parameters ("1;34"); "" for the terminal's own look. */
+  readonly ansi: string;
 }
 
-export const tokenTable: readonly TokenRow[];
+/** A row of the problem table (formulalex.h's FORMULALEX_PROBLEM_TABLE), indexed by kind. */
+export interface ProblemKindRow {
+  readonly code: number;
+  readonly name: ProblemKind;
+  readonly severity: 'error' | 'note';
+}
+
+export {
+  conditions, encodings, problemKinds, severities, tokenCodes, tokenTable, wordRules, type ProblemKind,
+} from './tokens.js';
 /** The command-line tool's default keyword lists. */
 export const defaultKeywords1: string;
 export const defaultKeywords2: string;
 
-/** Start conditions. */
-export const conditions: { readonly INITIAL: 0; readonly IN_STRING: 1; readonly IN_COMMENT: 2 };
-export type Condition = 0 | 1 | 2;
+/** A start condition: conditions.INITIAL, IN_STRING or IN_COMMENT. */
+export type Condition = (typeof conditions)[keyof typeof conditions];
 
 /** A token: its code and name, and where it is. */
 export interface Token {
@@ -40,18 +68,19 @@ export interface KeywordOptions {
 }
 
 export interface ScanOptions extends KeywordOptions {
+  /** Left out: a whole text, begun in INITIAL; given: the text continues another, in this condition. */
   condition?: Condition;
 }
 
 export interface CheckOptions {
   condition?: Condition;
-  /** checkBytes only: "guess" (default, as the tool), "utf-8" or "gbk". */
+  /** How the bytes are read: "guess" (checkBytes's default: UTF-8 when they are, else GBK), "utf-8" (check's default) or "gbk". */
   encoding?: 'guess' | 'utf-8' | 'utf8' | 'gbk' | 'cp936' | '936';
 }
 
 /** A problem, as `formulalex --check` finds and words it. */
 export interface Problem {
-  /** UTF-16 code units for check, bytes for checkBytes; from === to when it names no text. */
+  /** UTF-16 code units for check, bytes for checkBytes: every character that holds one of its bytes; from === to when it names no text. */
   from: number;
   to: number;
   /** Bytes of the UTF-8 (or stored) text. */
@@ -59,11 +88,20 @@ export interface Problem {
   length: number;
   /** From 1; a CR, LF or CR LF ends a line. */
   line: number;
-  /** Characters from 1, as the tool's FILE:LINE:COLUMN. */
+  /** Characters of the encoding read, from 1, as the tool's --column-unit char. */
   column: number;
+  /** Bytes from 1, as the tool's FILE:LINE:COLUMN. */
   byteColumn: number;
+  /** The library's name of the kind: "invalid-token", "nul-byte", ... */
+  kind: ProblemKind;
   severity: 'error' | 'note';
   message: string;
+}
+
+/** The problems of a text, in the order found, and the encoding it was read in. */
+export interface Problems extends Array<Problem> {
+  /** "utf-8" or "gbk" (a name TextDecoder knows). */
+  readonly encoding: 'utf-8' | 'gbk';
 }
 
 /** A scan the library could not finish, or a module restarted after a failure. */
@@ -82,7 +120,10 @@ export class Scanner {
   setKeywords(options?: KeywordOptions): this;
   setText(text: string): this;
   setBytes(bytes: Uint8Array): this;
-  begin(condition: Condition): this;
+  /** The next token is scanned in `condition`; before the first token, the text continues another. */
+  begin(condition?: Condition): this;
+  /** The condition the next token is scanned in; after the last, where the text after it would begin. */
+  readonly condition: Condition;
   /** The next batch as {code, name, from, to}; empty at the end. */
   next(max?: number): Token[];
   nextRaw(max?: number): RawBatch;
@@ -97,8 +138,8 @@ export interface Formulalex {
   readonly version: string;
   tokenize(text: string, options?: ScanOptions): Token[];
   tokenizeBytes(bytes: Uint8Array, options?: ScanOptions): Token[];
-  check(text: string, options?: CheckOptions): Problem[];
-  checkBytes(bytes: Uint8Array, options?: CheckOptions): Problem[];
+  check(text: string, options?: CheckOptions): Problems;
+  checkBytes(bytes: Uint8Array, options?: CheckOptions): Problems;
   createScanner(options?: KeywordOptions): Scanner;
   tokenName(code: number): string;
   /** The size of the module's memory in bytes (it grows, and never shrinks). */

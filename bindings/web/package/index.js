@@ -1,20 +1,33 @@
 // SPDX-License-Identifier: MIT
-// formulalex for JavaScript: the library's own scanner, compiled to
-// WebAssembly, behind an ES module.  The rules live in the module alone;
-// this file moves texts in, tokens out, and turns byte offsets into the
-// UTF-16 offsets of JavaScript strings.
-import { tokenTable } from './tokens.js';
+// formulalex for JavaScript: the library's own scanner and problem finder,
+// compiled to WebAssembly, behind an ES module.  The rules live in the
+// module alone, and its tables (tokens.js) are generated from the header;
+// this file moves texts in, tokens and problems out, and turns byte offsets
+// into the UTF-16 offsets of JavaScript strings.
+import {
+  conditions, encodings, problemKinds, severities, tokenCodes, tokenTable, wordRules,
+} from './tokens.js';
 import { defaultKeywords1, defaultKeywords2 } from './keywords.js';
 
-export { tokenTable, defaultKeywords1, defaultKeywords2 };
-
-/** Start conditions: where a scan begins. */
-export const conditions = Object.freeze({ INITIAL: 0, IN_STRING: 1, IN_COMMENT: 2 });
+export { conditions, encodings, problemKinds, severities, tokenCodes, tokenTable, wordRules };
+export { defaultKeywords1, defaultKeywords2 };
 
 const BATCH = 8192; // tokens per call into the module
-const WORDS_UPPER_CASED = 1;
-const ENCODINGS = Object.freeze({ guess: 0, 'utf-8': 1, utf8: 1, gbk: 2, cp936: 2, 936: 2 });
 const NAMES = tokenTable.map((row) => row.name);
+// The names an encoding is asked by, and the one a result is read in.
+const ENCODINGS = Object.freeze({
+  guess: encodings.GUESS, 'utf-8': encodings.UTF8, utf8: encodings.UTF8,
+  gbk: encodings.GBK, cp936: encodings.GBK, 936: encodings.GBK,
+});
+const ENCODING_READ = Object.freeze({ [encodings.UTF8]: 'utf-8', [encodings.GBK]: 'gbk' });
+const SEVERITY_WORDS = [];
+for (const [name, value] of Object.entries(severities)) SEVERITY_WORDS[value] = name.toLowerCase();
+const CONDITION_VALUES = Object.values(conditions);
+const CONDITION_LIST = Object.entries(conditions).map(([name, value]) => `${value} (${name})`);
+const CONDITION_WORDS = `${CONDITION_LIST.slice(0, -1).join(', ')} or ${CONDITION_LIST.at(-1)}`;
+// struct formulalex_problem on wasm32: offset, length, line, char_column,
+// byte_column, kind, severity, message: eight four-byte fields.
+const PROBLEM_WORDS = 8;
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
@@ -64,9 +77,7 @@ function checkBytesArg(value) {
 }
 
 function checkCondition(condition) {
-  if (condition === undefined) return 0;
-  if (condition !== 0 && condition !== 1 && condition !== 2)
-    throw new RangeError('formulalex: condition must be 0 (INITIAL), 1 (IN_STRING) or 2 (IN_COMMENT)');
+  if (!CONDITION_VALUES.includes(condition)) throw new RangeError(`formulalex: condition must be ${CONDITION_WORDS}`);
   return condition;
 }
 
@@ -93,10 +104,13 @@ function utf8Length(text) {
 }
 
 // Byte offsets of a string's UTF-8 form to UTF-16 offsets, for offsets
-// asked in increasing order.  Every answer is a character boundary: a token
-// starts at the start of the character that holds its first byte and ends
-// after the character that holds its last, so two tokens inside one
-// character share its range (as the language server gives them).
+// asked in increasing order (one further back starts the walk again from
+// the string's start).  Every answer is a character boundary.  A
+// character belongs to the token that holds its first byte: a token runs
+// from the first character that starts in it to the first that starts after
+// it (`boundary`), so the tokens tile the string, and one that holds no
+// character's first byte is empty.  A problem covers every character that
+// holds one of its bytes (`start` to `end`).
 class Utf16Offsets {
   constructor(text) {
     this.text = text;
@@ -105,9 +119,10 @@ class Utf16Offsets {
   }
 
   // Moves to the character that holds byte `target` (or to the end);
-  // returns that character's length in bytes.
+  // returns that character's length in UTF-16 units.
   seek(target) {
     const { text } = this;
+    if (target < this.byte) this.unit = this.byte = 0;
     for (;;) {
       if (this.unit >= text.length) return 0;
       const c = text.charCodeAt(this.unit);
@@ -128,6 +143,12 @@ class Utf16Offsets {
   start(byte) {
     this.seek(byte);
     return this.unit;
+  }
+
+  // The start of the first character that starts at or after `byte`.
+  boundary(byte) {
+    const units = this.seek(byte);
+    return this.byte < byte ? this.unit + units : this.unit;
   }
 
   end(byte) {
@@ -161,7 +182,6 @@ class Instance {
     this.codes = this.alloc(BATCH);
     this.offsets = this.alloc(BATCH * 4);
     this.lengths = this.alloc(BATCH * 4);
-    this.sizePtr = this.alloc(4);
   }
 
   alloc(size) {
@@ -273,7 +293,7 @@ export class Scanner {
       try {
         instance.bytes(ptr + length, 1)[0] = 0;
         instance.run((x) => {
-          if (x.formulalex_set_keywords(handle, set, ptr, WORDS_UPPER_CASED) !== 0)
+          if (x.formulalex_set_keywords(handle, set, ptr, wordRules.UPPER_CASED) !== 0)
             throw new ScanError(instance.error(handle) ?? 'the keyword list could not be loaded');
         });
       } finally {
@@ -298,7 +318,11 @@ export class Scanner {
     return this;
   }
 
-  /** Scans a string from its start in INITIAL; offsets are UTF-16 code units. */
+  /**
+   * Scans a string from its start in INITIAL (a byte-order mark there is a
+   * TOKEN_SPACE token, unless begin() says the text continues another);
+   * offsets are UTF-16 code units.
+   */
   setText(text) {
     checkString(text, 'the text');
     return this.#set(Instance.prototype.putText, text, text);
@@ -310,8 +334,13 @@ export class Scanner {
     return this.#set(Instance.prototype.putBytes, bytes, null);
   }
 
-  /** The next token is scanned in `condition` (conditions.*). */
-  begin(condition) {
+  /**
+   * The next token is scanned in `condition` (conditions.*).  Before the
+   * first token it also says that the text continues one scanned before (a
+   * line of a document after the first), so a byte-order mark at its start
+   * is text like any other.
+   */
+  begin(condition = conditions.INITIAL) {
     const value = checkCondition(condition);
     const handle = this.#live();
     this.#instance.run((x) => x.formulalex_begin(handle, value));
@@ -356,7 +385,7 @@ export class Scanner {
       const start = offsets[i];
       const end = start + lengths[i];
       tokens[i] = map
-        ? { code, name: NAMES[code], from: map.start(start), to: map.end(end) }
+        ? { code, name: NAMES[code], from: map.boundary(start), to: map.boundary(end) }
         : { code, name: NAMES[code], from: start, to: end };
     }
     return tokens;
@@ -367,6 +396,15 @@ export class Scanner {
     const all = [];
     for (let batch = this.next(); batch.length > 0; batch = this.next()) for (const t of batch) all.push(t);
     return all;
+  }
+
+  /**
+   * The start condition the next token is scanned in; after the last token,
+   * the one the text ended in, where the text after it would begin.
+   */
+  get condition() {
+    const handle = this.#live();
+    return this.#instance.run((x) => x.formulalex_current_condition(handle));
   }
 
   /** Forgets the text, the position and the condition; the keyword lists stay. */
@@ -401,13 +439,17 @@ class Formulalex {
   }
 
   // The scanner of tokenize and tokenizeBytes, made anew when it was lost
-  // to a restart of the module.
+  // to a restart of the module.  Without a condition the text is a whole
+  // one, begun in INITIAL; with one it continues another.
   #scan(set, source, options = {}) {
-    const condition = checkCondition(options.condition);
+    const { condition } = options;
+    if (condition !== undefined) checkCondition(condition);
     if (this.#scanner === null || this.#scanner.lost) this.#scanner = new Scanner(this.#instance);
     const scanner = this.#scanner.setKeywords(options);
     try {
-      return set(scanner, source).begin(condition).tokens();
+      set(scanner, source);
+      if (condition !== undefined) scanner.begin(condition);
+      return scanner.tokens();
     } finally {
       if (!scanner.lost) scanner.reset();
     }
@@ -431,47 +473,84 @@ class Formulalex {
   }
 
   #check(put, source, text, options = {}) {
-    const condition = checkCondition(options.condition);
+    const condition = checkCondition(options.condition ?? conditions.INITIAL);
     const encoding = ENCODINGS[options.encoding ?? (text === null ? 'guess' : 'utf-8')];
     if (encoding === undefined) throw new RangeError('formulalex: encoding must be "utf-8", "gbk" or "guess"');
     const instance = this.#instance;
     const { ptr, length } = put.call(instance, source);
-    let records;
+    let found;
     try {
-      records = instance.run((x) => {
-        const at = x.formulalex_web_check(ptr, length, condition, encoding, instance.sizePtr);
-        const size = new Uint32Array(x.memory.buffer, instance.sizePtr, 1)[0];
-        return decoder.decode(instance.bytes(at, size));
+      found = instance.run((x) => {
+        const result = x.formulalex_check(ptr, length, encoding, condition);
+        if (result === 0) throw new RangeError('formulalex: out of memory for the problems');
+        try {
+          return this.#problems(x, result);
+        } finally {
+          x.formulalex_problems_free(result);
+        }
       });
     } finally {
       instance.x.formulalex_web_free(ptr);
     }
     const map = text === null || length === text.length ? null : new Utf16Offsets(text);
-    const problems = [];
-    for (const record of records.split('\n')) {
-      if (record === '') continue;
-      const fields = record.split('\t');
-      const [offset, bytes, line, byteColumn, column, kind] = fields.slice(0, 6).map(Number);
-      const message = fields.slice(6).join('\t');
-      if (kind === 2) throw new ScanError(message);
-      const from = map ? map.start(offset) : offset;
-      const to = bytes === 0 ? from : map ? map.end(offset + bytes) : offset + bytes;
-      problems.push({ from, to, offset, length: bytes, line, column, byteColumn, severity: kind === 1 ? 'note' : 'error', message });
+    const range = (p) => {
+      const from = map ? map.start(p.offset) : p.offset;
+      const to = p.length === 0 ? from : map ? map.end(p.offset + p.length) : p.offset + p.length;
+      return { from, to, ...p };
+    };
+    // In the order found, which is not always that of the offsets (a
+    // string's end is known after the problems inside it): mapped in the
+    // order of the offsets.
+    const problems = new Array(found.problems.length);
+    const order = found.problems.map((p, i) => i).sort((a, b) => found.problems[a].offset - found.problems[b].offset);
+    for (const i of order) problems[i] = range(found.problems[i]);
+    return Object.defineProperty(problems, 'encoding', { value: found.encoding, enumerable: false });
+  }
+
+  // The problems of a result as {offset, length, line, column, byteColumn,
+  // kind, severity, message}, the encoding it was read in; a failure of the
+  // scan throws.
+  #problems(x, result) {
+    const error = x.formulalex_problems_error(result);
+    if (error !== 0) throw new ScanError(this.#instance.cString(error));
+    const count = x.formulalex_problem_count(result);
+    const encoding = ENCODING_READ[x.formulalex_problems_encoding(result)];
+    if (count === 0) return { problems: [], encoding };
+    const at = x.formulalex_problem_at(result, 0);
+    if (count > 1 && x.formulalex_problem_at(result, 1) - at !== PROBLEM_WORDS * 4)
+      throw new Error('formulalex: the module lays out its problems otherwise than this package reads them');
+    const fields = new Uint32Array(x.memory.buffer, at, count * PROBLEM_WORDS);
+    const problems = new Array(count);
+    for (let i = 0; i < count; ++i) {
+      const [offset, length, line, column, byteColumn, kind, severity, message] = fields.subarray(
+        i * PROBLEM_WORDS,
+        (i + 1) * PROBLEM_WORDS,
+      );
+      problems[i] = {
+        offset, length, line, column, byteColumn,
+        kind: problemKinds[kind].name,
+        severity: SEVERITY_WORDS[severity],
+        message: this.#instance.cString(message),
+      };
     }
-    return problems;
+    return { problems, encoding };
   }
 
   /**
    * The problems of a string, as the tool's --check finds and words them:
    * {from, to} in UTF-16 code units, {offset, length} in bytes, line and
-   * column (characters) from 1, severity "error" or "note", message.
+   * column (characters) from 1, byteColumn, kind, severity "error" or
+   * "note", message.  The array's `encoding` is what the text was read as.
    */
   check(text, options) {
     checkString(text, 'the text');
     return this.#check(Instance.prototype.putText, text, text, options);
   }
 
-  /** The same for stored bytes, read as options.encoding ("guess" as the tool does, "utf-8", "gbk"). */
+  /**
+   * The same for stored bytes, read as options.encoding ("guess" as the
+   * tool does, "utf-8", "gbk"); {from, to} are bytes.
+   */
   checkBytes(bytes, options) {
     checkBytesArg(bytes);
     return this.#check(Instance.prototype.putBytes, bytes, null, options);

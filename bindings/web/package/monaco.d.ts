@@ -14,7 +14,7 @@ export interface FormulaOptions extends KeywordOptions {
 
 /** The language id, "formula". */
 export const languageId: string;
-/** Registers the language, its tokens provider, the themes formulalex-light and formulalex-dark, and markers from check(). */
+/** Registers the language, its tokens provider, the themes formulalex-light and formulalex-dark (from the style table), the rows' backgrounds as decorations, and markers from check(). */
 export function registerFormula(monaco: any, fl: Formulalex, options?: FormulaOptions): Disposable;
 /** Sets formulalex-dark or formulalex-light as prefers-color-scheme says, and follows it. */
 export function followColourScheme(monaco: any): Disposable;

@@ -27,12 +27,12 @@ export async function openDemo(t, file, global, height) {
 }
 
 // Per line of `text`, the value `valueOf` gives the token under each UTF-16
-// unit (`fallback` where none is), as an editor's DOM should show it.  Where
-// two tokens share a unit (a token that begins inside a character takes the
-// character's range) the earlier one's value stands.
+// unit (`fallback` where none is), as an editor's DOM should show it.  The
+// tokens tile the text: each unit is under one token (an empty token is
+// under none).
 export function unitLines(text, tokens, valueOf, fallback) {
   const units = new Array(text.length).fill(fallback);
-  for (const t of [...tokens].reverse()) for (let u = t.from; u < t.to; ++u) units[u] = valueOf(t);
+  for (const t of tokens) for (let u = t.from; u < t.to; ++u) units[u] = valueOf(t);
   const lines = [];
   let at = 0;
   for (const line of text.split('\n')) {
@@ -41,3 +41,26 @@ export function unitLines(text, tokens, valueOf, fallback) {
   }
   return lines;
 }
+
+const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
+const NO_BACKGROUND = 'rgba(0, 0, 0, 0)';
+
+// A row of the token table in `scheme` ("light", "dark") as the browser
+// computes a span's style: colour, background, weight and slant.
+export function rowLook(row, scheme) {
+  const background = scheme === 'dark' ? row.darkBackground : row.lightBackground;
+  const font = row.font.split(' ');
+  return {
+    color: rgb(scheme === 'dark' ? row.dark : row.light),
+    backgroundColor: background ? rgb(background) : NO_BACKGROUND,
+    fontWeight: font.includes('bold') ? '700' : '400',
+    fontStyle: font.includes('italic') ? 'italic' : 'normal',
+  };
+}
+
+export { rgb };
+
+// A text with a token of every code that shows (all but TOKEN_END; the
+// line feeds of TOKEN_NEWLINE and TOKEN_STRING_EOL are no characters of a
+// line).
+export const EVERY_KIND = "A:=MA(C,5)+0x1F;{c}'s'\"e\nCOLORRED COLORFF00FF LINETHICK2 STICK DRAWTEXT @";

@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The demo page in Debian's Chromium: a formula typed key by key, each
 // token's span carrying its token's class as the library scans the text,
-// lint markers where check() puts the problems, a comment folded, a
-// completion accepted, hover text, and the dark colours under an emulated
-// prefers-color-scheme.
+// a character split between tokens and the byte-order mark, lint markers
+// where check() puts the problems, a comment folded, a completion
+// accepted, hover text, and every row's colour, background and font from
+// the style table, light and dark under an emulated prefers-color-scheme.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
 import test from 'node:test';
 
-import { openDemo, unitLines } from './browser.js';
+import { EVERY_KIND, openDemo, rowLook, unitLines } from './browser.js';
 import { pkg } from './support.js';
 
 // Where the pictures of the page go (docs/web-demo*.png are such pictures).
 const shots = process.env.FORMULALEX_WEB_WORK;
 const fl = await pkg.load();
-const { colours } = await import(pathToFileURL(join(process.env.FORMULALEX_WEB_PACKAGE, 'colours.js')).href);
+const { tokenTable, tokenCodes } = pkg;
 
 // Typed key by key: an open comment over lines, keywords, names defined,
 // Chinese text, problems (an invalid token, an unknown byte, a string left
@@ -50,10 +50,43 @@ function domClasses(page) {
 
 // The same from the library's tokens of the whole text.
 function expectedClasses(text, lists) {
-  return unitLines(text, fl.tokenize(text, lists), (t) => `fl-${pkg.tokenTable[t.code].className}`, '');
+  return unitLines(text, fl.tokenize(text, lists), (t) => tokenTable[t.code].cssClass, '');
 }
 
 const docText = (page) => page.evaluate(() => window.formulalexDemo.view.state.doc.toString());
+const setDoc = (page, text) =>
+  page.evaluate((insert) => {
+    const { view } = window.formulalexDemo;
+    view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert } });
+  }, text);
+
+// Words typed into the page's keyword fields: {keywords1, keywords2}.
+async function setKeywordFields(page, lists) {
+  for (const [id, words] of Object.entries(lists))
+    await page.evaluate(
+      (field, value) => {
+        const input = document.getElementById(field);
+        input.value = value;
+        input.dispatchEvent(new Event('input'));
+      },
+      id,
+      words,
+    );
+}
+
+// The computed look of the first span of each fl- class in the editor.
+const domLooks = (page) =>
+  page.evaluate(() => {
+    const looks = {};
+    for (const span of document.querySelectorAll('.cm-content [class*="fl-"]')) {
+      const cls = [...span.classList].find((c) => c.startsWith('fl-'));
+      if (cls in looks) continue;
+      const style = getComputedStyle(span);
+      looks[cls] = { color: style.color, backgroundColor: style.backgroundColor, fontWeight: style.fontWeight, fontStyle: style.fontStyle };
+    }
+    const editor = getComputedStyle(document.querySelector('.cm-editor'));
+    return { looks, editor: { color: editor.color, backgroundColor: editor.backgroundColor } };
+  });
 
 test('the demo page in Chromium', async (t) => {
   const { page, errors } = await openDemo(t, 'index.html', 'formulalexDemo', 800);
@@ -209,16 +242,7 @@ test('the demo page in Chromium', async (t) => {
     await page.keyboard.up('Control');
     await page.waitForFunction(() => !document.querySelector('.cm-foldPlaceholder'), { timeout: 5000 });
     const lists = { keywords1: 'MYLINE X', keywords2: 'LOW' };
-    for (const [id, words] of Object.entries(lists))
-      await page.evaluate(
-        (field, value) => {
-          const input = document.getElementById(field);
-          input.value = value;
-          input.dispatchEvent(new Event('input'));
-        },
-        id,
-        words,
-      );
+    await setKeywordFields(page, lists);
     await frames(page);
     const text = await docText(page);
     const classes = await domClasses(page);
@@ -227,19 +251,47 @@ test('the demo page in Chromium', async (t) => {
     assert.ok(classes.flat().includes('fl-keyword1'));
   });
 
-  await t.test('the dark theme follows prefers-color-scheme', async () => {
-    const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
-    const look = () =>
-      page.evaluate(() => ({
-        keyword: getComputedStyle(document.querySelector('.fl-keyword1')).color,
-        comment: getComputedStyle(document.querySelector('.fl-comment')).color,
-        background: getComputedStyle(document.querySelector('.cm-editor')).backgroundColor,
-      }));
-    assert.deepEqual(await look(), { keyword: rgb(colours.light.keyword1), comment: rgb(colours.light.comment), background: rgb(colours.light.background) });
+  await t.test('every row has the style table\'s colour, background and font, light and dark', async () => {
+    // The picture first: the formula typed, in dark colours.
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
     await frames(page);
-    assert.deepEqual(await look(), { keyword: rgb(colours.dark.keyword1), comment: rgb(colours.dark.comment), background: rgb(colours.dark.background) });
     if (shots) await page.screenshot({ path: join(shots, 'demo-dark.png') });
+    await setKeywordFields(page, { keywords1: pkg.defaultKeywords1, keywords2: pkg.defaultKeywords2 });
+    await setDoc(page, EVERY_KIND);
+    await frames(page);
+    const shown = tokenTable.filter((row) => ![tokenCodes.END, tokenCodes.NEWLINE, tokenCodes.STRING_EOL].includes(row.code));
+    for (const scheme of ['light', 'dark']) {
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      await frames(page);
+      const { looks, editor } = await domLooks(page);
+      assert.deepEqual(Object.keys(looks).sort(), shown.map((row) => row.cssClass).sort(), 'a span of every row');
+      for (const row of shown) assert.deepEqual(looks[row.cssClass], rowLook(row, scheme), `${row.name}, ${scheme}`);
+      const end = rowLook(tokenTable[tokenCodes.END], scheme);
+      assert.deepEqual(editor, { color: end.color, backgroundColor: end.backgroundColor });
+    }
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  });
+
+  await t.test('a character takes the colour of the token that holds its first byte', async () => {
+    // é 中 as bytes C3A9 E4B8AD: a name of é and two bytes of 中, then an
+    // invalid token of the last byte, which is empty: 中 is the name's.
+    const text = 'X:=é中;';
+    await setDoc(page, text);
+    await frames(page);
+    const [line] = await domClasses(page);
+    const name = tokenTable[tokenCodes.NAME].cssClass;
+    assert.deepEqual(line.slice(3), [name, name, tokenTable[tokenCodes.OPERATOR].cssClass]);
+    assert.deepEqual([line], expectedClasses(text));
+  });
+
+  await t.test('a byte-order mark is a blank on the first line, text on a later one', async () => {
+    const text = '\ufeffA:=1;\n\ufeffB;';
+    await setDoc(page, text);
+    await frames(page);
+    const lines = await domClasses(page);
+    assert.equal(lines[0][0], tokenTable[tokenCodes.SPACE].cssClass);
+    assert.equal(lines[1][0], tokenTable[tokenCodes.NAME].cssClass);
+    assert.deepEqual(lines, expectedClasses(text));
   });
 
   assert.deepEqual(errors, []);

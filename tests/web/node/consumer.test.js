@@ -23,7 +23,7 @@ test('npm pack makes a tarball of the package', () => {
   const out = execFileSync(npm, ['pack', '--json', '--pack-destination', work], { cwd: packageDir, encoding: 'utf8' });
   const [info] = JSON.parse(out);
   const files = info.files.map((f) => f.path).sort();
-  assert.deepEqual(files, ['README.md', 'codemirror.d.ts', 'codemirror.js', 'colours.js', 'formulalex.wasm', 'index.d.ts', 'index.js', 'keywords.js', 'monaco.d.ts', 'monaco.js', 'package.json', 'tokens.js']);
+  assert.deepEqual(files, ['README.md', 'codemirror.d.ts', 'codemirror.js', 'colours.js', 'formulalex.wasm', 'index.d.ts', 'index.js', 'keywords.js', 'monaco.d.ts', 'monaco.js', 'package.json', 'tokens.d.ts', 'tokens.js']);
   tarball = join(work, info.filename);
   assert.ok(existsSync(tarball));
 });
@@ -52,21 +52,28 @@ test('the shipped types check a consumer written in TypeScript, and refuse a wro
   const tsc = join(dirname(fileURLToPath(import.meta.url)), 'node_modules/typescript/bin/tsc');
   writeFileSync(
     join(consumer, 'use.ts'),
-    `import { load, tokenTable, conditions, type Token, type Problem } from 'formulalex';
+    `import { load, tokenTable, tokenCodes, conditions, type Condition, type Token, type Problem, type ProblemKind } from 'formulalex';
 const fl = await load();
 const tokens: Token[] = fl.tokenize('MA5:=MA(C,5);', { keywords1: 'MA', condition: conditions.INITIAL });
 const bytes: Token[] = fl.tokenizeBytes(new Uint8Array([65]));
 const problems: Problem[] = fl.check('A:=@;');
+const read: 'utf-8' | 'gbk' = fl.checkBytes(new Uint8Array([0xff])).encoding;
+const kind: ProblemKind = problems[0].kind;
 const s = fl.createScanner({ keywords2: 'C' });
 s.setText('A B').begin(conditions.IN_COMMENT);
 const raw = s.nextRaw(16);
 const first: number = raw.codes[0] + raw.offsets[0];
+const next: Condition = s.condition;
 s.dispose();
-const row: string = tokenTable[tokens[0].code].className + problems[0].message + bytes.length + first + fl.version;
+const comment: 9 = tokenCodes.COMMENT;
+const row: string = tokenTable[tokens[0].code].cssClass + problems[0].message + bytes.length + first + fl.version + read + kind + next + comment;
 export { row };
 `,
   );
-  writeFileSync(join(consumer, 'wrong.ts'), `import { load } from 'formulalex';\nconst fl = await load();\nfl.tokenize(42);\nfl.tokenize('A', { keywords1: ['MA'] });\n`);
+  writeFileSync(
+    join(consumer, 'wrong.ts'),
+    `import { load } from 'formulalex';\nconst fl = await load();\nfl.tokenize(42);\nfl.tokenize('A', { keywords1: ['MA'] });\nfl.createScanner().begin(3);\nconst k: 'no-such-kind' = fl.check('')[0].kind;\n`,
+  );
   const args = ['--noEmit', '--strict', '--module', 'nodenext', '--moduleResolution', 'nodenext', '--target', 'es2022'];
   execFileSync(process.execPath, [tsc, ...args, 'use.ts'], { cwd: consumer, stdio: 'pipe' });
   let out = '';
@@ -77,6 +84,8 @@ export { row };
   }
   assert.match(out, /wrong\.ts\(3,13\): error TS2345/);
   assert.match(out, /wrong\.ts\(4,/);
+  assert.match(out, /wrong\.ts\(5,26\): error TS2345/);
+  assert.match(out, /wrong\.ts\(6,7\): error TS2322/);
 });
 
 test('a page bundled by esbuild from the installed package works from file:// in Chromium', async () => {

@@ -1,39 +1,39 @@
 // SPDX-License-Identifier: MIT
 // The Monaco page in Debian's Chromium: a formula typed key by key, each
-// unit of every line shown in the colour of its token's class as the
-// library scans the whole text, the markers where check() puts the
-// problems, and the dark theme under an emulated prefers-color-scheme.
+// unit of every line shown in the colour, background and font of its
+// token's row as the library scans the whole text, a character split
+// between tokens, the markers where check() puts the problems, and every
+// row's look in the light and the dark theme under an emulated
+// prefers-color-scheme.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
 import test from 'node:test';
 
-import { openDemo, unitLines } from './browser.js';
+import { EVERY_KIND, openDemo, rgb, rowLook, unitLines } from './browser.js';
 import { pkg } from './support.js';
 
 const fl = await pkg.load();
-const { colours } = await import(pathToFileURL(join(process.env.FORMULALEX_WEB_PACKAGE, 'colours.js')).href);
+const { tokenTable, tokenCodes } = pkg;
 
 const FORMULA = ['{ note', 'over lines }', 'MYLINE:=MA(CLOSE,5)+0x1F;', '短期:=5DAYS@;', "DRAWTEXT(MYLINE>1,LOW,'买入'),COLORRED; // end", 'C:="open', 'X:=1;'].join('\n');
 
-const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
-
-// Per line, the colour each UTF-16 unit should have in `scheme`.
-function expectedColours(text, scheme) {
-  const c = colours[scheme];
-  return unitLines(text, fl.tokenize(text), (t) => rgb(c[pkg.tokenTable[t.code].className] ?? c.text), rgb(c.text));
+// Per line, the look each UTF-16 unit should have in `scheme`.
+function expectedLooks(text, scheme) {
+  const none = { ...rowLook(tokenTable[tokenCodes.END], scheme), backgroundColor: 'rgba(0, 0, 0, 0)' };
+  return unitLines(text, fl.tokenize(text), (t) => rowLook(tokenTable[t.code], scheme), none);
 }
 
-// Per line of the editor (in line order), the colour of each unit's span.
-const domColours = (page) =>
+// Per line of the editor (in line order), the look of each unit's span.
+const domLooks = (page) =>
   page.evaluate(() =>
     [...document.querySelectorAll('.view-lines .view-line')]
       .sort((a, b) => parseFloat(a.style.top) - parseFloat(b.style.top))
       .map((line) => {
         const out = [];
         for (const span of line.querySelectorAll('span > span')) {
-          const colour = getComputedStyle(span).color;
-          for (let i = 0; i < span.textContent.length; ++i) out.push(colour);
+          const style = getComputedStyle(span);
+          const look = { color: style.color, backgroundColor: style.backgroundColor, fontWeight: style.fontWeight, fontStyle: style.fontStyle };
+          for (let i = 0; i < span.textContent.length; ++i) out.push(look);
         }
         return out;
       }),
@@ -41,17 +41,20 @@ const domColours = (page) =>
 
 const value = (page) => page.evaluate(() => window.formulalexMonaco.editor.getModel().getValue(1));
 
-// Monaco tokenizes and paints on frames of its own: waits until the page
-// shows what is expected, or gives the last difference.
+const setValue = (page, text) => page.evaluate((v) => window.formulalexMonaco.editor.getModel().setValue(v), text);
+
+// Monaco tokenizes and paints on frames of its own (the backgrounds a
+// moment after a change): waits until the page shows what is expected, or
+// gives the last difference.
 async function shows(page, text, scheme) {
-  const want = expectedColours(text, scheme);
+  const want = expectedLooks(text, scheme);
   let got;
   for (let i = 0; i < 100; ++i) {
-    got = await domColours(page);
+    got = await domLooks(page);
     if (JSON.stringify(got) === JSON.stringify(want)) return;
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
-  assert.deepEqual(got, want, `colours of ${JSON.stringify(text.slice(-15))}`);
+  assert.deepEqual(got, want, `looks of ${JSON.stringify(text.slice(-15))}`);
 }
 
 test('the Monaco page in Chromium', async (t) => {
@@ -61,7 +64,7 @@ test('the Monaco page in Chromium', async (t) => {
     await shows(page, await value(page), 'light');
   });
 
-  await t.test('typed key by key, every unit has its token colour', async () => {
+  await t.test('typed key by key, every unit has its token\'s look', async () => {
     await page.click('.view-lines');
     await page.keyboard.down('Control');
     await page.keyboard.press('a');
@@ -102,11 +105,36 @@ test('the Monaco page in Chromium', async (t) => {
 
   await t.test('the dark theme follows prefers-color-scheme', async () => {
     const background = () => page.evaluate(() => getComputedStyle(document.querySelector('.monaco-editor-background')).backgroundColor);
-    assert.equal(await background(), rgb(colours.light.background));
+    const end = tokenTable[tokenCodes.END];
+    assert.equal(await background(), rgb(end.lightBackground));
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
     await shows(page, FORMULA, 'dark');
-    assert.equal(await background(), rgb(colours.dark.background));
+    assert.equal(await background(), rgb(end.darkBackground));
     if (process.env.FORMULALEX_WEB_WORK) await page.screenshot({ path: join(process.env.FORMULALEX_WEB_WORK, 'monaco-dark.png') });
+  });
+
+  await t.test('every row has the style table\'s colour, background and font, light and dark', async () => {
+    await setValue(page, EVERY_KIND);
+    for (const scheme of ['light', 'dark']) {
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      await shows(page, EVERY_KIND, scheme);
+    }
+    // The backgrounds are the decorations' and the style sheet's, under
+    // each base theme.
+    const painted = await page.$$eval('.view-lines span.' + tokenTable[tokenCodes.INVALID].cssClass, (spans) => spans.map((s) => s.textContent));
+    assert.deepEqual(painted, ['@']);
+  });
+
+  await t.test('a character takes the colour of the token that holds its first byte', async () => {
+    // é 中 as bytes C3A9 E4B8AD: a name of é and two bytes of 中, then an
+    // invalid token of the last byte, which is empty: 中 is the name's,
+    // not shown as invalid.
+    const text = 'X:=é中;';
+    await setValue(page, text);
+    await shows(page, text, 'dark');
+    const [line] = await domLooks(page);
+    assert.deepEqual(line[4], rowLook(tokenTable[tokenCodes.NAME], 'dark'));
+    assert.notDeepEqual(line[4], rowLook(tokenTable[tokenCodes.INVALID], 'dark'));
   });
 
   assert.deepEqual(errors, []);

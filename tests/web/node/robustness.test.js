@@ -8,15 +8,15 @@ import test from 'node:test';
 import { pkg } from './support.js';
 
 const fl = await pkg.load();
-const SPACE = 15;
+const { conditions } = pkg;
 
-// The tokens tile the text: each starts where the one before ended (two
-// tokens inside one character share its range), and they end at its end.
+// The tokens tile the text: each starts where the one before ended (one
+// that holds no character's first byte is empty), and they end at its end.
 function assertTiles(tokens, length) {
   let at = 0;
   for (const t of tokens) {
-    assert.ok(t.from <= at && t.from >= 0 && t.to > t.from, JSON.stringify(t));
-    at = Math.max(at, t.to);
+    assert.ok(t.from === at && t.to >= t.from, JSON.stringify(t));
+    at = t.to;
   }
   assert.equal(at, length);
 }
@@ -41,11 +41,41 @@ test('offsets are UTF-16 units around surrogate pairs', () => {
     for (const at of [t.from, t.to]) assert.ok(at === 0 || at === text.length || (text.charCodeAt(at) & 0xfc00) !== 0xdc00, `${at}`);
 });
 
-test('a token inside a character shares its range', () => {
-  // é (C3 A9) then 中 (E4 B8 AD): read as pairs, C3A9 E4B8 is one name and
-  // AD alone begins no token; both lie in 中's range.
-  const tokens = fl.tokenize('é中');
-  assert.deepEqual(tokens.map((t) => [t.name, t.from, t.to]), [['TOKEN_NAME', 0, 2], ['TOKEN_INVALID', 1, 2]]);
+test('a character belongs to the token that holds its first byte', () => {
+  const cases = [
+    // é (C3 A9) then 中 (E4 B8 AD): read as pairs, C3A9 E4B8 is one name
+    // and AD alone begins no token: 中 is the name's, the invalid token is
+    // empty, at the character after it.
+    ['é中', [['TOKEN_NAME', 0, 2], ['TOKEN_INVALID', 2, 2]]],
+    ['é中;', [['TOKEN_NAME', 0, 2], ['TOKEN_INVALID', 2, 2], ['TOKEN_OPERATOR', 2, 3]]],
+    // The same after a surrogate pair: units, not characters.
+    ['😀;é中;', [['TOKEN_NAME', 0, 2], ['TOKEN_OPERATOR', 2, 3], ['TOKEN_NAME', 3, 5], ['TOKEN_INVALID', 5, 5], ['TOKEN_OPERATOR', 5, 6]]],
+  ];
+  for (const [text, want] of cases) {
+    const tokens = fl.tokenize(text);
+    assert.deepEqual(tokens.map((t) => [t.name, t.from, t.to]), want, text);
+    assertTiles(tokens, text.length);
+  }
+  // Its problem marks the whole of 中.
+  assert.deepEqual(fl.check('é中;').map((p) => [p.kind, p.from, p.to]), [['invalid-token', 1, 2]]);
+});
+
+test('a byte-order mark begins a whole text as a blank, and is text in one that continues another', () => {
+  const text = '\ufeffMA';
+  const names = (tokens) => tokens.map((t) => [t.name, t.from, t.to]);
+  assert.deepEqual(names(fl.tokenize(text)), [['TOKEN_SPACE', 0, 1], ['TOKEN_KEYWORD1', 1, 3]]);
+  assert.deepEqual(names(fl.tokenizeBytes(Buffer.from(text))), [['TOKEN_SPACE', 0, 3], ['TOKEN_KEYWORD1', 3, 5]]);
+  // A condition given says that the text continues another.
+  const continued = names(fl.tokenize(text, { condition: conditions.INITIAL }));
+  assert.equal(continued.length, 1);
+  assert.equal(continued[0][0], 'TOKEN_NAME');
+  const s = fl.createScanner();
+  assert.deepEqual(names(s.setText(text).tokens()), names(fl.tokenize(text)));
+  assert.deepEqual(names(s.setText(text).begin(conditions.INITIAL).tokens()), continued);
+  // Only at the very start.
+  assert.deepEqual(names(s.setText(` ${text}`).tokens()).slice(0, 1), [['TOKEN_SPACE', 0, 1]]);
+  assert.equal(names(s.setText(` ${text}`).tokens())[1][0], 'TOKEN_NAME');
+  s.dispose();
 });
 
 test('a lone surrogate is scanned as U+FFFD, with sound offsets', () => {
@@ -92,11 +122,49 @@ test('a call after dispose() is a clear error; dispose twice is harmless', () =>
 
 test('start conditions carry through a scanner', () => {
   const s = fl.createScanner({ keywords1: '', keywords2: '' });
-  s.setText('still comment} A').begin(pkg.conditions.IN_COMMENT);
+  s.setText('still comment} A').begin(conditions.IN_COMMENT);
   assert.deepEqual(s.tokens().map((t) => t.name), ['TOKEN_COMMENT', 'TOKEN_COMMENT_END', 'TOKEN_SPACE', 'TOKEN_NAME']);
-  s.setText("text' A").begin(pkg.conditions.IN_STRING);
+  s.setText("text' A").begin(conditions.IN_STRING);
   assert.deepEqual(s.tokens().map((t) => t.name), ['TOKEN_STRING', 'TOKEN_STRING_END', 'TOKEN_SPACE', 'TOKEN_NAME']);
   s.dispose();
+});
+
+test('a scanner tells the condition the next token is scanned in, and where its text ended', () => {
+  const s = fl.createScanner();
+  const cases = [
+    // text, condition begun in (undefined: none), condition at the end
+    ['A:=1;', undefined, conditions.INITIAL],
+    ['{open', undefined, conditions.IN_COMMENT],
+    ['{two\nlines', undefined, conditions.IN_COMMENT],
+    ['{closed}', undefined, conditions.INITIAL],
+    ["'open", undefined, conditions.IN_STRING],
+    ["'ended by\n", undefined, conditions.INITIAL],
+    ['// a line comment', undefined, conditions.INITIAL],
+    ['still open', conditions.IN_COMMENT, conditions.IN_COMMENT],
+    ['closes} A', conditions.IN_COMMENT, conditions.INITIAL],
+    ['in a string', conditions.IN_STRING, conditions.IN_STRING],
+    ['', conditions.IN_STRING, conditions.IN_STRING],
+  ];
+  for (const [text, begun, end] of cases) {
+    s.setText(text);
+    if (begun !== undefined) s.begin(begun);
+    assert.equal(s.condition, begun ?? conditions.INITIAL, `${JSON.stringify(text)} before the first token`);
+    s.tokens();
+    assert.equal(s.condition, end, JSON.stringify(text));
+  }
+  // Token by token: the condition after each is the one it left.
+  s.setText('{a}b{');
+  const seen = [];
+  for (let batch = s.next(1); batch.length > 0; batch = s.next(1)) seen.push([batch[0].name, s.condition]);
+  assert.deepEqual(seen, [
+    ['TOKEN_COMMENT', conditions.IN_COMMENT],
+    ['TOKEN_COMMENT', conditions.IN_COMMENT],
+    ['TOKEN_COMMENT_END', conditions.INITIAL],
+    ['TOKEN_NAME', conditions.INITIAL],
+    ['TOKEN_COMMENT', conditions.IN_COMMENT],
+  ]);
+  s.dispose();
+  assert.throws(() => s.condition, /the scanner was disposed/);
 });
 
 test('a 100 MB string scans soundly', () => {
@@ -172,8 +240,10 @@ test('scanners left to the garbage collector are freed', async () => {
 // create 8, the rest 0).  All take five i32 and give one.
 function trappingModule() {
   const names = ['_initialize', 'formulalex_web_alloc', 'formulalex_web_free', 'formulalex_version', 'formulalex_create',
-    'formulalex_destroy', 'formulalex_set_text', 'formulalex_set_keywords', 'formulalex_begin', 'formulalex_reset',
-    'formulalex_next_tokens', 'formulalex_error', 'formulalex_web_check'];
+    'formulalex_destroy', 'formulalex_set_text', 'formulalex_set_keywords', 'formulalex_begin',
+    'formulalex_current_condition', 'formulalex_reset', 'formulalex_next_tokens', 'formulalex_error',
+    'formulalex_check', 'formulalex_problem_count', 'formulalex_problem_at', 'formulalex_problems_encoding',
+    'formulalex_problems_error', 'formulalex_problems_free'];
   const answer = { formulalex_web_alloc: [0x41, 0x80, 0x08], formulalex_create: [0x41, 0x08] };
   const leb = (n) => (n < 0x80 ? [n] : [(n & 0x7f) | 0x80, ...leb(n >>> 7)]);
   const section = (id, body) => [id, ...leb(body.length), ...body];

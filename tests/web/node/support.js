@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the package's Node tests share: the package built in the build tree,
-// the native tool to compare with, a folder to write in, and the formula
-// generator of the corpus.
+// the native tool and the C API's answers to the table of cases to compare
+// with, a folder to write in, and the formula generator of the corpus.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -16,6 +17,9 @@ function required(name) {
 export const packageDir = required('FORMULALEX_WEB_PACKAGE');
 export const tool = required('FORMULALEX_TOOL');
 export const examplesDir = required('FORMULALEX_EXAMPLES');
+export const headerPath = required('FORMULALEX_HEADER');
+export const faceReference = required('FORMULALEX_FACE_REFERENCE');
+export const faceCases = required('FORMULALEX_FACE_CASES');
 export const work = required('FORMULALEX_WEB_WORK');
 mkdirSync(work, { recursive: true });
 
@@ -24,7 +28,7 @@ export const pkg = await import(pathToFileURL(join(packageDir, 'index.js')).href
 const START = ['', 'string', 'comment'];
 
 // The tool's tokens of files, from `--format json`: per file, a list of
-// {offset, length, code, token}.  `condition` 0, 1 or 2 (--start).
+// {offset, length, code, name}.  `condition` 0, 1 or 2 (--start).
 export function toolTokens(files, condition = 0, extra = []) {
   const args = ['--format', 'json', ...extra];
   if (condition !== 0) args.push('--start', START[condition]);
@@ -33,14 +37,16 @@ export function toolTokens(files, condition = 0, extra = []) {
   for (const line of out.split('\n')) {
     if (line === '') continue;
     const r = JSON.parse(line);
-    byFile.get(r.file).push({ offset: r.offset, length: r.length, code: r.code, token: r.token });
+    byFile.get(r.file).push({ offset: r.offset, length: r.length, code: r.code, name: r.name });
   }
   return byFile;
 }
 
-// The tool's --check lines of one file, without the file name.
-export function toolCheck(file, condition = 0) {
-  const args = ['--check'];
+// The tool's problems of one file, from `--check --format json`, without
+// the file name: {offset, length, line, byte_column, char_column, kind,
+// severity, message, encoding}.  `extra`: more options (--encoding).
+export function toolCheck(file, condition = 0, extra = []) {
+  const args = ['--check', '--format', 'json', ...extra];
   if (condition !== 0) args.push('--start', START[condition]);
   let out;
   try {
@@ -53,16 +59,41 @@ export function toolCheck(file, condition = 0) {
     .split('\n')
     .filter((l) => l !== '')
     .map((l) => {
-      if (!l.startsWith(`${file}:`)) throw new Error(`unexpected line ${l}`);
-      return l.slice(file.length + 1);
+      const { file: name, ...record } = JSON.parse(l);
+      if (name !== file) throw new Error(`unexpected record ${l}`);
+      return record;
     });
 }
 
+// The encodings as the C API's faces name them.
+const ENCODING_NAMES = { 'utf-8': 'UTF-8', gbk: 'GBK' };
+
+// The package's problems in the fields of the tool's and face_reference's
+// records, each with the encoding the text was read in.
+export function asRecords(problems) {
+  assert.ok(problems.encoding in ENCODING_NAMES, `encoding ${problems.encoding}`);
+  return problems.map((p) => ({
+    offset: p.offset,
+    length: p.length,
+    line: p.line,
+    byte_column: p.byteColumn,
+    char_column: p.column,
+    kind: p.kind,
+    severity: p.severity,
+    message: p.message,
+    encoding: ENCODING_NAMES[problems.encoding],
+  }));
+}
+
 // UTF-16 ranges of byte ranges of a string's UTF-8, worked out apart from
-// the package: per byte, the start and end of the character that holds it.
+// the package.  Per byte: the start and end of the character that holds it
+// (a problem covers every character that holds one of its bytes: `range`),
+// and the start of the first character that starts at or after it (a
+// token stands for the characters whose first bytes it holds: `token`).
 export function byteMap(text) {
   const start = [];
   const end = [];
+  const next = [];
   let unit = 0;
   for (const ch of text) {
     const cp = ch.codePointAt(0);
@@ -70,11 +101,14 @@ export function byteMap(text) {
     for (let i = 0; i < bytes; ++i) {
       start.push(unit);
       end.push(unit + ch.length);
+      next.push(i === 0 ? unit : unit + ch.length);
     }
     unit += ch.length;
   }
+  next.push(unit);
   return {
     range: (offset, length) => ({ from: start[offset] ?? unit, to: length === 0 ? start[offset] ?? unit : end[offset + length - 1] }),
+    token: (offset, length) => ({ from: next[offset], to: next[offset + length] }),
   };
 }
 
@@ -99,22 +133,22 @@ export function random(seed) {
 
 const utf8 = (s) => [...Buffer.from(s, 'utf8')];
 // The pieces formulas are made of: every kind of token, Chinese names in
-// UTF-8 and in GBK, and bytes that begin no token.
+// UTF-8 and in GBK, NUL bytes and the byte-order mark, and bytes that begin
+// no token.
 const PIECES = [
   'MA5', 'CLOSE', 'ma', 'DRAWTEXT', 'STICKLINE', 'COLORRED', 'colorff00aa', 'COLOR12345',
   'LINETHICK3', 'LINETHICK0', 'STICK', 'NODRAW', '12', '3.5', '.5', '7.', '0x1F', '5DAYS',
   ':=', ':', '=', '<>', '>=', '&&', '||', '(', ')', ',', ';', '.', '+', '-', '*', '/', '$', '#', '##',
   "'", '"', "'Buy'", '"a b"', '{', '}', '{note}', '{two\nlines}', '// rest of line', ' ', '\t',
-  '\n', '\r\n', '\r', '五日线', '短期', 'MA五', '😀', 'é', '中a', 'x', '_y1',
+  '\n', '\r\n', '\r', '五日线', '短期', 'MA五', '😀', 'é', '中a', 'é中', 'x', '_y1', '\0', '\ufeff',
 ].map(utf8);
 const GBK = [[0xb6, 0xcc, 0xc6, 0xda], [0xd6, 0xd0], [0xb6, 0x7d]]; // 短期, 中, a lead byte and }
 const INVALID = [[0xff], [0x80], [0x7f], [0x40], [0x60], [0xfe, 0xfe, 0xfe], [0xe4, 0xb8]];
 
 // A formula of random pieces: `kind` "utf8" (valid UTF-8 only) or "bytes"
-// (GBK and invalid bytes too).  No NUL (where the tool stops reading) and
-// no byte-order mark at the start (which the tool drops).
+// (GBK and invalid bytes too); one in eight begins with a byte-order mark.
 export function formula(next, kind) {
-  const parts = [];
+  const parts = next(8) === 0 ? utf8('\ufeff') : [];
   const count = 1 + next(60);
   for (let i = 0; i < count; ++i) {
     const pick = kind === 'bytes' ? next(10) : 9;
@@ -122,7 +156,5 @@ export function formula(next, kind) {
     else if (pick === 1) parts.push(...INVALID[next(INVALID.length)]);
     else parts.push(...PIECES[next(PIECES.length)]);
   }
-  const bytes = Uint8Array.from(parts);
-  if (bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf) bytes[0] = 0x20;
-  return bytes;
+  return Uint8Array.from(parts);
 }
