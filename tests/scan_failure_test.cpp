@@ -185,6 +185,43 @@ TEST(PathologicalGrowth, TokenOverOneGibibyteScansWhole) {
     EXPECT_EQ(lexer.Failure(), nullptr);
 }
 
+// The longest token a 32-bit yyleng gives, 2^31 - 3 bytes, scans whole, at
+// the end of the text as before another token; a byte more is too long, as
+// the header says.  (A brace comment's body of that length, after its
+// brace, then its closing brace or the end.)
+TEST(PathologicalGrowth, InPlaceTokenOfTheLongestLengthScans) {
+    if (sizeof(void *) < 8) GTEST_SKIP() << "a 32-bit host has no room for such a text";
+    const std::size_t longest = static_cast<std::size_t>(formulalex::kMaxBufferSize);
+    struct Case {
+        std::size_t body;
+        bool closed;
+    } cases[] = {{longest, false}, {longest, true}, {longest + 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.body) + (c.closed ? ", then a brace" : ", at the end"));
+        const std::size_t size = 1 + c.body + (c.closed ? 1 : 0);
+        std::vector<char> text(size + 2, 'x');
+        text[0] = '{';
+        if (c.closed) text[size - 1] = '}';
+        text[size] = text[size + 1] = '\0';
+        formulalex::InPlaceScanner lexer;
+        lexer.ScanBytes(text.data(), text.data() + size);
+        ASSERT_EQ(lexer.YYLex(), TOKEN_COMMENT);
+        if (c.body > longest) {
+            EXPECT_EQ(lexer.YYLex(), TOKEN_END);
+            ExpectEndedBy(lexer, FailureKind::kTokenTooLong,
+                          "fatal error - scanner input buffer overflow");
+            continue;
+        }
+        ASSERT_EQ(lexer.YYLex(), TOKEN_COMMENT);
+        EXPECT_EQ(static_cast<std::size_t>(lexer.yyleng), longest);
+        if (c.closed) {
+            EXPECT_EQ(lexer.YYLex(), TOKEN_COMMENT_END);
+        }
+        EXPECT_EQ(lexer.YYLex(), TOKEN_END);
+        EXPECT_EQ(lexer.Failure(), nullptr);
+    }
+}
+
 // A text scanned in place needs no buffer, but yyleng is 32-bit: a comment
 // body of 2^31 - 1 bytes is longer than any token may be, and ends the scan
 // as a full buffer does, after the brace; through the batch call alike.

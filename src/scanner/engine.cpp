@@ -229,7 +229,8 @@ int CMyLexer::WalkOn(std::ptrdiff_t s, char *cp, std::ptrdiff_t ls, char *lp) {
 inline int CMyLexer::Finish(std::ptrdiff_t last_state, char *last_pos) {
     char *bp = yy_scan_pos;
     const int act = AcceptOf(last_state);
-    if (__builtin_expect(last_pos - bp > kMaxBufferSize, 0)) return TokenTooLong();
+    if (__builtin_expect(last_pos - bp > kMaxBufferSize, 0) && TooLong(act, last_pos - bp))
+        return TokenTooLong();
     MakeCurrent(bp, last_pos);
     if (act >= 1 && act <= kLastRule) return RunRule(act);
     yy_last_accepting_state = static_cast<std::int32_t>(last_state);
@@ -288,8 +289,15 @@ void CMyLexer::EndScan(ScanFailure what) {
     yy_init = 1;
 }
 
-// yyleng is 32-bit.  Only a text scanned in place can hold a longer token (a
-// buffer stops growing before): that ends the scan as the full buffer does.
+// yyleng is 32-bit, and a token may be kMaxBufferSize bytes long.  A match of
+// the end of the buffer holds the end marker too, one byte more than the
+// token it ends (a token that ends the text).
+bool CMyLexer::TooLong(int act, std::ptrdiff_t matched) {
+    return matched > kMaxBufferSize + (act == kEndOfBuffer ? 1 : 0);
+}
+
+// Only a text scanned in place can hold a longer token (a buffer stops
+// growing before): that ends the scan as the full buffer does.
 __attribute__((noinline)) int CMyLexer::TokenTooLong() {
     Fail(ScanFailure::kBufferOverflow);
     return TOKEN_END;
@@ -378,7 +386,7 @@ int CMyLexer::Resume(int act, char *bp, char *cp) {
 
     find_action:
         act = AcceptOf(s);
-        if (cp - bp > kMaxBufferSize) return TokenTooLong();
+        if (TooLong(act, cp - bp)) return TokenTooLong();
         MakeCurrent(bp, cp);
 
     dispatch:

@@ -216,10 +216,11 @@ private:
     char *HeldEnd() const;                                // the first end marker
     void Continue(const char *text, std::size_t length);  // a text given in mid-scan
     void ContinueInPlace(const char *text, std::size_t length);
-    int RescanToken();                        // yy_get_previous_state
-    bool SetUp();                             // the first YYLex: buffer, start state
-    void Fail(ScanFailure failure);           // FatalError, then the end of the scan
-    void MakeCurrent(char *bp, char *cp);     // the token from bp to cp (YY_DO_BEFORE_ACTION)
+    int RescanToken();                     // yy_get_previous_state
+    bool SetUp();                          // the first YYLex: buffer, start state
+    void Fail(ScanFailure failure);        // FatalError, then the end of the scan
+    void MakeCurrent(char *bp, char *cp);  // the token from bp to cp (YY_DO_BEFORE_ACTION)
+    static bool TooLong(int act, std::ptrdiff_t matched);  // a match past the longest token
     int TokenTooLong();                       // the end of a scan whose token overflows yyleng
     int RunRule(int act);                     // a rule's action: its token code
     int Resume(int act, char *bp, char *cp);  // every path but a plain rule match
@@ -250,7 +251,7 @@ private:
     // by a NUL of its own (the first end marker) and the string's terminator
     // (the second), or in the bytes given to ScanBytes.
     bool in_place = false;
-    bool mark_at_start = false;  // MarkAtStart
+    bool mark_at_start = false;         // MarkAtStart
     char *text_end = nullptr;           // the first end marker, once the scan has begun
     EofStatus text_eof = EOF_NOT_SEEN;  // whether the scan has reached text_end
     // The storage of the text that a text given in mid-scan replaced: the
