@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,21 @@ TEST(ScannerApi, NullHandlesAndTextsAreHarmless) {
     EXPECT_EQ(formulalex_set_text(s.s, nullptr, 0), 0) << "the empty text";
     EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_END);
     EXPECT_EQ(formulalex_error(s.s), nullptr);
+}
+
+// A length past what a string can hold is memory that cannot be had: the
+// text is never read, the call fails with the out-of-memory failure, and the
+// scanner takes the next text as ever.
+TEST(ScannerApi, ALengthPastAnyStringFailsWithoutReading) {
+    Scanner s;
+    for (const std::size_t length : {SIZE_MAX, SIZE_MAX / 2, std::string().max_size()}) {
+        EXPECT_EQ(formulalex_set_text(s.s, "abc", length), -1) << length;
+        EXPECT_STREQ(formulalex_error(s.s), "out of dynamic memory in SetText()");
+        EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_END);
+    }
+    ASSERT_EQ(formulalex_set_text(s.s, "A", 1), 0);
+    EXPECT_EQ(formulalex_error(s.s), nullptr);
+    EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_NAME);
 }
 
 #if !defined(FORMULALEX_NO_ADDRESS_SPACE_LIMIT)

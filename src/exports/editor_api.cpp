@@ -83,7 +83,7 @@ FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int, unsigned int startPos, 
         }
         if (const std::optional<ScanFailure> failure = lexer.FailedBy())
             editor::RecordLexFailure(*failure);
-    } catch (const std::bad_alloc &) {
+    } catch (...) {  // std::bad_alloc, or a range longer than a string holds
         editor::RecordLexFailure(ScanFailure::kLexMemory);
     }
 }

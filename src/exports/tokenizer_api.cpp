@@ -35,7 +35,7 @@ FORMULALEX_API void FORMULALEX_CDECL SetLexString(void *handle, const char *text
     if (handle == nullptr) return;
     try {
         Scanner(handle)->SetLexString(text);
-    } catch (const std::bad_alloc &) {
+    } catch (...) {  // std::bad_alloc, or a text longer than a string holds
         Scanner(handle)->EndScan(formulalex::ScanFailure::kLexStringMemory);
     }
 }

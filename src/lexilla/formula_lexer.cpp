@@ -46,7 +46,7 @@ Sci_Position FormulaLexer::PropertySet(const char *key, const char *val) {
     if (key == nullptr) return -1;
     try {
         return StoreProperty(key, val == nullptr ? "" : val);
-    } catch (const std::bad_alloc &) {
+    } catch (...) {
         return -1;
     }
 }
@@ -89,7 +89,7 @@ Sci_Position FormulaLexer::WordListSet(int n, const char *wl) {
         // Already upper-cased and single-spaced: loaded as it stands.
         if (!scanner_.SetKeywords(n, words.c_str(), WordListRule::AS_WRITTEN)) return -1;
         word_lists_[n].swap(words);
-    } catch (const std::bad_alloc &) {
+    } catch (...) {
         return -1;
     }
     return 0;  // names anywhere may change colour

@@ -33,7 +33,7 @@ bool TextScanner::TakeText(std::string &&text) {
     Reset();
     try {
         if (!text.empty()) text.push_back('\0');
-    } catch (const std::bad_alloc &) {
+    } catch (...) {
         Fail(ScanFailure::kTextMemory);
         return false;
     }
@@ -50,7 +50,7 @@ bool TextScanner::SetKeywords(int set, const char *list, WordListRule rule) {
         if (list == nullptr) keywords_[set].Clear();
         LoadWordList(keywords_[set], list, rule);
         if (stretch_) stretch_->SwapKeywordSets(keywords_);
-    } catch (const std::bad_alloc &) {
+    } catch (...) {
         if (stretch_) stretch_->SwapKeywordSets(keywords_);
         Fail(ScanFailure::kKeywordMemory);
         return false;

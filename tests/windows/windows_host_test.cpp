@@ -487,6 +487,58 @@ void CheckNullHandles(const Dll &dll, EditorWindow &window) {
     Check(editor.log.empty(), "Lex with length 0 or less sends no message");
 }
 
+// Lengths past what the DLL's strings can hold (on 32-bit Windows a quarter
+// of the address space and more) are memory that cannot be had: each call
+// fails as out of memory would, and the host goes on.
+void CheckHugeLengths(const Dll &dll, EditorWindow &window) {
+    auto set_text = reinterpret_cast<int(__cdecl *)(void *, const char *, std::size_t)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(dll.module, "formulalex_set_text")));
+    auto create = reinterpret_cast<void *(__cdecl *)()>(
+        reinterpret_cast<void (*)()>(GetProcAddress(dll.module, "formulalex_create")));
+    auto destroy = reinterpret_cast<void(__cdecl *)(void *)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(dll.module, "formulalex_destroy")));
+    if (!Check(set_text != nullptr && create != nullptr && destroy != nullptr,
+               "the scanner API's entry points"))
+        return;
+    void *scanner = create();
+    for (const std::size_t length : {SIZE_MAX, SIZE_MAX / 2, std::size_t{0x3FFFFFFF}})
+        Check(set_text(scanner, "abc", length) == -1,
+              "formulalex_set_text of " + std::to_string(length) + " bytes: -1");
+    destroy(scanner);
+
+    StandInEditor editor("MA;", 0x1F);
+    window.Show(editor);
+    char *words[2] = {nullptr, nullptr};
+    for (const int length : {0x3FFFFFFF, 0x7FFFFFFF}) {
+        dll.Lex(0, 0, length, 0, words, window.handle(), nullptr);
+        char status[64] = {};
+        dll.GetLexerStatusText(0, status, sizeof status);
+        // Where the memory could be had after all (a 64-bit host), the
+        // document is styled up to the NUL after its end instead.
+        Check(std::strcmp(status, "out of dynamic memory in Lex()") == 0 ||
+                  (sizeof(void *) == 8 && editor.styles[0] == TOKEN_NAME),
+              "Lex of " + std::to_string(length) + " bytes: " + status);
+    }
+
+    // A text of a GiB that the host holds: its copy cannot be had on a
+    // 32-bit host, and the scan ends without a token.
+    if (sizeof(void *) == 4) {
+        const std::size_t size = std::size_t{1} << 30;
+        auto *text = static_cast<char *>(
+            VirtualAlloc(nullptr, size + 1, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        if (Check(text != nullptr, "a GiB for the host's text")) {
+            std::memset(text, 'A', size);
+            text[size] = '\0';
+            void *h = dll.LexInit();
+            dll.SetLexString(h, text);
+            Check(dll.YYLex(h) == TOKEN_END && dll.YYLeng(h) == 0,
+                  "SetLexString of a GiB: the scan ends, out of memory");
+            dll.LexUninit(h);
+            VirtualFree(text, 0, MEM_RELEASE);
+        }
+    }
+}
+
 void CheckMessageSequence(const Dll &dll, EditorWindow &window) {
     constexpr unsigned kRange = 2162, kStart = 2032, kSet = 2033;
     StandInEditor editor("xxxa+b");
@@ -668,6 +720,7 @@ int main(int argc, char **argv) {
         CheckConventions(dll, window);
         CheckLexerName(dll);
         CheckNullHandles(dll, window);
+        CheckHugeLengths(dll, window);
         CheckMessageSequence(dll, window);
         CheckResume(dll, window);
         CheckLexCases(dll, window);
