@@ -300,7 +300,11 @@ FORMULALEX_API int FORMULALEX_CDECL YYLeng(void *handle);
  *                     FORMULALEX_WORDS_AS_WRITTEN they are separated by
  *                     single spaces and kept as written, so only upper-case
  *                     words match (as the Lex entry point takes an editor's
- *                     lists).  A null list empties the set.
+ *                     lists).  A null list empties the set.  A list of more
+ *                     than FORMULALEX_MAX_WORD_LIST bytes is refused: its set
+ *                     is emptied, the call fails and the scan ends, and
+ *                     formulalex_error says "keyword list longer than
+ *                     4194304 bytes".
  * formulalex_begin    the next token is scanned in `condition`.  Called
  *                     before the first token, it also says that the text
  *                     continues one scanned before (a range or a line of a
@@ -367,6 +371,12 @@ enum formulalex_condition {
 };
 
 enum formulalex_word_rule { FORMULALEX_WORDS_AS_WRITTEN = 0, FORMULALEX_WORDS_UPPER_CASED = 1 };
+
+/* The most bytes a keyword list may hold (4 MiB), on every road: longer
+ * lists are refused (formulalex_set_keywords fails, Lex styles with that
+ * set empty and GetLexerStatusText says why, a lexer object's WordListSet
+ * keeps the list it had).  Real lists hold a few kilobytes. */
+#define FORMULALEX_MAX_WORD_LIST 4194304
 
 FORMULALEX_API formulalex_scanner *FORMULALEX_CDECL formulalex_create(void);
 FORMULALEX_API void FORMULALEX_CDECL formulalex_destroy(formulalex_scanner *scanner);

@@ -265,6 +265,23 @@ TEST(Lex, ACallFromInsideLexUsesItsOwnLists) {
                                                         TOKEN_KEYWORD2, TOKEN_SPACE, TOKEN_NAME}));
 }
 
+// A list longer than the bound styles as an empty set, and the status
+// text says why; the other list still counts.
+TEST(Lex, AListPastTheBoundIsEmptyAndSaysSo) {
+    const std::string past(FORMULALEX_MAX_WORD_LIST + 1, 'A');
+    StandInEditor editor("MA C");
+    LexAll(editor, 0, past.c_str(), "C");
+    EXPECT_EQ(editor.styles,
+              std::vector<unsigned char>({TOKEN_NAME, TOKEN_NAME, TOKEN_SPACE, TOKEN_KEYWORD2}));
+    char status[64];
+    GetLexerStatusText(0, status, sizeof status);
+    EXPECT_STREQ(status, "keyword list longer than 4194304 bytes");
+    // Refused again on the next call, not taken from a cache.
+    StandInEditor again("MA C");
+    LexAll(again, 0, past.c_str(), "C");
+    EXPECT_EQ(again.styles, editor.styles);
+}
+
 TEST(Lex, CaseTables) {
     for (const auto *table : {&GrammarCases(), &KeywordCases()}) {
         for (const ScanCase &c : *table) {

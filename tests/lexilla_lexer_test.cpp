@@ -465,6 +465,11 @@ TEST(LexillaLexer, WordListSetSaysWhetherAnythingChanged) {
     EXPECT_EQ(lexer->WordListSet(-1, "ma"), -1);
     EXPECT_EQ(lexer->WordListSet(0, nullptr), 0);  // emptied
     EXPECT_EQ(lexer->WordListSet(0, ""), -1);
+    // A list past the bound is refused, and the list stays as it was.
+    EXPECT_EQ(lexer->WordListSet(0, "ma"), 0);
+    const std::string past(FORMULALEX_MAX_WORD_LIST + 1, 'A');
+    EXPECT_EQ(lexer->WordListSet(0, past.c_str()), -1);
+    EXPECT_EQ(StylesOf(*lexer, "ma"), Codes({TOKEN_KEYWORD1, TOKEN_KEYWORD1}));
     const std::string sets = lexer->DescribeWordListSets();
     EXPECT_EQ(std::count(sets.begin(), sets.end(), '\n'), 1) << sets;
 }

@@ -240,6 +240,33 @@ TEST(ScannerApi, KeywordListsUnderBothRules) {
     EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_NAME);
 }
 
+// A list may hold FORMULALEX_MAX_WORD_LIST bytes; a longer one is refused,
+// under either rule, before it is copied or split: its set is empty, the
+// scan ends with the failure that says why, and the next text scans with
+// the other set as it was.
+TEST(ScannerApi, KeywordListsAreBounded) {
+    const std::string at_bound = "MA " + std::string(FORMULALEX_MAX_WORD_LIST - 3, 'A');
+    const std::string past = at_bound + "A";
+    for (const int rule : {FORMULALEX_WORDS_AS_WRITTEN, FORMULALEX_WORDS_UPPER_CASED}) {
+        Scanner s;
+        ASSERT_EQ(formulalex_set_keywords(s.s, 1, "C", rule), 0);
+        ASSERT_EQ(formulalex_set_keywords(s.s, 0, at_bound.c_str(), rule), 0);
+        ASSERT_EQ(formulalex_set_text(s.s, "MA C", 4), 0);
+        EXPECT_EQ(
+            TextsOf("MA C", s.All(4)),
+            (std::vector<Tok>{{TOKEN_KEYWORD1, "MA"}, {TOKEN_SPACE, " "}, {TOKEN_KEYWORD2, "C"}}));
+        EXPECT_EQ(formulalex_set_keywords(s.s, 0, past.c_str(), rule), -1);
+        EXPECT_STREQ(formulalex_error(s.s), ("keyword list longer than " +
+                                             std::to_string(FORMULALEX_MAX_WORD_LIST) + " bytes")
+                                                .c_str());
+        EXPECT_EQ(formulalex_next(s.s, nullptr, nullptr), TOKEN_END);
+        ASSERT_EQ(formulalex_set_text(s.s, "MA C", 4), 0);
+        EXPECT_EQ(
+            TextsOf("MA C", s.All(4)),
+            (std::vector<Tok>{{TOKEN_NAME, "MA"}, {TOKEN_SPACE, " "}, {TOKEN_KEYWORD2, "C"}}));
+    }
+}
+
 TEST(ScannerApi, KeywordListsChangedInMidScanApplyToTheNextName) {
     Scanner s;
     formulalex_set_text(s.s, "MA MA", 5);

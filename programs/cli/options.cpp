@@ -59,6 +59,13 @@ int AddWords(const std::string &option, const std::string &value, std::string &l
             return status;
     }
     WarnOfSeparators(words, where, options);
+    // The library takes a list of FORMULALEX_MAX_WORD_LIST bytes at most:
+    // refused here, with the option that made it longer.
+    if ((list.empty() ? 0 : list.size() + 1) + words.size() > FORMULALEX_MAX_WORD_LIST) {
+        error = where + ": the keyword list would hold more than " +
+                std::to_string(FORMULALEX_MAX_WORD_LIST) + " bytes";
+        return kStatusFileError;
+    }
     if (!list.empty()) list += ' ';
     list += words;
     return kStatusOk;

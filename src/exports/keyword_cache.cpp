@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 
+#include "exports/lex_status.h"
 #include "keywords/word_list.h"
 
 #if defined(_WIN32)
@@ -90,11 +91,16 @@ bool Matches(const Cache &cache, const char *const (&lists)[2]) {
     return true;
 }
 
-void Load(KeywordSet (&sets)[2], const char *const (&lists)[2]) {
+// False, with the status text saying so, when a list was longer than the
+// bound: its set is then empty.
+bool Load(KeywordSet (&sets)[2], const char *const (&lists)[2]) {
+    bool loaded = true;
     for (int i = 0; i < 2; ++i) {
         sets[i].Clear();
-        sets[i].Load(lists[i]);
+        loaded = sets[i].Load(lists[i]) && loaded;
     }
+    if (!loaded) RecordLexFailure(ScanFailure::kKeywordListTooLong);
+    return loaded;
 }
 
 }  // namespace
@@ -115,8 +121,8 @@ KeywordLoan::KeywordLoan(CMyLexer &scanner, const char *const *words) : scanner_
             cache->present[i] = given.lists[i] != nullptr;
             cache->lists[i].assign(given.lists[i] == nullptr ? "" : given.lists[i]);
         }
-        Load(cache->sets, given.lists);
-        cache->valid = true;
+        // A list refused is looked at again on every call, not cached.
+        cache->valid = Load(cache->sets, given.lists);
     }
     scanner_.SwapKeywordSets(cache->sets);
     cache->lent = true;

@@ -18,6 +18,8 @@ static_assert(int{FORMULALEX_INITIAL} == int{formulalex::INITIAL} &&
                   int{FORMULALEX_IN_COMMENT} == int{formulalex::SC_COMMENT},
               "public and engine start conditions differ");
 
+static_assert(FORMULALEX_MAX_WORD_LIST == formulalex::kMaxWordList, "one bound on keyword lists");
+
 struct formulalex_scanner {
     TextScanner scanner;
 };

@@ -47,8 +47,16 @@ constexpr std::size_t kMostProbes = 32;
 
 }  // namespace
 
-void KeywordSet::Load(const char *list) {
-    if (list == nullptr) return;
+bool WordListTooLong(const char *list) {
+    return list != nullptr && std::memchr(list, '\0', kMaxWordList + 1) == nullptr;
+}
+
+bool KeywordSet::Load(const char *list) {
+    if (list == nullptr) return true;
+    if (WordListTooLong(list)) {
+        Clear();
+        return false;
+    }
     std::string bytes;
     std::vector<Entry> entries;
     const std::size_t total = std::strlen(list);
@@ -100,6 +108,7 @@ void KeywordSet::Load(const char *list) {
     entries_.swap(entries);
     slots_.swap(slots);
     probes_ = probes;
+    return true;
 }
 
 bool KeywordSet::ContainsUpperCased(const char *text, std::size_t length) const {

@@ -21,13 +21,23 @@ inline char UpperCasedAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
+// The most bytes a word list may hold: far more than any real list, and
+// a bound on the memory a set takes (about 13 bytes a byte at the most, for
+// a list of one-letter words).
+inline constexpr std::size_t kMaxWordList = std::size_t{4} << 20;
+
+// True when the list before its NUL holds more than kMaxWordList bytes;
+// reads no further than the byte after the bound.
+bool WordListTooLong(const char *list);
+
 class KeywordSet {
 public:
     // Replaces the content with the entries of `list`: the pieces between
     // space bytes (0x20), empty pieces included, so k spaces give k + 1
     // entries.  Only the space separates; tabs and line feeds are ordinary
     // bytes.  An empty list gives no entries.  A null list changes nothing.
-    void Load(const char *list);
+    // A list longer than kMaxWordList empties the set and gives false.
+    bool Load(const char *list);
 
     // True when the `length` bytes at `text`, with the ASCII letters a to z
     // upper-cased (no other byte changes, whatever the locale), equal an

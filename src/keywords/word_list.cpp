@@ -30,10 +30,11 @@ std::string NormalisedWordList(const char *list, WordListRule rule) {
     return words;
 }
 
-void LoadWordList(KeywordSet &set, const char *list, WordListRule rule) {
-    if (list == nullptr) return;
-    if (rule == WordListRule::AS_WRITTEN) return set.Load(list);
-    set.Load(NormalisedWordList(list, rule).c_str());
+bool LoadWordList(KeywordSet &set, const char *list, WordListRule rule) {
+    if (list == nullptr) return true;
+    // Bounded before the list is copied to normalise it.
+    if (rule == WordListRule::AS_WRITTEN || WordListTooLong(list)) return set.Load(list);
+    return set.Load(NormalisedWordList(list, rule).c_str());
 }
 
 }  // namespace formulalex

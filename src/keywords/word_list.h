@@ -35,8 +35,9 @@ struct EditorWordLists {
 };
 
 // Replaces the content of `set` with the words of `list` under `rule`.  A
-// null list changes nothing.
-void LoadWordList(KeywordSet &set, const char *list, WordListRule rule);
+// null list changes nothing; a list longer than kMaxWordList, as given,
+// empties the set and gives false.
+bool LoadWordList(KeywordSet &set, const char *list, WordListRule rule);
 
 }  // namespace formulalex
 

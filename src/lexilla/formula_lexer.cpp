@@ -83,6 +83,7 @@ const char *FormulaLexer::DescribeWordListSets() {
 
 Sci_Position FormulaLexer::WordListSet(int n, const char *wl) {
     if (n != 0 && n != 1) return -1;
+    if (WordListTooLong(wl)) return -1;  // refused: the list stays as it was
     try {
         std::string words = NormalisedWordList(wl, WordListRule::UPPER_CASED);
         if (words == word_lists_[n]) return -1;

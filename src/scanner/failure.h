@@ -16,6 +16,7 @@ enum class FailureKind {
     kOutOfMemory,   // an allocation failed
     kTokenTooLong,  // a token longer than the largest buffer
     kFailedRead,    // the input hook failed, or claimed more than it was asked for
+    kListTooLong,   // a keyword list longer than the bound (kMaxWordList)
     kInternal,      // a state that only a fault of the engine or its tables reaches
 };
 
@@ -31,6 +32,7 @@ enum class FailureKind {
     /* the scanner objects and the entry points, outside the engine */                          \
     X(kTextMemory, kOutOfMemory, "out of dynamic memory in SetText()")                          \
     X(kKeywordMemory, kOutOfMemory, "out of dynamic memory in SetKeywords()")                   \
+    X(kKeywordListTooLong, kListTooLong, "keyword list longer than 4194304 bytes")              \
     X(kLexStringMemory, kOutOfMemory, "out of dynamic memory in SetLexString()")                \
     X(kLexMemory, kOutOfMemory, "out of dynamic memory in Lex()")                               \
     X(kCheckMemory, kOutOfMemory, "out of dynamic memory in Check()")

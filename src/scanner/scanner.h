@@ -154,7 +154,8 @@ public:
 
     // Loads keyword sets 0 and 1 from word_lists[0] and word_lists[1], read
     // as an editor's array of lists (at least two elements); a null list
-    // leaves its set as it was, and a null array changes nothing.
+    // leaves its set as it was, and a null array changes nothing.  A list
+    // longer than kMaxWordList (keyword_set.h) empties its set.
     void SetKeywords(const char *const *word_lists);
 
     // True when `text`, with a to z upper-cased, equals an entry of set 0 or

@@ -48,8 +48,12 @@ bool TextScanner::SetKeywords(int set, const char *list, WordListRule rule) {
         // first, so that the new words are the ones looked up from now on.
         if (stretch_) stretch_->SwapKeywordSets(keywords_);
         if (list == nullptr) keywords_[set].Clear();
-        LoadWordList(keywords_[set], list, rule);
+        const bool loaded = LoadWordList(keywords_[set], list, rule);
         if (stretch_) stretch_->SwapKeywordSets(keywords_);
+        if (!loaded) {
+            Fail(ScanFailure::kKeywordListTooLong);
+            return false;
+        }
     } catch (...) {
         if (stretch_) stretch_->SwapKeywordSets(keywords_);
         Fail(ScanFailure::kKeywordMemory);
