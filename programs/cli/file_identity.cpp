@@ -22,6 +22,7 @@ bool IdentifyHandle(HANDLE file, FileIdentity &identity) {
     identity.file = static_cast<unsigned long long>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
     identity.regular =
         GetFileType(file) == FILE_TYPE_DISK && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    identity.pipe = GetFileType(file) == FILE_TYPE_PIPE;
     return true;
 }
 
@@ -46,6 +47,7 @@ bool Identify(const std::string &path, FileIdentity &identity) {
     identity.volume = static_cast<unsigned long long>(info.st_dev);
     identity.file = static_cast<unsigned long long>(info.st_ino);
     identity.regular = S_ISREG(info.st_mode);
+    identity.pipe = S_ISFIFO(info.st_mode);
     return true;
 }
 

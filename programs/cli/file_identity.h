@@ -12,6 +12,7 @@ struct FileIdentity {
     unsigned long long volume = 0;
     unsigned long long file = 0;
     bool regular = false;  // a regular file (disk file), which opening for writing empties
+    bool pipe = false;     // a named pipe: one reader and one writer meet there
 
     bool operator==(const FileIdentity &other) const {
         return volume == other.volume && file == other.file;

@@ -16,6 +16,7 @@
 #include "cli/formatter.h"
 #include "formulalex.h"
 #include "cli/options.h"
+#include "cli/output_file.h"
 #include "common/read_file.h"
 
 #if defined(_WIN32)
@@ -54,15 +55,19 @@ bool UseColour(Colour colour, std::FILE *out) {
 #endif
 }
 
-// Opening the output empties it, so it must be none of the inputs: told by
+// The output must be none of the inputs, keyword files among them: told by
 // the file's identity, whatever the spelling of its path, and standard
-// input among them.  Only a regular file loses its bytes; a device or a
-// pipe may be both.  Returns kStatusOk, or the status to end with.
+// input among them.  A regular file would lose its bytes, and a named pipe
+// would wait for itself; a device may be both.  Returns kStatusOk, or the
+// status to end with.
 int CheckOutput(const Options &options) {
     FileIdentity output;
-    if (options.output.empty() || !Identify(options.output, output) || !output.regular)
+    if (options.output.empty() || !Identify(options.output, output) ||
+        !(output.regular || output.pipe))
         return kStatusOk;
-    for (const std::string &file : options.files) {
+    std::vector<std::string> inputs = options.files;
+    inputs.insert(inputs.end(), options.keyword_files.begin(), options.keyword_files.end());
+    for (const std::string &file : inputs) {
         FileIdentity input;
         if (!Identify(file, input) || !(input == output)) continue;
         if (file == "-") {
@@ -159,10 +164,16 @@ int Run(int argc, char **argv, Options &options) {
 #endif
     if (options.files.empty()) options.files.push_back("-");
     if (const int status = CheckOutput(options); status != kStatusOk) return status;
+    // A file named by -o is replaced only once all of it is written: a run
+    // that fails on the way leaves it as it was.
+    OutputFile output;
     std::FILE *out = stdout;
-    if (!options.output.empty() && (out = std::fopen(options.output.c_str(), "wb")) == nullptr) {
-        Complain(options.output + ": cannot write: " + std::strerror(errno));
-        return FileErrorStatus(options.format);
+    if (!options.output.empty()) {
+        if (!output.Open(options.output)) {
+            Complain(options.output + ": cannot write: " + std::strerror(errno));
+            return FileErrorStatus(options.format);
+        }
+        out = output.stream();
     }
 
     std::vector<std::string> names;
@@ -177,12 +188,12 @@ int Run(int argc, char **argv, Options &options) {
     formatter->End();
     if (status == kStatusOk && formatter->FoundProblems()) status = kStatusProblems;
 
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        Complain((options.output.empty() ? std::string("standard output") : options.output) +
-                 ": cannot write");
+    if (out == stdout ? std::fflush(out) != 0 || std::ferror(out) : !output.Commit()) {
+        Complain(options.output.empty()
+                     ? std::string("standard output: cannot write")
+                     : options.output + ": cannot write: " + std::strerror(errno));
         status = FileErrorStatus(options.format);
     }
-    if (out != stdout) std::fclose(out);
     return status;
 }
 

@@ -53,6 +53,7 @@ int AddWords(const std::string &option, const std::string &value, std::string &l
     std::string where = option + " " + value;
     if (!value.empty() && value[0] == '@') {
         where = "keyword file " + value.substr(1);
+        options.keyword_files.push_back(value.substr(1));
         words.clear();
         if (const int status = ReadKeywordFile(value.substr(1), words, options, error);
             status != kStatusOk)

@@ -22,10 +22,11 @@ struct Options {
     Colour colour = Colour::kAuto;
     ColumnUnit column_unit = ColumnUnit::kByte;  // of FILE:LINE:COLUMN
     common::ScanSettings scan;
-    bool keywords_given[2] = {};     // --keywords1, --keywords2 seen
-    bool default_keywords = true;    // false: --no-default-keywords
-    std::string output;              // empty or "-": standard output
-    std::vector<std::string> files;  // empty: standard input; "-" is standard input too
+    bool keywords_given[2] = {};             // --keywords1, --keywords2 seen
+    bool default_keywords = true;            // false: --no-default-keywords
+    std::string output;                      // empty or "-": standard output
+    std::vector<std::string> files;          // empty: standard input; "-" is standard input too
+    std::vector<std::string> keyword_files;  // the files that @FILE named
     bool help = false;
     bool version = false;
     std::vector<std::string> warnings;  // one line each, about the keyword lists
