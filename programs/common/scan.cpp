@@ -64,7 +64,8 @@ bool Scanner::Scan(std::string_view text, int start, const std::function<void(co
                 take(token);
             }
         }
-        if (shape.end_condition != nullptr) *shape.end_condition = formulalex_current_condition(scanner_);
+        if (shape.end_condition != nullptr)
+            *shape.end_condition = formulalex_current_condition(scanner_);
     }
     const char *error = formulalex_error(scanner_);
     if (error == nullptr) return true;

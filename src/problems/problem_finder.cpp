@@ -13,6 +13,12 @@ namespace formulalex {
 
 namespace {
 
+// Room for one element more, the capacity doubled when there is none.
+template <typename Vector>
+void Room(Vector &v) {
+    if (v.size() == v.capacity()) v.reserve(2 * v.size() + 16);
+}
+
 class Finder {
 public:
     Finder(const char *text, std::size_t length, Encoding encoding, ProblemList &out)
@@ -29,9 +35,9 @@ public:
                 ? FORMULALEX_SEVERITY_NOTE
                 : FORMULALEX_SEVERITY_ERROR;
         // Only what may throw comes before the first change: the lists
-        // stay of one length whatever fails.
-        at_.reserve(at_.size() + 1);
-        out_.problems.reserve(out_.problems.size() + 1);
+        // stay of one length whatever fails.  They grow by doubling.
+        Room(at_);
+        Room(out_.problems);
         const std::size_t at = out_.messages.size();
         out_.messages.append(message).push_back('\0');
         at_.push_back(at);
