@@ -2,7 +2,8 @@
 // The problem finder's work grows as its input does: the bytes it asks of
 // the allocator for a text of many problems grow about as the problems do,
 // not as their square.  This program counts every allocation (the library
-// takes its operator new from the program).
+// takes its operator new from the program; under valgrind, which brings an
+// operator new of its own, the stage leaves it out).
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -12,6 +13,8 @@
 
 #include "formulalex.h"
 
+// (GCC cannot see that the replaced new and delete below are a pair.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::size_t allocated = 0;
 }  // namespace
@@ -36,7 +39,7 @@ std::size_t BytesToCheck(std::size_t problems) {
     return allocated - before;
 }
 
-TEST(CheckWork, GrowsAsTheProblemsDo) {
+TEST(AllocationsCounted, CheckGrowsAsTheProblemsDo) {
     const std::size_t small = BytesToCheck(4096), large = BytesToCheck(16 * 4096);
     EXPECT_LT(large, 32 * small) << small << " bytes for 4096 problems, " << large
                                  << " for 16 times as many";

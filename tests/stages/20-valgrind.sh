@@ -7,6 +7,8 @@
 #                 limits the address space, which valgrind cannot run under
 #   Pathological* huge inputs, too slow under valgrind (they run natively
 #                 and under the sanitizers)
+#   AllocationsCounted*  they count bytes through the program's own
+#                 operator new, which valgrind replaces with its own
 # The differential test runs a small sample here.
 # Mismatched new/free reports are off: scanner_tests replaces operator new
 # and delete to count allocations, and its inlined delete calls free on
@@ -16,7 +18,7 @@ set -e
 cd "$(dirname "$0")/../.."
 jobs=${JOBS:-$(nproc)}
 programs=build/valgrind-programs.txt
-cmake -DBUILD_DIR=build "-DGTEST_FILTER=-*DeathTest*:Pathological*" \
+cmake -DBUILD_DIR=build "-DGTEST_FILTER=-*DeathTest*:Pathological*:AllocationsCounted*" \
     -P tests/list_gtest_programs.cmake > "$programs"
 echo "valgrind over $(wc -l < "$programs") programs"
 [ -s "$programs" ]
