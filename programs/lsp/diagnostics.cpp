@@ -15,16 +15,19 @@ void AppendPosition(std::string &out, const Position &p) {
            "}";
 }
 
-// Errors are the protocol's Error (1), notes its Information (3).
+// Errors are the protocol's Error (1), notes its Information (3); the code
+// is the problem's kind name ("invalid-token"), so that a client can tell
+// the kinds apart, and none for the count of those left out.
 void AppendDiagnostic(std::string &out, const Position &start, const Position &end, int severity,
-                      const std::string &message) {
+                      const char *code, const std::string &message) {
     if (out.size() > 1) out += ',';
     out += "{\"range\":{\"start\":";
     AppendPosition(out, start);
     out += ",\"end\":";
     AppendPosition(out, end);
-    out += "},\"severity\":" + std::to_string(severity == FORMULALEX_SEVERITY_NOTE ? 3 : 1) +
-           ",\"source\":\"formulalex\",\"message\":" + Dump(json(message)) + "}";
+    out += "},\"severity\":" + std::to_string(severity == FORMULALEX_SEVERITY_NOTE ? 3 : 1);
+    if (code != nullptr) out += ",\"code\":" + Dump(json(code));
+    out += ",\"source\":\"formulalex\",\"message\":" + Dump(json(message)) + "}";
 }
 
 struct FreeProblems {
@@ -38,10 +41,11 @@ JsonText Diagnostics(const Document &document, PositionEncoding encoding, std::s
     const std::string &bytes = document.Bytes();
     Positions positions(document, encoding);
     // The library's problems of the bytes as the document's encoding holds
-    // them: the client has decoded the file, so there is nothing to guess.
-    const std::unique_ptr<formulalex_problems, FreeProblems> problems(formulalex_check(
-        bytes.data(), bytes.size(), static_cast<int>(document.Settings().encoding),
-        FORMULALEX_INITIAL));
+    // them: the client has decoded the file and the setting says how it is
+    // stored, so nothing is guessed (and no note on a guess comes back).
+    const std::unique_ptr<formulalex_problems, FreeProblems> problems(
+        formulalex_check(bytes.data(), bytes.size(), static_cast<int>(document.Settings().encoding),
+                         FORMULALEX_INITIAL));
     if (!problems) throw std::bad_alloc();
     if (const char *error = formulalex_problems_error(problems.get()))
         throw std::runtime_error(std::string("scan failed: ") + error);
@@ -57,12 +61,12 @@ JsonText Diagnostics(const Document &document, PositionEncoding encoding, std::s
         last = out.size();
         last_start = positions.AtByte(p.offset);
         AppendDiagnostic(out, last_start, positions.AfterByte(p.offset + length), p.severity,
-                         p.message);
+                         formulalex_problem_kind_name(p.kind), p.message);
     }
     if (found > most && most > 0) {
         out.resize(last);
         const std::size_t left = found - most + 1;
-        AppendDiagnostic(out, last_start, last_start, FORMULALEX_SEVERITY_ERROR,
+        AppendDiagnostic(out, last_start, last_start, FORMULALEX_SEVERITY_ERROR, nullptr,
                          std::to_string(left) +
                              " more problems not shown (formulalex.maxDiagnostics is " +
                              std::to_string(most) + ")");

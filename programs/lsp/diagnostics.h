@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Diagnostics of a document: the problems programs/common/problems.* finds, worded
-// as the command-line tool words them, written straight as JSON text (no
-// JSON value is built for them), at most `most` of them: when there are
-// more problems, the last diagnostic says how many were left out.
+// Diagnostics of a document: the problems the library's formulalex_check
+// finds, in its words and with its kind names as codes, written straight as
+// JSON text (no JSON value is built for them), at most `most` of them: when
+// there are more problems, the last diagnostic says how many were left out.
 #ifndef FORMULALEX_LSP_DIAGNOSTICS_H
 #define FORMULALEX_LSP_DIAGNOSTICS_H
 

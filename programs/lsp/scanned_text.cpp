@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Scanning a document's bytes whole, and again after an edit from the line
-// where the edit starts; the tokens kept as codes, lengths and bases.
+// Scanning a document's bytes a line at a time, whole, and again after an
+// edit from the line where the edit starts; the tokens kept as codes,
+// lengths and bases.
 #include "lsp/scanned_text.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 #include "lsp/headroom.h"
@@ -14,14 +14,6 @@ namespace formulalex::lsp {
 namespace {
 
 constexpr std::uint8_t kUnknown = 0xFF;
-constexpr std::size_t kFirstChunk = 4096, kLargestChunk = std::size_t(1) << 20;
-
-// Where the line after `offset + most` starts (or the end of the text).
-std::size_t ChunkEnd(const std::string &bytes, std::size_t offset, std::size_t most) {
-    if (bytes.size() - offset <= most) return bytes.size();
-    const std::size_t lf = bytes.find('\n', offset + most);
-    return lf == std::string::npos ? bytes.size() : lf + 1;
-}
 
 }  // namespace
 
@@ -107,45 +99,27 @@ ScannedText::Cursor ScannedText::CursorAt(std::size_t offset) const {
 
 std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, std::size_t settled,
                                   common::Scanner &scanner, Run &run) {
-    std::size_t start = line_starts_[line], chunk = kFirstChunk;
     std::string failure;
-    while (start < bytes.size()) {
-        const std::size_t end = ChunkEnd(bytes, start, chunk);
-        bool stopped = false;
-        std::size_t stop = bytes.size();
-        const bool done = scanner.Scan(
-            std::string_view(bytes).substr(start, end - start), states_[line],
-            [&](const common::Token &t) {
-                if (stopped) return;
-                const std::size_t begin = start + t.offset, finish = begin + t.length;
-                for (std::size_t piece = begin; piece < finish;) {
-                    // The search stays inside the token: past its end, it
-                    // would walk the rest of the line again for every token.
-                    const void *lf = std::memchr(bytes.data() + piece, '\n', finish - piece);
-                    const std::size_t piece_end =
-                        lf == nullptr ? finish
-                                      : static_cast<std::size_t>(static_cast<const char *>(lf) -
-                                                                 bytes.data()) +
-                                            1;
-                    run.Add(piece_end - piece, t.code);
-                    if (bytes[piece_end - 1] == '\n' && line + 1 < states_.size()) {
-                        const std::uint8_t state =
-                            t.code == TOKEN_COMMENT ? FORMULALEX_IN_COMMENT : FORMULALEX_INITIAL;
-                        ++line;
-                        if (piece_end > settled && states_[line] == state) {
-                            stopped = true, stop = piece_end;
-                            return;
-                        }
-                        states_[line] = state;
-                    }
-                    piece = piece_end;
-                }
-            },
-            failure);
-        if (!done) throw std::runtime_error("scan failed: " + failure);
-        if (stopped) return stop;
-        start = end;
-        chunk = std::min(chunk * 2, kLargestChunk);
+    const auto add = [&run](const common::Token &t) { run.Add(t.length, t.code); };
+    // A line at a time, with its line feed: the library says where each
+    // line leaves the scan, which is where the next one starts.  Only the
+    // document's first line is a whole text (a byte-order mark there is
+    // one); every later line continues the text before it.
+    for (; line_starts_[line] < bytes.size(); ++line) {
+        const std::size_t start = line_starts_[line];
+        const bool last = line + 1 == line_starts_.size();
+        const std::size_t end = last ? bytes.size() : line_starts_[line + 1];
+        int condition = FORMULALEX_INITIAL;
+        common::ScanShape shape;
+        shape.whole = line == 0;
+        shape.end_condition = &condition;
+        if (!scanner.Scan(std::string_view(bytes).substr(start, end - start), states_[line], add,
+                          failure, shape))
+            throw std::runtime_error("scan failed: " + failure);
+        if (last) break;
+        const auto state = static_cast<std::uint8_t>(condition);
+        if (end > settled && states_[line + 1] == state) return end;
+        states_[line + 1] = state;
     }
     return bytes.size();
 }

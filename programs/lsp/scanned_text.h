@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The library's tokens of a document's bytes, kept across edits.  Tokens
-// that hold line feeds (brace comments) are kept cut after each line feed,
-// so that every line starts a token; with the start condition at each line
-// start, an edit is scanned again from the start of its line only, until
-// the scan reaches an unchanged line in the state it had before.
+// The library's tokens of a document's bytes, kept across edits.  The bytes
+// are scanned a line at a time, each line with its line feed, from the start
+// condition in which the library left the line before; so every line starts
+// a token (a brace comment over lines is a token per line), and with the
+// condition at each line start kept, an edit is scanned again from the
+// start of its line only, until the scan reaches an unchanged line in the
+// condition it had before.
 //
 // A token takes about two bytes: its code and its length, one byte each (a
 // length of 255 or more is kept in a table of long lengths, the byte says
@@ -100,10 +102,11 @@ private:
     // (at least 1) on.
     void RebaseAfter(std::size_t block);
 
-    // Scans from line `line` (its start) on; stops at a line start past
-    // `settled` whose state is the one kept for it, and returns that
-    // offset (the text's size when the scan ran to the end).  New tokens
-    // go to `run`, the states of the lines passed to states_.
+    // Scans from line `line` (its start) on, a line at a time; stops at a
+    // line start past `settled` whose start condition is the one kept for
+    // it, and returns that offset (the text's size when the scan ran to the
+    // end).  New tokens go to `run`, the conditions of the lines passed to
+    // states_.
     std::size_t ScanFrom(const std::string &bytes, std::size_t line, std::size_t settled,
                          common::Scanner &scanner, Run &run);
 
@@ -112,7 +115,7 @@ private:
     std::vector<std::uint32_t> bases_;      // the offset of token b * kBlock
     std::size_t size_ = 0;
     std::vector<std::uint32_t> line_starts_{0};  // after each line feed
-    std::vector<std::uint8_t> states_{0};  // FORMULALEX_INITIAL or FORMULALEX_IN_COMMENT there
+    std::vector<std::uint8_t> states_{0};  // the start condition there, as the library gave it
     std::size_t last_scanned_ = 0;
 };
 

@@ -3,6 +3,8 @@
 #include "lsp/semantic_tokens.h"
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "lsp/varints.h"
@@ -11,62 +13,47 @@ namespace formulalex::lsp {
 
 namespace {
 
-const char *const kTypes[] = {"variable", "function", "enumMember", "macro",
-                              "property", "modifier", "number",     "operator",
-                              "comment",  "keyword",  "string"};
-const char *const kModifiers[] = {"defaultLibrary", "deprecated"};
-enum Type {
-    kVariable,
-    kFunction,
-    kEnumMember,
-    kMacro,
-    kProperty,
-    kModifier,
-    kNumber,
-    kOperator,
-    kComment,
-    kKeyword,
-    kString,
-    kNone
-};
-enum Modifier { kDefaultLibrary = 1, kDeprecated = 2 };
-
+// Each token code's semantic type and modifiers, and the legend that
+// numbers them, from the library's style table: the types in code order of
+// first appearance, the modifiers (space-separated in the table) likewise.
 struct Kind {
-    int code;
-    Type type;
-    unsigned modifiers;
+    bool typed = false;  // false: no semantic token (blanks, line feeds)
+    std::uint32_t type = 0;
+    std::uint32_t modifiers = 0;  // a bit per modifier of the legend
 };
 
-// Each token code's type; kNone: no semantic token (blanks, line feeds).
-constexpr Kind kKinds[] = {
-    {TOKEN_END, kNone, 0},
-    {TOKEN_NAME, kVariable, 0},
-    {TOKEN_KEYWORD1, kFunction, kDefaultLibrary},
-    {TOKEN_COLOR, kEnumMember, 0},
-    {TOKEN_RGB_COLOR, kMacro, 0},
-    {TOKEN_LINE_THICK, kProperty, 0},
-    {TOKEN_DRAW_STYLE, kModifier, 0},
-    {TOKEN_NUMBER, kNumber, 0},
-    {TOKEN_OPERATOR, kOperator, 0},
-    {TOKEN_COMMENT, kComment, 0},
-    {TOKEN_COMMENT_END, kComment, 0},
-    {TOKEN_KEYWORD2, kKeyword, kDefaultLibrary},
-    {TOKEN_STRING, kString, 0},
-    {TOKEN_STRING_END, kString, 0},
-    {TOKEN_STRING_EOL, kNone, 0},
-    {TOKEN_SPACE, kNone, 0},
-    {TOKEN_NEWLINE, kNone, 0},
-    {TOKEN_INVALID, kOperator, kDeprecated},
+struct Legend {
+    std::vector<std::string> types, modifiers;
+    Kind kinds[FORMULALEX_TOKEN_COUNT];
 };
-static_assert(sizeof kKinds / sizeof kKinds[0] == FORMULALEX_TOKEN_COUNT,
-              "a type for every token code");
 
-constexpr bool InCodeOrder() {
-    for (int i = 0; i < FORMULALEX_TOKEN_COUNT; ++i)
-        if (kKinds[i].code != i) return false;
-    return true;
+// The position of `name` in `names`, added at the end when it is not there.
+std::uint32_t IndexOf(std::vector<std::string> &names, const std::string &name) {
+    const auto it = std::find(names.begin(), names.end(), name);
+    const auto index = static_cast<std::uint32_t>(it - names.begin());
+    if (it == names.end()) names.push_back(name);
+    return index;
 }
-static_assert(InCodeOrder(), "the rows in code order");
+
+Legend MakeLegend() {
+    Legend legend;
+    for (int code = 0; code < FORMULALEX_TOKEN_COUNT; ++code) {
+        const formulalex_style &style = *formulalex_token_style(code);
+        Kind &kind = legend.kinds[code];
+        if (*style.semantic_type == '\0') continue;
+        kind.typed = true;
+        kind.type = IndexOf(legend.types, style.semantic_type);
+        std::istringstream words(style.semantic_modifiers);
+        for (std::string modifier; words >> modifier;)
+            kind.modifiers |= std::uint32_t(1) << IndexOf(legend.modifiers, modifier);
+    }
+    return legend;
+}
+
+const Legend &TheLegend() {
+    static const Legend legend = MakeLegend();
+    return legend;
+}
 
 // Appends tokens in relative form, packed.
 class Encoder {
@@ -93,9 +80,8 @@ bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 }  // namespace
 
 json SemanticLegend() {
-    return {
-        {"tokenTypes", std::vector<std::string>(std::begin(kTypes), std::end(kTypes))},
-        {"tokenModifiers", std::vector<std::string>(std::begin(kModifiers), std::end(kModifiers))}};
+    const Legend &legend = TheLegend();
+    return {{"tokenTypes", legend.types}, {"tokenModifiers", legend.modifiers}};
 }
 
 std::string SemanticData(const Document &document, PositionEncoding encoding, bool multiline,
@@ -113,11 +99,12 @@ std::string SemanticData(const Document &document, PositionEncoding encoding, bo
     data.reserve(
         5 * (std::max(first.Index(), tokens.IndexAt(document.ByteOffset(to))) + 1 - first.Index()));
     Encoder encoder(data);
+    const Legend &legend = TheLegend();
     std::size_t sent = 0;  // where the last token sent ends (text offset)
     for (ScannedText::Cursor it = first; it != tokens.end(); ++it) {
         common::Token token = *it;
-        const Kind &kind = kKinds[token.code];
-        if (kind.type == kNone) continue;
+        const Kind &kind = legend.kinds[token.code];
+        if (!kind.typed) continue;
         // A multiline client takes a brace comment's pieces as one token.
         while (multiline && token.code == TOKEN_COMMENT &&
                document.Bytes()[token.offset + token.length - 1] == '\n') {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Semantic tokens: one per library token, blanks and line feeds left out,
-// typed from the token table through a table of standard token types.
+// typed by the semantic-token columns of the library's style table.
 #ifndef FORMULALEX_LSP_SEMANTIC_TOKENS_H
 #define FORMULALEX_LSP_SEMANTIC_TOKENS_H
 
@@ -12,7 +12,8 @@
 
 namespace formulalex::lsp {
 
-// The legend: {tokenTypes, tokenModifiers}.
+// The legend: {tokenTypes, tokenModifiers}, the style table's types and
+// modifiers in code order of first appearance.
 json SemanticLegend();
 
 // The encoded tokens of the document that end after text offset `from`

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The diagnostics of a document: the problems the tools find, with the text
-// they name quoted as the command-line tool quotes it, characters of the
-// document's encoding shown as themselves.
+// The diagnostics of a document: the library's problems in its words, with
+// the text they name quoted in readable form, characters of the document's
+// encoding shown as themselves; each problem's kind as the code, notes as
+// Information; NUL bytes and a byte-order mark as the library reads them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,8 +22,16 @@ lsp::json Parsed(const lsp::JsonText &text) {
     return lsp::json::parse(all + pending);
 }
 
+lsp::json DiagnosticsOf(const std::string &text, common::Encoding encoding,
+                        lsp::PositionEncoding positions = lsp::PositionEncoding::kUtf8) {
+    lsp::DocumentSettings settings;
+    settings.encoding = encoding;
+    const lsp::Document document(text, settings);
+    return Parsed(lsp::Diagnostics(document, positions, 1000));
+}
+
 struct Case {
-    const char *text;  // as the client holds it (UTF-8)
+    std::string text;  // as the client holds it (UTF-8)
     common::Encoding encoding;
     std::vector<std::string> messages;
 };
@@ -40,17 +49,80 @@ TEST(Diagnostics, QuoteTheTextTheyNameAsTheToolDoes) {
         {"A:='x\nB:=1;", utf8, {"unterminated string: the line feed ends it"}},
         {"A:=1; { open", utf8, {"unterminated comment: runs to the end of the text"}},
         {"A:=1;", utf8, {}},
+        // A NUL is an invalid token of its own, and the scan goes on after
+        // it in the condition it was in: here a string, then a comment.
+        {std::string("A\0@", 3), utf8, {"NUL byte", "invalid token \"@\""}},
+        {std::string("'a\0b' @", 7), utf8, {"NUL byte", "invalid token \"@\""}},
+        {std::string("{a\0} @", 6), gbk, {"NUL byte", "invalid token \"@\""}},
+        // A byte-order mark at the document's start is a blank, no problem.
+        {"\xEF\xBB\xBF"
+         "A:=1;",
+         utf8,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        lsp::DocumentSettings settings;
-        settings.encoding = c.encoding;
-        const lsp::Document document(c.text, settings);
         std::vector<std::string> messages;
-        for (const lsp::json &d :
-             Parsed(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf8, 1000)))
+        for (const lsp::json &d : DiagnosticsOf(c.text, c.encoding))
             messages.push_back(d.at("message").get<std::string>());
         EXPECT_EQ(messages, c.messages);
+    }
+}
+
+// Every kind of problem: its code is the library's kind name, errors are
+// Error (1) and notes Information (3), and it marks what it names.
+TEST(Diagnostics, CarryTheKindAsCodeAndNotesAsInformation) {
+    const struct {
+        const char *name;
+        std::string text;
+        common::Encoding encoding;
+        const char *code;
+        int severity;
+        std::size_t start, end;  // UTF-16 characters of line 0
+    } cases[] = {
+        {"invalid token", "A:=5DAYS;", common::Encoding::kUtf8, "invalid-token", 1, 3, 8},
+        {"NUL byte", std::string("A:=\0;", 5), common::Encoding::kUtf8, "nul-byte", 1, 3, 4},
+        {"string ended by its line", "A:='x\n", common::Encoding::kUtf8, "string-line-end", 1, 3,
+         4},
+        {"open string", "A:='x", common::Encoding::kUtf8, "open-string", 1, 3, 4},
+        {"open comment", "A:=1;{x", common::Encoding::kUtf8, "open-comment", 1, 5, 6},
+        // 題 is EE 7D in GBK: its second byte closes the comment, and the
+        // note marks the whole character.
+        {"brace in a character", "{\xE9\xA1\x8C", common::Encoding::kGbk, "brace-in-character", 3,
+         1, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const lsp::json d = DiagnosticsOf(c.text, c.encoding, lsp::PositionEncoding::kUtf16);
+        ASSERT_EQ(d.size(), 1u) << d;
+        EXPECT_EQ(d[0].value("code", lsp::json()), c.code);
+        EXPECT_EQ(d[0]["severity"], c.severity);
+        EXPECT_EQ(d[0]["source"], "formulalex");
+        EXPECT_EQ(d[0]["range"]["start"], (lsp::json{{"line", 0}, {"character", c.start}}));
+        EXPECT_EQ(d[0]["range"]["end"], (lsp::json{{"line", 0}, {"character", c.end}}));
+    }
+}
+
+// The client's text holds the byte-order mark as a character (U+FEFF, one
+// UTF-16 unit, three UTF-8 bytes), so positions on the first line count it
+// though the library's columns do not.  On a later line the same bytes are
+// no mark but text: there they begin a name, which 5X may continue.
+TEST(Diagnostics, CountAByteOrderMarkAsTheClientsCharacter) {
+    const std::string text =
+        "\xEF\xBB\xBF"
+        "5X;\n"
+        "\xEF\xBB\xBF"
+        "5X;";
+    const struct {
+        lsp::PositionEncoding encoding;
+        std::size_t start, end;
+    } cases[] = {{lsp::PositionEncoding::kUtf16, 1, 3}, {lsp::PositionEncoding::kUtf8, 3, 5}};
+    for (const auto &c : cases) {
+        const lsp::json d = DiagnosticsOf(text, common::Encoding::kUtf8, c.encoding);
+        ASSERT_EQ(d.size(), 1u) << d;
+        EXPECT_EQ(d[0]["message"], "invalid token \"5X\"");
+        EXPECT_EQ(d[0]["range"]["start"], (lsp::json{{"line", 0}, {"character", c.start}}));
+        EXPECT_EQ(d[0]["range"]["end"], (lsp::json{{"line", 0}, {"character", c.end}}));
     }
 }
 
@@ -78,9 +150,12 @@ TEST(Diagnostics, AreCappedTheLastSayingHowManyMore) {
         if (c.last.empty()) {
             EXPECT_EQ(last["message"], d.front()["message"]);
             EXPECT_EQ(last["range"]["end"], (lsp::json{{"line", 1}, {"character", c.count}}));
+            EXPECT_EQ(last["code"], "invalid-token");
         } else {
             EXPECT_EQ(last["message"], c.last);
             EXPECT_EQ(last["severity"], 1);
+            // The count is no problem of the text: it has no kind.
+            EXPECT_FALSE(last.contains("code")) << last;
         }
         for (std::size_t i = 0; i + 1 < d.size(); ++i)
             EXPECT_EQ(d[i]["range"]["start"], (lsp::json{{"line", 1}, {"character", i}})) << i;

@@ -30,15 +30,16 @@ common::ScanSettings Keywords() {
 }
 
 // Pieces of formulas that open and close comments and strings across lines.
-const char *const kFragments[] = {"{",        "}",
-                                  "\n",       "'",
-                                  "\"",       "MA5:=MA(CLOSE,5);",
-                                  "//",       " ",
-                                  "COLORRED", "\xE7\x9F\xAD",
-                                  "\xB6\xCC", "5DAYS",
-                                  "\r",       "x",
-                                  ";",        "\t",
-                                  "\x01",     "\xF0\x9F\x98\x80"};
+const char *const kFragments[] = {"{",           "}",
+                                  "\n",          "'",
+                                  "\"",          "MA5:=MA(CLOSE,5);",
+                                  "//",          " ",
+                                  "COLORRED",    "\xE7\x9F\xAD",
+                                  "\xB6\xCC",    "5DAYS",
+                                  "\r",          "x",
+                                  ";",           "\t",
+                                  "\x01",        "\xF0\x9F\x98\x80",
+                                  "\xEF\xBB\xBF"};
 
 std::string RandomText(std::mt19937 &random, std::size_t pieces) {
     std::string s;
@@ -100,6 +101,35 @@ TEST(Rescan, AnEditScansItsLineOnlyUnlessItOpensAComment) {
         }
         ASSERT_EQ(PiecesOf(scanned), ScanFromTop(bytes, settings));
     }
+}
+
+// A byte-order mark is one blank only at the document's very start: the
+// first line is scanned as a whole text, every later one as the text
+// before it continued, however the scan comes to it (opened, or again after
+// an edit of that line).
+TEST(Rescan, AByteOrderMarkIsOneOnlyAtTheDocumentsStart) {
+    const std::string mark = "\xEF\xBB\xBF";
+    lsp::Document document(mark + "A:=1;\n" + mark + "B:=2;\n", lsp::DocumentSettings());
+    const auto first_token_of_line = [&](std::size_t line) {
+        const std::size_t start = line == 0 ? 0 : document.Bytes().find('\n') + 1;
+        return document.Tokens().At(document.Tokens().IndexAt(start));
+    };
+    const auto expect = [&](const char *what) {
+        SCOPED_TRACE(what);
+        const common::Token first = first_token_of_line(0), second = first_token_of_line(1);
+        EXPECT_EQ(first.code, TOKEN_SPACE);
+        EXPECT_EQ(first.length, 3u);
+        // The mark's bytes and B: one name.
+        EXPECT_EQ(second.code, TOKEN_NAME);
+        EXPECT_EQ(second.length, 4u);
+        EXPECT_EQ(PiecesOf(document.Tokens()),
+                  ScanFromTop(document.Bytes(), common::ScanSettings()));
+    };
+    expect("opened");
+    document.Replace(4, 4, "X");  // after the first line's A
+    expect("the first line edited");
+    document.Replace(15, 15, "Y");  // in the second line, after B:
+    expect("the second line edited");
 }
 
 // Documents in GBK: the bytes scanned are the GBK bytes, edits re-encode

@@ -69,6 +69,33 @@ TEST(SemanticData, TokensOfAKnownText) {
     }
 }
 
+// A NUL is an invalid token of its own (operator, deprecated) and the
+// comment it is in goes on after it; a byte-order mark is a blank at the
+// document's start and text (here the start of a name) on a later line.
+TEST(SemanticData, NulBytesAndByteOrderMarksAsTheLibraryReadsThem) {
+    const struct {
+        const char *name;
+        std::string text;
+        std::vector<std::uint32_t> numbers;
+    } cases[] = {
+        {"a NUL in a comment", std::string("{a\0b}X", 6), {0, 0, 1, 8, 0, 0, 1, 1, 8, 0,
+                                                           0, 1, 1, 7, 2, 0, 1, 1, 8, 0,
+                                                           0, 1, 1, 8, 0, 0, 1, 1, 0, 0}},
+        {"byte-order marks",
+         "\xEF\xBB\xBF"
+         "A\n\xEF\xBB\xBF"
+         "B",
+         {0, 1, 1, 0, 0, 1, 0, 2, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        const lsp::Document document(c.text, lsp::DocumentSettings());
+        EXPECT_EQ(Unpack(lsp::SemanticData(document, PositionEncoding::kUtf16, false, 0,
+                                           document.Text().size())),
+                  c.numbers)
+            << c.name;
+    }
+}
+
 TEST(SemanticData, PackedNumbersHaveTheirOneForm) {
     const struct {
         std::uint32_t number;

@@ -56,22 +56,31 @@
   (current-buffer))
 
 (defun column-at (pos)
-  "The column of POS in characters, from 1, as the tool's --check gives it."
+  "The column of POS in characters, from 1, as the tool's char_column gives it."
   (save-excursion (goto-char pos) (1+ (- pos (line-beginning-position)))))
 
 (defun flymake-problems ()
-  "Flymake's diagnostics of the buffer as \"line:column: message\",
-at the start of what they mark (which follows the edits)."
+  "Flymake's diagnostics of the buffer as \"line:column: type [code] message\",
+at the start of what they mark (which follows the edits).  eglot writes a
+diagnostic's text as \"SOURCE [CODE]: MESSAGE\", and its type is eglot-error
+for an Error, eglot-note for an Information."
   (sort (mapcar (lambda (overlay)
-                  (let ((beg (overlay-start overlay))
-                        (text (flymake-diagnostic-text (overlay-get overlay 'flymake-diagnostic))))
-                    (format "%d:%d: %s" (line-number-at-pos beg) (column-at beg)
-                            (string-remove-prefix "formulalex: " text))))
+                  (let* ((beg (overlay-start overlay))
+                         (diagnostic (overlay-get overlay 'flymake-diagnostic))
+                         (text (flymake-diagnostic-text diagnostic))
+                         (type (string-remove-prefix
+                                "eglot-" (symbol-name (flymake-diagnostic-type diagnostic)))))
+                    (if (string-match "\\`formulalex \\[\\([^]]*\\)\\]: " text)
+                        (format "%d:%d: %s [%s] %s" (line-number-at-pos beg) (column-at beg) type
+                                (match-string 1 text) (substring text (match-end 0)))
+                      (format "%d:%d: %s %s" (line-number-at-pos beg) (column-at beg) type text))))
                 (flymake--overlays))
         #'string<))
 
 (defun tool-problems ()
-  "The tool's --check of the buffer's text, written as its file holds it."
+  "The tool's --check of the buffer's text, written as its file holds it and
+read in the encoding the server is told (the server never guesses), as
+\"line:column: severity [kind] message\", the column in characters."
   (let ((file (expand-file-name "buffer.fml" work))
         (coding-system-for-write buffer-file-coding-system)
         (problems nil))
@@ -80,11 +89,14 @@ at the start of what they mark (which follows the edits)."
       (write-region nil nil file nil 'silent))
     (with-temp-buffer
       (let ((coding-system-for-read 'utf-8))
-        (call-process tool nil t nil "--check" file))
+        (call-process tool nil t nil "--check" "--format" "json"
+                      "--encoding" formula-lsp-encoding file))
       (goto-char (point-min))
-      (while (re-search-forward "^.*:\\([0-9]+\\):\\([0-9]+\\): error: \\(.*\\)$" nil t)
-        (push (format "%s:%s: %s" (match-string 1) (match-string 2) (match-string 3))
-              problems)))
+      (while (re-search-forward "^{.*}$" nil t)
+        (let ((p (json-parse-string (match-string 0) :object-type 'alist)))
+          (push (format "%d:%d: %s [%s] %s" (alist-get 'line p) (alist-get 'char_column p)
+                        (alist-get 'severity p) (alist-get 'kind p) (alist-get 'message p))
+                problems))))
     (sort problems #'string<)))
 
 (defun diagnostics-match (what)

@@ -1,12 +1,12 @@
 -- SPDX-License-Identifier: MIT
 -- Neovim's own LSP client against formulalex-lsp (run headless by CTest).
 -- Opens the examples in UTF-8 and in GBK, compares the diagnostics with the
--- command-line tool's problems, asks for semantic tokens, folding ranges,
--- symbols and completion, goes to a definition, shows a name's highlights
--- and references and renames it, and
--- edits the buffers so that Neovim sends
--- incremental changes; after every edit the semantic tokens must decode to
--- exactly the library's tokens of the buffer's text, as the tool lists them.
+-- command-line tool's problems (places, kinds, severities, messages), asks
+-- for semantic tokens, folding ranges, symbols and completion, goes to a
+-- definition, shows a name's highlights and references and renames it, and
+-- edits the buffers so that Neovim sends incremental changes; after every
+-- edit the semantic tokens must decode to exactly the library's tokens of
+-- the buffer's text, as the tool lists them.
 local env = vim.env
 local server, tool, examples, work = env.FORMULALEX_LSP, env.FORMULALEX_TOOL, env.EXAMPLES, env.WORK
 -- The server's default lists, the same the tool would take by default.
@@ -20,7 +20,9 @@ local function check(ok, what)
   end
 end
 
--- The type each library token gets (docs/lsp.md); nil: none.
+-- The type each library token gets: the library's style table, as
+-- docs/lsp.md copies it (SemanticLegend.TheNeovimTestCopiesTheStyleTable
+-- checks this copy); nil: none.
 local types = {
   TOKEN_NAME = 'variable', TOKEN_KEYWORD1 = 'function', TOKEN_COLOR = 'enumMember', TOKEN_RGB_COLOR = 'macro',
   TOKEN_LINE_THICK = 'property', TOKEN_DRAW_STYLE = 'modifier', TOKEN_NUMBER = 'number', TOKEN_OPERATOR = 'operator',
@@ -72,11 +74,6 @@ local function run_tool(bytes, args)
   vim.list_extend(cmd, args)
   table.insert(cmd, path)
   return vim.fn.systemlist(cmd)
-end
-
-local function unescape(s)
-  return (s:gsub('\\x(%x%x)', function(h) return string.char(tonumber(h, 16)) end)
-            :gsub('\\n', '\n'):gsub('\\r', '\r'):gsub('\\t', '\t'):gsub('\\\\', '\\'))
 end
 
 -- Protocol column (UTF-16) of a byte offset of the file's bytes.
@@ -134,31 +131,36 @@ local function tokens_match(client, buf, encoding, what)
   check(ok, 'semantic tokens of ' .. what)
 end
 
--- The tool's problems as "line:column: message", columns in the buffer's bytes.
+-- The tool's problems as "line:column: severity [kind] message", in the
+-- encoding the server is told (it never guesses), columns in the buffer's
+-- bytes as Neovim counts them: the tool's byte column in the file's line,
+-- the bytes before it read as the buffer's UTF-8.
 local function expected_problems(buf, encoding)
   local bytes = file_bytes(buf, encoding)
   local out = {}
-  for _, row in ipairs(run_tool(bytes, { '--format', 'summary' })) do
-    local line, column, message = row:match(':(%d+):(%d+): (.-) %(offset %d+%)$')
-    if line then
-      line, column = tonumber(line), tonumber(column)
-      local text = vim.api.nvim_buf_get_lines(buf, line - 1, line, false)[1]
-      local file_line = vim.split(bytes, '\n', true)[tonumber(line)]
-      local prefix = file_line:sub(1, column - 1)
-      if encoding ~= 'utf-8' then prefix = vim.fn.iconv(prefix, encoding, 'utf-8') end
-      check(text:sub(1, #prefix) == prefix, 'a problem at a character of line ' .. line)
-      table.insert(out, string.format('%d:%d: %s', line, #prefix + 1, unescape(message)))
-    end
+  for _, row in ipairs(run_tool(bytes, { '--check', '--format', 'json', '--encoding', encoding })) do
+    local p = vim.json.decode(row)
+    local text = vim.api.nvim_buf_get_lines(buf, p.line - 1, p.line, false)[1]
+    local file_line = vim.split(bytes, '\n', true)[p.line]
+    local prefix = file_line:sub(1, p.byte_column - 1)
+    if encoding ~= 'utf-8' then prefix = vim.fn.iconv(prefix, encoding, 'utf-8') end
+    check(text:sub(1, #prefix) == prefix, 'a problem at a character of line ' .. p.line)
+    table.insert(out, string.format('%d:%d: %s [%s] %s', p.line, #prefix + 1, p.severity, p.kind, p.message))
   end
   return out
 end
+
+-- Errors are sent as Error, notes as Information.
+local severities = { [vim.diagnostic.severity.ERROR] = 'error', [vim.diagnostic.severity.INFO] = 'note' }
 
 local function diagnostics_match(buf, encoding, what)
   local want, got = expected_problems(buf, encoding), {}
   local ok = vim.wait(30000, function()
     got = {}
     for _, d in ipairs(vim.diagnostic.get(buf)) do
-      table.insert(got, string.format('%d:%d: %s', d.lnum + 1, d.col + 1, d.message))
+      local sent = d.user_data and d.user_data.lsp or d
+      table.insert(got, string.format('%d:%d: %s [%s] %s', d.lnum + 1, d.col + 1,
+        severities[d.severity] or tostring(d.severity), tostring(sent.code), d.message))
     end
     table.sort(got)
     table.sort(want)

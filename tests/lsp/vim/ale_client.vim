@@ -5,6 +5,9 @@
 " in short sleeps.  Diagnostics of a file with mistakes must be the tool's
 " --check; completion must be asked by ALE and answered.
 " Environment: SETUP, FORMULALEX_LSP, FORMULALEX_TOOL, EXAMPLES, WORK.
+" The buffers hold UTF-8 whatever the locale, as the server is told.
+set encoding=utf-8
+scriptencoding utf-8
 let s:failures = 0
 let s:log = []
 
@@ -29,12 +32,18 @@ endfunction
 let g:formulalex_lsp = $FORMULALEX_LSP
 execute 'source' fnameescape($SETUP)
 
+" The tool's problems, its columns in characters: ALE takes the server's
+" columns (UTF-16 units) as they come, and for the characters of these
+" files a character is one unit.  ALE 3.3 shows the server's Information
+" (a note) as a warning.
 function! s:ToolProblems(file) abort
     let l:out = []
-    for l:row in systemlist(shellescape($FORMULALEX_TOOL) . ' --check ' . shellescape(a:file))
-        let l:m = matchlist(l:row, ':\(\d\+\):\(\d\+\): error: \(.*\)$')
+    for l:row in systemlist(shellescape($FORMULALEX_TOOL)
+    \   . ' --check --column-unit char --encoding utf-8 ' . shellescape(a:file))
+        let l:m = matchlist(l:row, ':\(\d\+\):\(\d\+\): \(error\|note\): \(.*\)$')
         if !empty(l:m)
-            call add(l:out, l:m[1] . ':' . l:m[2] . ': ' . l:m[3])
+            call add(l:out, l:m[1] . ':' . l:m[2] . ': ' . (l:m[3] is# 'error' ? 'E' : 'W')
+            \   . ' ' . l:m[4])
         endif
     endfor
     return sort(l:out)
@@ -42,7 +51,7 @@ endfunction
 
 function! s:AleProblems() abort
     return sort(map(copy(ale#engine#GetLoclist(bufnr(''))),
-    \   {_, d -> d.lnum . ':' . d.col . ': ' . d.text}))
+    \   {_, d -> d.lnum . ':' . d.col . ': ' . d.type . ' ' . d.text}))
 endfunction
 
 function! s:Main() abort
@@ -55,8 +64,9 @@ function! s:Main() abort
     let l:ok = s:WaitFor({-> s:AleProblems() ==# l:want})
     call s:Check(l:ok, 'diagnostics: expected ' . string(l:want) . ' got ' . string(s:AleProblems()))
 
-    " An edit: a line that adds a mistake, checked again.
-    call append(line('$'), 'Y:=LONGMA+2X;')
+    " An edit: a line that adds a mistake after Chinese characters (its
+    " column in characters differs from its column in bytes), checked again.
+    call append(line('$'), '短期:=LONGMA+2X;')
     call ale#Queue(0)
     let l:edited = $WORK . '/edited.fml'
     call writefile(getline(1, '$'), l:edited)
