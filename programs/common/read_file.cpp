@@ -36,8 +36,10 @@ ReadStatus ReadText(const std::string &path, std::size_t most, std::string &byte
     if (nul_offset != nullptr) *nul_offset = std::string::npos;
     std::unique_ptr<std::FILE, Close> in(path == "-" ? stdin : std::fopen(path.c_str(), "rb"));
     if (in == nullptr) return ReadStatus::kFailed;
+    // A regular file larger than the bound is refused by its size, unread.
     const std::size_t size = RegularFileSize(in.get());
-    bytes.reserve(size < most ? size : most);
+    if (size > most) return ReadStatus::kTooLarge;
+    bytes.reserve(size);
     char chunk[65536];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
         const char *nul = nul_offset == nullptr

@@ -19,9 +19,10 @@ enum class ReadStatus {
 // and all.  Given `nul_offset`, reading stops at the first NUL byte, which
 // is left out, and *nul_offset is its offset (std::string::npos when none
 // came).  Reading stops as well once the file has shown more than `most`
-// bytes, so no input (a device, an endless pipe) is read without end.  A
-// regular file's bytes are held in one block of its size, not grown by
-// doubling.
+// bytes, so no input (a device, an endless pipe) is read without end; a
+// regular file larger than `most` is refused by its size before a byte of
+// it is read.  A regular file's bytes are held in one block of its size,
+// not grown by doubling.
 ReadStatus ReadText(const std::string &path, std::size_t most, std::string &bytes,
                     std::size_t *nul_offset = nullptr);
 
