@@ -188,8 +188,8 @@ TEST(Check, MisuseIsHarmless) {
     formulalex_problems_free(nullptr);
     // A length past what memory holds: the text is never read, and the
     // result says why there is nothing.
-    const Problems huge(formulalex_check("abc", SIZE_MAX, FORMULALEX_ENCODING_GUESS,
-                                         FORMULALEX_INITIAL));
+    const Problems huge(
+        formulalex_check("abc", SIZE_MAX, FORMULALEX_ENCODING_GUESS, FORMULALEX_INITIAL));
     ASSERT_TRUE(huge);
     EXPECT_EQ(formulalex_problem_count(huge.get()), 0u);
     EXPECT_STREQ(formulalex_problems_error(huge.get()), "out of dynamic memory in SetText()");
