@@ -19,13 +19,26 @@ namespace {
 std::size_t allocated = 0;
 }  // namespace
 
-void *operator new(std::size_t size) {
+// Every form of the plain operators, so that every block is taken and
+// given back by one pair (the sanitizers check that they match).
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
     allocated += size;
-    if (void *p = std::malloc(size != 0 ? size : 1)) return p;
+    return std::malloc(size != 0 ? size : 1);
+}
+void *operator new(std::size_t size) {
+    if (void *p = operator new(size, std::nothrow)) return p;
     throw std::bad_alloc();
+}
+void *operator new[](std::size_t size) { return operator new(size); }
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
+    return operator new(size, std::nothrow);
 }
 void operator delete(void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete[](void *p) noexcept { std::free(p); }
+void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
 
 namespace {
 
