@@ -501,7 +501,12 @@ void CheckHugeLengths(const Dll &dll, EditorWindow &window) {
                "the scanner API's entry points"))
         return;
     void *scanner = create();
-    for (const std::size_t length : {SIZE_MAX, SIZE_MAX / 2, std::size_t{0x3FFFFFFF}})
+    // (A quarter of the address space passes for memory that can be had on
+    // a 64-bit host, which would then read that much of the text: there it
+    // is no length past what a string holds.)
+    std::vector<std::size_t> lengths = {SIZE_MAX, SIZE_MAX / 2};
+    if (sizeof(void *) == 4) lengths.push_back(0x3FFFFFFF);
+    for (const std::size_t length : lengths)
         Check(set_text(scanner, "abc", length) == -1,
               "formulalex_set_text of " + std::to_string(length) + " bytes: -1");
     destroy(scanner);
