@@ -3,12 +3,18 @@
 // carries the token table of formulalex.h with its style columns as data
 // (the package builds its TokenCode enum and the Pygments types from it),
 // the start conditions, the encodings, the problem kinds and severities,
-// the library's version, the Token and Scanner types and check().
+// the library's version, the Token and Scanner types and check().  It is
+// made in two phases (PEP 489), each module object with its own state
+// (module_state.h), so that a subinterpreter, or a second load of the
+// extension, has types and token codes of its own.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <type_traits>
+
 #include "check.h"
 #include "formulalex.h"
+#include "module_state.h"
 #include "scan_text.h"
 #include "scanner_type.h"
 #include "token_type.h"
@@ -136,16 +142,6 @@ PyMethodDef kFunctions[] = {
      "_bind(codes): the TokenCode members, in code order, that tokens carry."},
     {nullptr, nullptr, 0, nullptr}};
 
-PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
-                       "formulalex._formulalex",
-                       "The formulalex library: its scanner, token table and problem finder.",
-                       -1,
-                       kFunctions,
-                       nullptr,
-                       nullptr,
-                       nullptr,
-                       nullptr};
-
 bool AddObject(PyObject *module, const char *name, PyObject *value) {
     if (value == nullptr) return false;
     const int status = PyModule_AddObjectRef(module, name, value);
@@ -153,27 +149,88 @@ bool AddObject(PyObject *module, const char *name, PyObject *value) {
     return status == 0;
 }
 
+// Fills a new module: its types, with the Token type kept in its state
+// for the tokens of its scans, and its tables.
+int Exec(PyObject *module) {
+    ModuleState *state = StateOfModule(module);
+    PyObject *token_type = MakeTokenType(module);
+    if (token_type == nullptr) return -1;
+    state->token_type = reinterpret_cast<PyTypeObject *>(Py_NewRef(token_type));
+    const bool added = AddObject(module, "Token", token_type) &&
+                       AddObject(module, "Scanner", MakeScannerType(module)) &&
+                       AddObject(module, "TOKEN_TABLE", TokenTable()) &&
+                       AddObject(module, "TOKEN_COLUMNS", TokenColumns()) &&
+                       AddObject(module, "CONDITIONS", Conditions()) &&
+                       AddObject(module, "ENCODINGS", Encodings()) &&
+                       AddObject(module, "PROBLEM_KINDS", ProblemKinds()) &&
+                       AddObject(module, "SEVERITIES", Severities()) &&
+                       AddObject(module, "MAX_TEXT_BYTES", PyLong_FromSize_t(kMaxTextBytes)) &&
+                       AddObject(module, "MAX_WORD_LIST", PyLong_FromLong(FORMULALEX_MAX_WORD_LIST));
+    return added ? 0 : -1;
+}
+
+int Traverse(PyObject *module, visitproc visit, void *arg) {
+    ModuleState *state = StateOfModule(module);
+    if (state == nullptr) return 0;
+    Py_VISIT(state->token_type);
+    for (PyObject *code : state->codes) Py_VISIT(code);
+    return 0;
+}
+
+int Clear(PyObject *module) {
+    ModuleState *state = StateOfModule(module);
+    if (state == nullptr) return 0;
+    Py_CLEAR(state->token_type);
+    for (PyObject *&code : state->codes) Py_CLEAR(code);
+    for (PyObject *&name : state->names) Py_CLEAR(name);
+    state->slices.Clear();
+    for (int i = 0; i < state->kept_count; ++i) PyObject_Free(state->kept[i]);
+    state->kept_count = 0;
+    return 0;
+}
+
+void Free(void *module) { Clear(static_cast<PyObject *>(module)); }
+
+// Python 3.12's Py_mod_multiple_interpreters is left out: its default
+// allows interpreters that share the GIL, and no more is claimed.
+PyModuleDef_Slot kSlots[] = {{Py_mod_exec, reinterpret_cast<void *>(Exec)}, {0, nullptr}};
+
+PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
+                       "formulalex._formulalex",
+                       "The formulalex library: its scanner, token table and problem finder.",
+                       sizeof(ModuleState),
+                       kFunctions,
+                       kSlots,
+                       Traverse,
+                       Clear,
+                       Free};
+
+// Python allocates the state zeroed and never runs a constructor.
+static_assert(std::is_trivial_v<ModuleState>, "a module's state is plain data");
+
 }  // namespace
+
+ModuleState *StateOfModule(PyObject *module) {
+    return static_cast<ModuleState *>(PyModule_GetState(module));
+}
+
+ModuleState *StateOfType(PyTypeObject *type) {
+    // The type's bases in order, itself first, as PyType_GetModuleByDef
+    // looks (which Python 3.10 lacks), with no exception for none.
+    PyObject *mro = type->tp_mro;
+    if (mro == nullptr) return nullptr;
+    for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(mro); ++i) {
+        auto *base = reinterpret_cast<PyTypeObject *>(PyTuple_GET_ITEM(mro, i));
+        if (!PyType_HasFeature(base, Py_TPFLAGS_HEAPTYPE)) continue;
+        PyObject *module = reinterpret_cast<PyHeapTypeObject *>(base)->ht_module;
+        if (module != nullptr && PyModule_GetDef(module) == &kModule) return StateOfModule(module);
+    }
+    return nullptr;
+}
 
 }  // namespace formulalex::python
 
 // The name is the one Python looks for: PyInit_ and the module's name.
 PyMODINIT_FUNC PyInit__formulalex(void) {  // NOLINT(bugprone-reserved-identifier)
-    using namespace formulalex::python;
-    PyObject *module = PyModule_Create(&kModule);
-    if (module == nullptr) return nullptr;
-    if (!ReadyScannerType() || !ReadyTokenType() ||
-        !AddObject(module, "Token", Py_NewRef(reinterpret_cast<PyObject *>(TokenType()))) ||
-        !AddObject(module, "Scanner", Py_NewRef(reinterpret_cast<PyObject *>(ScannerType()))) ||
-        !AddObject(module, "TOKEN_TABLE", TokenTable()) ||
-        !AddObject(module, "TOKEN_COLUMNS", TokenColumns()) ||
-        !AddObject(module, "CONDITIONS", Conditions()) ||
-        !AddObject(module, "ENCODINGS", Encodings()) ||
-        !AddObject(module, "PROBLEM_KINDS", ProblemKinds()) ||
-        !AddObject(module, "SEVERITIES", Severities()) ||
-        !AddObject(module, "MAX_TEXT_BYTES", PyLong_FromSize_t(kMaxTextBytes))) {
-        Py_DECREF(module);
-        return nullptr;
-    }
-    return module;
+    return PyModuleDef_Init(&formulalex::python::kModule);
 }

@@ -39,33 +39,71 @@ bool NoForm(PyObject *text, Py_ssize_t index, Py_UCS4 cp, Encoding encoding) {
 // that TakeStr makes with common::EncodeChar: one byte below 0x80, else two.
 std::size_t GbkCharLength(unsigned char lead) { return lead < 0x80 ? 1 : 2; }
 
-// The cache of SliceText.  A slot holds a text and its key: the str's kind
-// and the bytes of its characters in that kind (at most 32).  The str made
-// may be of a narrower kind than the one it was cut from, so the key, not
-// the text, is compared.
-struct Slot {
-    PyObject *text;
-    std::uint64_t key[4];
-    std::uint32_t kind_and_size;
-};
-constexpr std::size_t kSlots = 2048, kKeyBytes = sizeof Slot::key;
-Slot slots[kSlots];
+constexpr std::size_t kKeyBytes = sizeof SliceCache::Slot::key;
+
+// The most bytes a character of a str of `kind` takes in `encoding`: in
+// UTF-8 two for Latin-1, three for the BMP, four beyond; in GBK two.
+std::size_t MostBytes(int kind, Encoding encoding) {
+    if (encoding == Encoding::kGbk) return 2;
+    return kind == PyUnicode_1BYTE_KIND ? 2 : kind == PyUnicode_2BYTE_KIND ? 3 : 4;
+}
+
+// The bytes of `length` characters in `encoding`, counted as
+// common::EncodeChar makes them: in UTF-8 one to four by code point, in
+// GBK one for ASCII and two for any other.  A character with no form (a
+// lone surrogate, one GBK cannot hold) counts as if it had one; encoding
+// the text refuses it afterwards.
+template <typename Char>
+std::size_t EncodedSize(const Char *chars, std::size_t length, Encoding encoding) {
+    std::size_t size = length;  // a byte each, and those beyond ASCII more
+    if (encoding == Encoding::kGbk) {
+        for (std::size_t i = 0; i < length; ++i)
+            size += static_cast<std::size_t>(std::uint32_t{chars[i]} >= 0x80);
+        return size;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint32_t cp = chars[i];
+        size += static_cast<std::size_t>(cp >= 0x80) + static_cast<std::size_t>(cp >= 0x800) +
+                static_cast<std::size_t>(cp >= 0x10000);
+    }
+    return size;
+}
+
+std::size_t EncodedSize(PyObject *text, Encoding encoding) {
+    const void *data = PyUnicode_DATA(text);
+    const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(text));
+    switch (PyUnicode_KIND(text)) {
+    case PyUnicode_1BYTE_KIND:
+        return EncodedSize(static_cast<const Py_UCS1 *>(data), length, encoding);
+    case PyUnicode_2BYTE_KIND:
+        return EncodedSize(static_cast<const Py_UCS2 *>(data), length, encoding);
+    default: return EncodedSize(static_cast<const Py_UCS4 *>(data), length, encoding);
+    }
+}
 
 }  // namespace
 
-PyObject *SliceText(PyObject *str, std::size_t first, std::size_t last) {
+void SliceCache::Clear() {
+    for (Slot &slot : slots) Py_CLEAR(slot.text);
+}
+
+// The str made may be of a narrower kind than the one it was cut from, so
+// the key, not the text, is compared.
+PyObject *SliceText(SliceCache *cache, PyObject *str, std::size_t first, std::size_t last) {
     const int kind = PyUnicode_KIND(str);
-    const std::size_t size = (last - first) * static_cast<std::size_t>(kind);
+    const auto width = static_cast<std::size_t>(kind);  // bytes a character
+    const std::size_t size = (last - first) * width;
     const auto start = static_cast<Py_ssize_t>(first), end = static_cast<Py_ssize_t>(last);
     // Single characters need no cache: Python keeps those of Latin-1.
-    if (last - first < 2 || size > kKeyBytes) return PyUnicode_Substring(str, start, end);
+    if (cache == nullptr || last - first < 2 || size > kKeyBytes)
+        return PyUnicode_Substring(str, start, end);
     std::uint64_t key[4] = {0, 0, 0, 0};
-    std::memcpy(key, static_cast<const char *>(PyUnicode_DATA(str)) + first * kind, size);
+    std::memcpy(key, static_cast<const char *>(PyUnicode_DATA(str)) + first * width, size);
     const auto kind_and_size =
         static_cast<std::uint32_t>(kind) << 8 | static_cast<std::uint32_t>(size);
     std::uint64_t hash = (key[0] ^ key[1] * 0x9E3779B97F4A7C15u ^ key[2] ^ key[3] ^ kind_and_size) *
                          0xFF51AFD7ED558CCDu;
-    Slot &slot = slots[(hash >> 40) % kSlots];
+    SliceCache::Slot &slot = cache->slots[(hash >> 40) % SliceCache::kSlots];
     if (slot.text != nullptr && slot.kind_and_size == kind_and_size && slot.key[0] == key[0] &&
         slot.key[1] == key[1] && slot.key[2] == key[2] && slot.key[3] == key[3])
         return Py_NewRef(slot.text);
@@ -107,15 +145,19 @@ bool ScanText::Take(PyObject *text, Encoding encoding) {
         owner_ = text;
     } else if (PyObject_CheckBuffer(text)) {
         // Another bytes-like object (bytearray, memoryview, mmap) may change
-        // while its tokens are read: the scan takes a copy of its bytes.
+        // while its tokens are read: the scan takes a copy of its bytes, in
+        // order, so a view whose items are not side by side is taken too.
         Py_buffer view;
-        if (PyObject_GetBuffer(text, &view, PyBUF_SIMPLE) != 0) return false;
+        if (PyObject_GetBuffer(text, &view, PyBUF_FULL_RO) != 0) return false;
         const auto size = static_cast<std::size_t>(view.len);
         if (size > kMaxTextBytes) {
             PyBuffer_Release(&view);
             return TooLarge(size, "bytes");
         }
-        owner_ = PyBytes_FromStringAndSize(static_cast<const char *>(view.buf), view.len);
+        owner_ = PyBytes_FromStringAndSize(nullptr, view.len);
+        if (owner_ != nullptr &&
+            PyBuffer_ToContiguous(PyBytes_AS_STRING(owner_), &view, view.len, 'C') != 0)
+            Py_CLEAR(owner_);
         PyBuffer_Release(&view);
         if (owner_ == nullptr) return false;
     } else {
@@ -146,19 +188,22 @@ bool ScanText::TakeStr(PyObject *text, Encoding encoding) try {
         size_ = static_cast<std::size_t>(length);
         return true;
     }
-    if (encoding == Encoding::kUtf8) return TakeUtf8(text);
+    // Its size in the encoding before any of it is encoded: the most its
+    // characters may take, or where that is over the bound, the count.
     const int kind = PyUnicode_KIND(text);
+    const std::size_t most = static_cast<std::size_t>(length) * MostBytes(kind, encoding);
+    const std::size_t size = most > kMaxTextBytes ? EncodedSize(text, encoding) : most;
+    if (size > kMaxTextBytes)
+        return TooLarge(size, encoding == Encoding::kGbk ? "bytes in GBK" : "bytes in UTF-8");
+    if (encoding == Encoding::kUtf8) return TakeUtf8(text);
     const void *chars = PyUnicode_DATA(text);
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(length) * 2);
+    bytes.reserve(size);
     for (Py_ssize_t i = 0; i < length; ++i) {
         const Py_UCS4 cp = PyUnicode_READ(kind, chars, i);
         if (!common::EncodeChar(static_cast<char32_t>(cp), encoding, bytes))
             return NoForm(text, i, cp, encoding);
     }
-    if (bytes.size() > kMaxTextBytes)
-        return TooLarge(bytes.size(),
-                        encoding == Encoding::kGbk ? "bytes in GBK" : "bytes in UTF-8");
     owner_ = PyBytes_FromStringAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size()));
     if (owner_ == nullptr) return false;
     Py_INCREF(text);
@@ -172,8 +217,9 @@ bool ScanText::TakeStr(PyObject *text, Encoding encoding) try {
     return false;
 }
 
-// A str in UTF-8, by Python's own encoder: a lone surrogate is the one
-// character that has no UTF-8 form.
+// A str in UTF-8, by Python's own encoder, once its size is known to be
+// within the bound: a lone surrogate is the one character that has no
+// UTF-8 form.
 bool ScanText::TakeUtf8(PyObject *text) {
     owner_ = PyUnicode_AsUTF8String(text);
     if (owner_ == nullptr) {
@@ -187,12 +233,7 @@ bool ScanText::TakeUtf8(PyObject *text) {
         Py_XDECREF(traceback);
         return NoForm(text, index, PyUnicode_READ_CHAR(text, index), Encoding::kUtf8);
     }
-    const auto size = static_cast<std::size_t>(PyBytes_GET_SIZE(owner_));
-    if (size > kMaxTextBytes) {
-        Clear();
-        return TooLarge(size, "bytes in UTF-8");
-    }
-    size_ = size;
+    size_ = static_cast<std::size_t>(PyBytes_GET_SIZE(owner_));
     Py_INCREF(text);
     str_ = text;
     data_ = PyBytes_AS_STRING(owner_);
@@ -214,9 +255,9 @@ std::size_t ScanText::Offset(std::size_t byte) {
     return chars_;
 }
 
-PyObject *ScanText::Text(std::size_t start, std::size_t end, std::size_t first,
+PyObject *ScanText::Text(SliceCache *cache, std::size_t start, std::size_t end, std::size_t first,
                          std::size_t last) const {
-    if (str_ != nullptr) return SliceText(str_, first, last);
+    if (str_ != nullptr) return SliceText(cache, str_, first, last);
     return DecodeText(data_ + start, end - start, encoding_);
 }
 

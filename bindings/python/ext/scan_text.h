@@ -10,6 +10,7 @@
 #include <Python.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "common/text_encoding.h"
 
@@ -29,11 +30,28 @@ inline constexpr std::size_t kReleaseGilFrom = std::size_t(64) << 10;
 // false with ValueError set for any other value.
 bool EncodingFromCode(int code, common::Encoding &encoding, bool guess = false);
 
+// The cache of SliceText, one a module (module_state.h).  A slot holds a
+// text and its key: the str's kind and the bytes of its characters in that
+// kind (at most 32).  Zeroed, it is empty.
+struct SliceCache {
+    struct Slot {
+        PyObject *text;
+        std::uint64_t key[4];
+        std::uint32_t kind_and_size;
+    };
+    static constexpr std::size_t kSlots = 2048;
+    Slot slots[kSlots];
+
+    // Lets every text go.  Needs the GIL.
+    void Clear();
+};
+
 // str[first:last], a new reference.  Short texts repeat in formulas
-// (names, keywords, operators, blanks): each comes from a small cache of
-// the last short text of its slot, so that a few strings serve a whole scan
-// instead of one string a token.  Needs the GIL.
-PyObject *SliceText(PyObject *str, std::size_t first, std::size_t last);
+// (names, keywords, operators, blanks): each comes from `cache`, which
+// holds the last short text of each slot, so that a few strings serve a
+// whole scan instead of one string a token; with no cache, a new string.
+// Needs the GIL.
+PyObject *SliceText(SliceCache *cache, PyObject *str, std::size_t first, std::size_t last);
 
 // The text of bytes in `encoding`, each byte that begins no character
 // U+FFFD; null with a Python exception set on failure.
@@ -48,9 +66,13 @@ public:
 
     // Takes `text` read as `encoding`; kGuess only for bytes, whose
     // encoding the library then guesses (a str is refused: it has no bytes
-    // of its own to guess from).  False, with a Python exception set
-    // (TypeError, ValueError, MemoryError) and nothing taken, when it cannot.
-    // Needs the GIL.
+    // of its own to guess from).  A bytes-like object whose items are not
+    // side by side (a strided memoryview) is read as its bytes in order, as
+    // bytes() of it gives them.  A text over kMaxTextBytes is refused before
+    // any of it is copied: a str's size in the encoding is counted from its
+    // characters.  False, with a Python exception set (TypeError,
+    // ValueError, MemoryError) and nothing taken, when it cannot.  Needs the
+    // GIL.
     bool Take(PyObject *text, common::Encoding encoding);
 
     // Lets the text go.  Needs the GIL.
@@ -69,10 +91,12 @@ public:
     std::size_t Offset(std::size_t byte);
 
     // A new reference to the text of the token of bytes [start, end), whose
-    // offsets Offset told as [first, last): the str's slice, or the bytes
-    // decoded (each byte that begins no character is U+FFFD).  Null with a
-    // Python exception set when memory runs out.  Needs the GIL.
-    PyObject *Text(std::size_t start, std::size_t end, std::size_t first, std::size_t last) const;
+    // offsets Offset told as [first, last): the str's slice (by way of
+    // `cache`), or the bytes decoded (each byte that begins no character is
+    // U+FFFD).  Null with a Python exception set when memory runs out.
+    // Needs the GIL.
+    PyObject *Text(SliceCache *cache, std::size_t start, std::size_t end, std::size_t first,
+                   std::size_t last) const;
 
 private:
     bool TakeStr(PyObject *text, common::Encoding encoding);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "formulalex.h"
+#include "module_state.h"
 #include "scan_text.h"
 #include "token_type.h"
 
@@ -14,7 +15,9 @@ namespace formulalex::python {
 namespace {
 
 struct ScannerObject {
-    PyObject_HEAD formulalex_scanner *scanner;
+    // The state of the module of its type, which the type holds alive.
+    PyObject_HEAD ModuleState *state;
+    formulalex_scanner *scanner;
     ScanText *text;
     common::Encoding encoding;
     // Set while a call works on the scanner, GIL or not: a second call, from
@@ -63,9 +66,15 @@ void RaiseFailure(ScannerObject *self) {
 }
 
 PyObject *ScannerNew(PyTypeObject *type, PyObject *, PyObject *) {
+    ModuleState *state = StateOfType(type);
+    if (state == nullptr) {
+        PyErr_Format(PyExc_TypeError, "%.200s is no Scanner of formulalex", type->tp_name);
+        return nullptr;
+    }
     PyObject *object = type->tp_alloc(type, 0);
     if (object == nullptr) return nullptr;
     ScannerObject *self = AsScanner(object);
+    self->state = state;
     self->scanner = formulalex_create();
     self->text = new (std::nothrow) ScanText();
     self->encoding = common::Encoding::kUtf8;
@@ -154,11 +163,14 @@ PyObject *NextToken(ScannerObject *self) {
         const std::size_t start = self->offsets[i], end = start + self->lengths[i];
         const std::size_t first = self->text->Offset(start), last = self->text->Offset(end);
         if (self->triples == nullptr)
-            return MakeToken(code, first, last, self->text->source(), self->text->encoding());
+            return MakeToken(*self->state, code, first, last, self->text->source(),
+                             self->text->encoding());
         if (first == last) continue;
         PyObject *triple = PyTuple_New(3);
         PyObject *index = triple != nullptr ? PyLong_FromSize_t(first) : nullptr;
-        PyObject *value = index != nullptr ? self->text->Text(start, end, first, last) : nullptr;
+        PyObject *value = index != nullptr
+                              ? self->text->Text(&self->state->slices, start, end, first, last)
+                              : nullptr;
         if (value == nullptr) {
             Py_XDECREF(index);
             Py_XDECREF(triple);
@@ -277,16 +289,11 @@ PyType_Slot kSlots[] = {
 PyType_Spec kType = {"formulalex._formulalex.Scanner", sizeof(ScannerObject), 0,
                      Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC, kSlots};
 
-PyTypeObject *scanner_type = nullptr;
-
 }  // namespace
 
-bool ReadyScannerType() {
-    scanner_type = reinterpret_cast<PyTypeObject *>(PyType_FromSpec(&kType));
-    return scanner_type != nullptr;
+PyObject *MakeScannerType(PyObject *module) {
+    return PyType_FromModuleAndSpec(module, &kType, nullptr);
 }
-
-PyTypeObject *ScannerType() { return scanner_type; }
 
 bool ConditionFrom(PyObject *value, int &condition) {
     if (!PyLong_Check(value)) {

@@ -12,10 +12,8 @@
 
 namespace formulalex::python {
 
-// Readies the type; false with a Python exception set.
-bool ReadyScannerType();
-
-PyTypeObject *ScannerType();
+// A new Scanner type of `module`; null with a Python exception set.
+PyObject *MakeScannerType(PyObject *module);
 
 // Reads a start condition (an int, such as a Condition member); false with
 // TypeError or ValueError set.

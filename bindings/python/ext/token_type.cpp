@@ -3,6 +3,7 @@
 #include "token_type.h"
 
 #include "formulalex.h"
+#include "module_state.h"
 #include "scan_text.h"
 
 namespace formulalex::python {
@@ -12,62 +13,69 @@ namespace {
 constexpr Py_ssize_t kFields = 5;
 const char *const kFieldNames[kFields] = {"code", "name", "start", "end", "text"};
 
+// 64 bytes, a size class of Python's small-object allocator: a token holds
+// the text scanned or its own text, never both, in one field.
 struct TokenObject {
-    PyObject_HEAD int code;
+    // The state of the module of its type, alive while the token is: the
+    // token holds its type, and the type its module.
+    PyObject_HEAD ModuleState *state;
     common::Encoding encoding;  // of a bytes source
+    unsigned char code;
+    bool cut;  // whether `text` is the token's text yet
     std::size_t start, end;
-    PyObject *name;    // a str
-    PyObject *source;  // the text scanned (str or bytes), until the token's text is cut
-    PyObject *text;    // the token's text, once cut
+    PyObject *name;  // a str
+    // The text scanned (str or bytes) until the token's text is cut from
+    // it, then the token's text.
+    PyObject *text;
 };
 
 TokenObject *AsToken(PyObject *self) { return reinterpret_cast<TokenObject *>(self); }
 
-PyTypeObject *token_type = nullptr;
-PyObject *codes[FORMULALEX_TOKEN_COUNT] = {};  // TokenCode.END, TokenCode.NAME, ...
-PyObject *names[FORMULALEX_TOKEN_COUNT] = {};  // "TOKEN_END", "TOKEN_NAME", ...
-
-// Freed tokens, kept for the next ones: a scan frees one token as it makes
-// the next.  Only touched with the GIL held.
-constexpr int kKept = 256;
-TokenObject *kept[kKept];
-int kept_count = 0;
-
-TokenObject *NewToken() {
-    void *memory = kept_count > 0 ? kept[--kept_count] : PyObject_Malloc(sizeof(TokenObject));
+// A token of the module's Token type, from the memory of a freed one
+// where the module kept one.  Only touched with the GIL held.
+TokenObject *NewToken(ModuleState &state) {
+    void *memory = state.kept_count > 0 ? state.kept[--state.kept_count]
+                                        : PyObject_Malloc(sizeof(TokenObject));
     if (memory == nullptr) return reinterpret_cast<TokenObject *>(PyErr_NoMemory());
-    PyObject *object = PyObject_Init(static_cast<PyObject *>(memory), token_type);
+    PyObject *object = PyObject_Init(static_cast<PyObject *>(memory), state.token_type);
     TokenObject *token = AsToken(object);
-    token->name = token->source = token->text = nullptr;
+    token->state = &state;
+    token->name = token->text = nullptr;
     return token;
 }
 
+// The memory is kept by the module for its next token, or goes back to
+// Python when the module keeps enough.  The type, and with it the module,
+// may go with the token: so it is let go last.
 void TokenDealloc(PyObject *object) {
     TokenObject *token = AsToken(object);
     Py_CLEAR(token->name);
-    Py_CLEAR(token->source);
     Py_CLEAR(token->text);
     PyTypeObject *type = Py_TYPE(object);
-    if (kept_count < kKept) kept[kept_count++] = token;
+    ModuleState *state = token->state;
+    if (state->kept_count < kKeptTokens) state->kept[state->kept_count++] = token;
     else PyObject_Free(object);
     Py_DECREF(type);
 }
 
 PyObject *Code(TokenObject *token) {
-    if (codes[token->code] != nullptr) return Py_NewRef(codes[token->code]);
+    PyObject *code = token->state->codes[token->code];
+    if (code != nullptr) return Py_NewRef(code);
     return PyLong_FromLong(token->code);
 }
 
 // The token's text, cut from its source the first time it is asked for.
 PyObject *Text(TokenObject *token) {
-    if (token->text == nullptr) {
-        PyObject *source = token->source;
-        token->text = PyUnicode_Check(source)
-                          ? SliceText(source, token->start, token->end)
-                          : DecodeText(PyBytes_AS_STRING(source) + token->start,
-                                       token->end - token->start, token->encoding);
-        if (token->text == nullptr) return nullptr;
-        Py_CLEAR(token->source);
+    if (!token->cut) {
+        PyObject *source = token->text;
+        PyObject *text = PyUnicode_Check(source)
+                             ? SliceText(&token->state->slices, source, token->start, token->end)
+                             : DecodeText(PyBytes_AS_STRING(source) + token->start,
+                                          token->end - token->start, token->encoding);
+        if (text == nullptr) return nullptr;
+        token->text = text;
+        token->cut = true;
+        Py_DECREF(source);
     }
     return Py_NewRef(token->text);
 }
@@ -109,7 +117,7 @@ bool ReadOffset(PyObject *value, const char *what, std::size_t &offset) {
 }
 
 // Token(code, name, start, end, text)
-PyObject *TokenNew(PyTypeObject *, PyObject *args, PyObject *kwargs) {
+PyObject *TokenNew(PyTypeObject *type, PyObject *args, PyObject *kwargs) {
     static const char *const kKeywords[] = {"code", "name", "start", "end", "text", nullptr};
     PyObject *code, *name, *start, *end, *text;
     if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O!UOOU:Token", const_cast<char **>(kKeywords),
@@ -124,10 +132,16 @@ PyObject *TokenNew(PyTypeObject *, PyObject *args, PyObject *kwargs) {
     }
     std::size_t first, last;
     if (!ReadOffset(start, "start", first) || !ReadOffset(end, "end", last)) return nullptr;
-    TokenObject *token = NewToken();
+    ModuleState *state = StateOfType(type);
+    if (state == nullptr || state->token_type == nullptr) {
+        PyErr_SetString(PyExc_RuntimeError, "formulalex: the module of Token is gone");
+        return nullptr;
+    }
+    TokenObject *token = NewToken(*state);
     if (token == nullptr) return nullptr;
-    token->code = static_cast<int>(number);
+    token->code = static_cast<unsigned char>(number);
     token->encoding = common::Encoding::kUtf8;
+    token->cut = true;
     token->start = first;
     token->end = last;
     token->name = Py_NewRef(name);
@@ -153,7 +167,7 @@ PyObject *TokenSubscript(PyObject *object, PyObject *key) {
 }
 
 PyObject *TokenCompare(PyObject *object, PyObject *other, int op) {
-    const bool token = Py_IS_TYPE(other, token_type);
+    const bool token = Py_IS_TYPE(other, Py_TYPE(object));
     if (!token && !PyTuple_Check(other)) Py_RETURN_NOTIMPLEMENTED;
     PyObject *mine = AsTuple(object);
     PyObject *theirs = token ? AsTuple(other) : Py_NewRef(other);
@@ -214,7 +228,7 @@ PyObject *Replace(PyObject *object, PyObject *args, PyObject *kwargs) {
         if (PyDict_GET_SIZE(fields) != before) {
             PyErr_SetString(PyExc_ValueError, "_replace: unknown field names");
         } else if (PyObject *empty = PyTuple_New(0)) {
-            result = TokenNew(token_type, empty, fields);
+            result = TokenNew(Py_TYPE(object), empty, fields);
             Py_DECREF(empty);
         }
     }
@@ -225,7 +239,7 @@ PyObject *Replace(PyObject *object, PyObject *args, PyObject *kwargs) {
 PyObject *Reduce(PyObject *object, PyObject *) {
     PyObject *tuple = AsTuple(object);
     if (tuple == nullptr) return nullptr;
-    return Py_BuildValue("(ON)", reinterpret_cast<PyObject *>(token_type), tuple);
+    return Py_BuildValue("(ON)", reinterpret_cast<PyObject *>(Py_TYPE(object)), tuple);
 }
 
 PyMethodDef kMethods[] = {
@@ -264,25 +278,22 @@ PyType_Spec kType = {"formulalex.Token", sizeof(TokenObject), 0, Py_TPFLAGS_DEFA
 
 }  // namespace
 
-bool ReadyTokenType() {
-    token_type = reinterpret_cast<PyTypeObject *>(PyType_FromSpec(&kType));
-    if (token_type == nullptr) return false;
+PyObject *MakeTokenType(PyObject *module) {
+    PyObject *type = PyType_FromModuleAndSpec(module, &kType, nullptr);
+    if (type == nullptr) return nullptr;
     PyObject *fields = Py_BuildValue("(sssss)", kFieldNames[0], kFieldNames[1], kFieldNames[2],
                                      kFieldNames[3], kFieldNames[4]);
-    const bool set =
-        fields != nullptr &&
-        PyObject_SetAttrString(reinterpret_cast<PyObject *>(token_type), "_fields", fields) == 0 &&
-        PyObject_SetAttrString(reinterpret_cast<PyObject *>(token_type), "__match_args__",
-                               fields) == 0;
+    const bool set = fields != nullptr && PyObject_SetAttrString(type, "_fields", fields) == 0 &&
+                     PyObject_SetAttrString(type, "__match_args__", fields) == 0;
     Py_XDECREF(fields);
-    return set;
+    if (!set) Py_CLEAR(type);
+    return type;
 }
 
-PyTypeObject *TokenType() { return token_type; }
-
-PyObject *BindTokenCodes(PyObject *, PyObject *args) {
+PyObject *BindTokenCodes(PyObject *module, PyObject *args) {
     PyObject *members;
     if (!PyArg_ParseTuple(args, "O!:_bind", &PyTuple_Type, &members)) return nullptr;
+    ModuleState *state = StateOfModule(module);
     if (PyTuple_GET_SIZE(members) != FORMULALEX_TOKEN_COUNT) {
         PyErr_Format(PyExc_ValueError, "_bind: %d token codes are needed", FORMULALEX_TOKEN_COUNT);
         return nullptr;
@@ -296,26 +307,27 @@ PyObject *BindTokenCodes(PyObject *, PyObject *args) {
         }
         PyObject *name = PyUnicode_InternFromString(formulalex_tokens[code].name);
         if (name == nullptr) return nullptr;
-        Py_XSETREF(codes[code], Py_NewRef(member));
-        Py_XSETREF(names[code], name);
+        Py_XSETREF(state->codes[code], Py_NewRef(member));
+        Py_XSETREF(state->names[code], name);
     }
     Py_RETURN_NONE;
 }
 
-PyObject *MakeToken(int code, std::size_t start, std::size_t end, PyObject *source,
-                    common::Encoding encoding) {
-    if (names[code] == nullptr) {
+PyObject *MakeToken(ModuleState &state, int code, std::size_t start, std::size_t end,
+                    PyObject *source, common::Encoding encoding) {
+    if (state.names[code] == nullptr || state.token_type == nullptr) {
         PyErr_SetString(PyExc_RuntimeError, "formulalex: the token codes are not bound");
         return nullptr;
     }
-    TokenObject *token = NewToken();
+    TokenObject *token = NewToken(state);
     if (token == nullptr) return nullptr;
-    token->code = code;
+    token->code = static_cast<unsigned char>(code);
     token->encoding = encoding;
+    token->cut = false;
     token->start = start;
     token->end = end;
-    token->name = Py_NewRef(names[code]);
-    token->source = Py_NewRef(source);
+    token->name = Py_NewRef(state.names[code]);
+    token->text = Py_NewRef(source);
     return reinterpret_cast<PyObject *>(token);
 }
 

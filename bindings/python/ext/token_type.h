@@ -4,7 +4,8 @@
 // equality with tuples, _fields, _replace, _asdict, pickling).  The tokens
 // of a scan are made here without a Python object for their offsets, and
 // their text is cut from the text scanned when it is first asked for; freed
-// tokens are kept for reuse.
+// tokens are kept for reuse.  Each module has a Token type of its own, and
+// its token codes and kept tokens in its state (module_state.h).
 #ifndef FORMULALEX_PYTHON_TOKEN_TYPE_H
 #define FORMULALEX_PYTHON_TOKEN_TYPE_H
 
@@ -14,22 +15,23 @@
 #include <cstddef>
 
 #include "common/text_encoding.h"
+#include "module_state.h"
 
 namespace formulalex::python {
 
-// Readies the type; false with a Python exception set.
-bool ReadyTokenType();
+// A new Token type of `module`; null with a Python exception set.
+PyObject *MakeTokenType(PyObject *module);
 
-PyTypeObject *TokenType();
-
-// _bind(codes): the TokenCode members, in code order, that tokens carry.
+// _bind(codes): the TokenCode members, in code order, that the module's
+// tokens carry.
 PyObject *BindTokenCodes(PyObject *module, PyObject *args);
 
-// A token of a scan: `code` at [start, end) of `source`, either a str
-// (offsets in characters) or bytes (offsets in bytes, the text decoded by
-// `encoding`).  Null with a Python exception set on failure.
-PyObject *MakeToken(int code, std::size_t start, std::size_t end, PyObject *source,
-                    common::Encoding encoding);
+// A token of a scan, of the Token type of `state`'s module: `code` at
+// [start, end) of `source`, either a str (offsets in characters) or bytes
+// (offsets in bytes, the text decoded by `encoding`).  Null with a Python
+// exception set on failure.
+PyObject *MakeToken(ModuleState &state, int code, std::size_t start, std::size_t end,
+                    PyObject *source, common::Encoding encoding);
 
 }  // namespace formulalex::python
 

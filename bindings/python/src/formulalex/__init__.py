@@ -35,6 +35,7 @@ from . import _formulalex
 
 __all__ = [
     "MAX_TEXT_BYTES",
+    "MAX_WORD_LIST",
     "PROBLEM_KINDS",
     "Condition",
     "Problem",
@@ -51,6 +52,9 @@ __version__: str = _formulalex.version()
 
 #: The longest text taken, in bytes as scanned (a str: in its encoding).
 MAX_TEXT_BYTES: int = _formulalex.MAX_TEXT_BYTES
+
+#: The longest keyword list taken, in bytes as scanned: the library's bound.
+MAX_WORD_LIST: int = _formulalex.MAX_WORD_LIST
 
 _ROWS = _formulalex.TOKEN_TABLE
 _COLUMN = {name: i for i, name in enumerate(_formulalex.TOKEN_COLUMNS)}
@@ -215,7 +219,17 @@ Words = Union[None, str, bytes, Iterable[str]]
 
 def _word_list(words: Words, which: str, code: int) -> bytes:
     """A keyword list as the library takes it: words separated by blanks,
-    in the bytes of the text's encoding."""
+    in the bytes of the text's encoding, at most MAX_WORD_LIST of them."""
+    listed = _word_bytes(words, which, code)
+    if len(listed) > MAX_WORD_LIST:
+        raise ValueError(
+            f"{which} is {len(listed)} bytes long: a keyword list holds {MAX_WORD_LIST} at most"
+        )
+    return listed
+
+
+def _word_bytes(words: Words, which: str, code: int) -> bytes:
+    """The bytes of a keyword list, as _word_list takes them."""
     if words is None:
         return _shipped(which)
     if isinstance(words, (bytes, bytearray, memoryview)):
