@@ -43,7 +43,7 @@ export interface ProblemKindRow {
 }
 
 export {
-  conditions, encodings, problemKinds, severities, tokenCodes, tokenTable, wordRules, type ProblemKind,
+  conditions, encodings, maxWordList, problemKinds, severities, tokenCodes, tokenTable, wordRules, type ProblemKind,
 } from './tokens.js';
 /** The command-line tool's default keyword lists. */
 export const defaultKeywords1: string;
@@ -62,7 +62,7 @@ export interface Token {
 }
 
 export interface KeywordOptions {
-  /** Words separated by blanks, matched in any case; undefined: the default list. */
+  /** Words separated by blanks, matched in any case (no NUL: a RangeError); undefined: the default list. */
   keywords1?: string;
   keywords2?: string;
 }
@@ -104,31 +104,47 @@ export interface Problems extends Array<Problem> {
   readonly encoding: 'utf-8' | 'gbk';
 }
 
-/** A scan the library could not finish, or a module restarted after a failure. */
+/**
+ * A scan the library could not finish, or a module restarted after a failure
+ * of its own (a trap: memory that could not be had inside it, among others).
+ */
 export class ScanError extends Error {}
 
+/**
+ * A batch of tokens as views of the module's memory: the scanner's own
+ * arrays (no other scanner, nor tokenize, writes to them), valid until the
+ * scanner's next call.  Any call of the module may grow its memory, which
+ * empties every view of it: copy what is kept (`slice()`).
+ */
 export interface RawBatch {
   count: number;
   codes: Uint8Array;
-  /** Bytes, valid until the next call. */
+  /** Bytes. */
   offsets: Uint32Array;
   lengths: Uint32Array;
 }
 
 export class Scanner {
   private constructor();
-  setKeywords(options?: KeywordOptions): this;
+  setKeywords(options?: KeywordOptions | null): this;
   setText(text: string): this;
   setBytes(bytes: Uint8Array): this;
   /** The next token is scanned in `condition`; before the first token, the text continues another. */
   begin(condition?: Condition): this;
   /** The condition the next token is scanned in; after the last, where the text after it would begin. */
   readonly condition: Condition;
-  /** The next batch as {code, name, from, to}; empty at the end. */
+  /**
+   * The next batch as {code, name, from, to}, at most `max` tokens (a whole
+   * number from 1 up, or Infinity; more than 8192, the default, is 8192);
+   * empty at the end.  Another `max` throws a RangeError, one that is not a
+   * number a TypeError, and the scan goes on where it was.
+   */
   next(max?: number): Token[];
+  /** The next batch as the scanner's own arrays; `max` as for next(). */
   nextRaw(max?: number): RawBatch;
   tokens(): Token[];
   reset(): this;
+  /** Frees the scanner; any later call throws, but dispose() again, which does nothing. */
   dispose(): void;
   readonly lost: boolean;
 }
@@ -136,11 +152,12 @@ export class Scanner {
 export interface Formulalex {
   /** The library's version, "MAJOR.MINOR.PATCH". */
   readonly version: string;
-  tokenize(text: string, options?: ScanOptions): Token[];
-  tokenizeBytes(bytes: Uint8Array, options?: ScanOptions): Token[];
-  check(text: string, options?: CheckOptions): Problems;
-  checkBytes(bytes: Uint8Array, options?: CheckOptions): Problems;
-  createScanner(options?: KeywordOptions): Scanner;
+  /** Options left out or null are no options. */
+  tokenize(text: string, options?: ScanOptions | null): Token[];
+  tokenizeBytes(bytes: Uint8Array, options?: ScanOptions | null): Token[];
+  check(text: string, options?: CheckOptions | null): Problems;
+  checkBytes(bytes: Uint8Array, options?: CheckOptions | null): Problems;
+  createScanner(options?: KeywordOptions | null): Scanner;
   tokenName(code: number): string;
   /** The size of the module's memory in bytes (it grows, and never shrinks). */
   readonly memoryBytes: number;

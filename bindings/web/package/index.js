@@ -5,14 +5,20 @@
 // this file moves texts in, tokens and problems out, and turns byte offsets
 // into the UTF-16 offsets of JavaScript strings.
 import {
-  conditions, encodings, problemKinds, severities, tokenCodes, tokenTable, wordRules,
+  conditions, encodings, maxWordList, problemKinds, severities, tokenCodes, tokenTable, wordRules,
 } from './tokens.js';
 import { defaultKeywords1, defaultKeywords2 } from './keywords.js';
 
-export { conditions, encodings, problemKinds, severities, tokenCodes, tokenTable, wordRules };
+export { conditions, encodings, maxWordList, problemKinds, severities, tokenCodes, tokenTable, wordRules };
 export { defaultKeywords1, defaultKeywords2 };
 
-const BATCH = 8192; // tokens per call into the module
+const BATCH = 8192; // tokens per call into the module, at most
+// The module's first kilobyte, where its linker places nothing
+// (--global-base=1024): WebAssembly lets a write through a null pointer
+// pass, so the package looks there after every call, and drops an
+// instance that wrote to it.
+const GUARD_WORDS = 128; // of eight bytes
+const MAX_BLOCK = 0xffffffff; // the most one block of the module's 4 GB can be
 const NAMES = tokenTable.map((row) => row.name);
 // The names an encoding is asked by, and the one a result is read in.
 const ENCODINGS = Object.freeze({
@@ -81,10 +87,39 @@ function checkCondition(condition) {
   return condition;
 }
 
+// The options of a call: an object, or undefined or null for none.
+function optionsOf(options) {
+  if (options === undefined || options === null) return {};
+  if (typeof options !== 'object' && typeof options !== 'function')
+    throw new TypeError(`formulalex: the options must be an object, not ${typeof options}`);
+  return options;
+}
+
+// The library reads a list up to its first NUL, so a NUL would cut it.
 function keywordList(value, fallback, what) {
   if (value === undefined) return fallback;
   checkString(value, what);
+  if (value.includes('\0')) throw new RangeError(`formulalex: ${what} holds a NUL character`);
+  // The library's bound, told before the list is copied in.
+  const bytes = value.length * 3 <= maxWordList ? 0 : utf8Length(value);
+  if (bytes > maxWordList)
+    throw new RangeError(`formulalex: ${what} is ${bytes} bytes long: a keyword list holds ${maxWordList} at most`);
   return value;
+}
+
+// The most tokens a batch may hold: a whole number from 1 up (Infinity
+// too); a batch never holds more than BATCH.
+function batchSize(max) {
+  if (max === undefined) return BATCH;
+  if (typeof max !== 'number') throw new TypeError(`formulalex: the batch size must be a number, not ${typeof max}`);
+  if (!(max >= 1 && (Number.isInteger(max) || max === Infinity)))
+    throw new RangeError(`formulalex: the batch size must be a whole number from 1 up, not ${max}`);
+  return Math.min(max, BATCH);
+}
+
+function encodingOf(name) {
+  if (!Object.hasOwn(ENCODINGS, name)) throw new RangeError('formulalex: encoding must be "utf-8", "gbk" or "guess"');
+  return ENCODINGS[name];
 }
 
 // The number of UTF-8 bytes of a string (a lone surrogate takes three, as
@@ -166,47 +201,105 @@ export class ScanError extends Error {
   }
 }
 
+// One module and the instance of it in use.  Every pointer and size the
+// module gives is read unsigned (`>>> 0`): its memory reaches 4 GB, and
+// WebAssembly hands an i32 to JavaScript signed.
 class Instance {
   constructor(module) {
     this.module = module;
     this.generation = 0;
+    this.x = null; // the exports of the instance in use; null until one is started
+    this.guard = null; // a view of the first kilobyte of `guarded`'s memory
+    this.guarded = null;
     this.start();
   }
 
+  // Starts a fresh instance.  The one before is given up first, even if
+  // this fails (the host may refuse the memory): the next call tries again.
   start() {
-    const instance = new WebAssembly.Instance(this.module, wasiStubs(this.module));
-    this.x = instance.exports;
-    this.x._initialize?.();
+    this.x = null;
     ++this.generation;
-    // The arrays of one batch, reused by every scanner of the instance.
-    this.codes = this.alloc(BATCH);
-    this.offsets = this.alloc(BATCH * 4);
-    this.lengths = this.alloc(BATCH * 4);
+    const x = new WebAssembly.Instance(this.module, wasiStubs(this.module)).exports;
+    x._initialize?.();
+    if (!this.intact(x)) throw new Error('formulalex: the module keeps data in its first kilobyte, which this package guards');
+    this.x = x;
   }
 
+  exports() {
+    if (this.x === null) this.start();
+    return this.x;
+  }
+
+  // True when the module's first kilobyte is still all zero.  The view
+  // is made again when the memory grew (which empties the old one).
+  intact(x) {
+    let { guard } = this;
+    if (this.guarded !== x || guard.length === 0) {
+      guard = this.guard = new BigInt64Array(x.memory.buffer, 0, GUARD_WORDS);
+      this.guarded = x;
+    }
+    for (let i = 0; i < GUARD_WORDS; ++i) if (guard[i] !== 0n) return false;
+    return true;
+  }
+
+  // Gives up the instance after a failure of its own and starts a fresh
+  // one; throws the ScanError that says so.
+  fail(why) {
+    let again = 'was started again';
+    try {
+      this.start();
+    } catch (error) {
+      again = `could not be started again (${error.message}); the next call tries once more`;
+    }
+    throw new ScanError(`the module failed (${why}) and ${again}`);
+  }
+
+  // Runs `fn`, calls into the module and nothing that throws of its own,
+  // with the instance's exports.  A trap (a failure the module could not
+  // survive), any other exception out of it (which leaves its stack
+  // pointer wherever it was), or a write to its first kilobyte, gives it up
+  // for a fresh instance before a ScanError says so: the next call finds a
+  // sound one.  The first kilobyte is looked at after the library's calls;
+  // `guard` false leaves that to the next of them, for the heap's own calls
+  // and those that only read.
+  run(fn, guard = true) {
+    const x = this.exports();
+    let result;
+    try {
+      result = fn(x);
+    } catch (error) {
+      if (!(error instanceof WebAssembly.RuntimeError)) this.fail(`${error.name}: ${error.message}`);
+      // A failed allocation traps, and leaves its size for this to read.
+      let wanted = 0;
+      try {
+        wanted = (x.formulalex_web_failed_allocation?.() ?? 0) >>> 0;
+      } catch {
+        // Nothing more to learn from it.
+      }
+      this.fail(wanted !== 0 ? `out of memory: ${wanted} bytes wanted` : error.message);
+    }
+    if (guard && !this.intact(x)) this.fail('it wrote to address 0');
+    return result;
+  }
+
+  // Runs `fn` as run() does if `x` is still the instance in use: what
+  // belonged to one given up went with it, and its addresses mean nothing
+  // in the fresh one.
+  release(x, fn, guard = true) {
+    if (x === this.x) this.run(fn, guard);
+  }
+
+  // A block of the module's heap; a RangeError when it cannot be had.
   alloc(size) {
-    const ptr = this.x.formulalex_web_alloc(size);
+    if (!(size >= 0 && size <= MAX_BLOCK)) throw new RangeError(`formulalex: out of memory (${size} bytes wanted)`);
+    const ptr = this.run((x) => x.formulalex_web_alloc(size) >>> 0, false);
     if (ptr === 0) throw new RangeError(`formulalex: out of memory (${size} bytes wanted)`);
     return ptr;
   }
 
-  // Runs `fn` with the instance's exports; a trap (a failure the module
-  // could not survive) starts a fresh instance before the error goes on, so
-  // that the next call finds a sound one.
-  run(fn) {
-    try {
-      return fn(this.x);
-    } catch (error) {
-      if (error instanceof WebAssembly.RuntimeError) {
-        this.start();
-        throw new ScanError(`the module failed (${error.message}) and was started again`);
-      }
-      throw error;
-    }
-  }
-
-  bytes(ptr, length) {
-    return new Uint8Array(this.x.memory.buffer, ptr, length);
+  // Frees a block of the instance `x`, unless that was given up.
+  free(x, ptr) {
+    if (ptr !== 0) this.release(x, () => x.formulalex_web_free(ptr), false);
   }
 
   cString(ptr) {
@@ -216,37 +309,65 @@ class Instance {
     return decoder.decode(memory.subarray(ptr, end));
   }
 
-  // Copies a string into the module as UTF-8: its address and length.
-  // The caller frees it.
+  // Copies a string into the module as UTF-8 with a NUL after it: the
+  // exports it lives in, its address and length.  The caller frees it.
   putText(text) {
     const room = text.length <= 1 << 24 ? text.length * 3 : utf8Length(text);
-    if (room > 0xfffffff0) throw new RangeError(`formulalex: a text of ${room} bytes is more than 4 GB`);
+    if (room >= MAX_BLOCK) throw new RangeError(`formulalex: a text of ${room} bytes is more than 4 GB`);
     const ptr = this.alloc(room + 1);
-    const { written } = encoder.encodeInto(text, this.bytes(ptr, room));
-    return { ptr, length: written };
+    const { x } = this;
+    const { written } = encoder.encodeInto(text, new Uint8Array(x.memory.buffer, ptr, room));
+    new Uint8Array(x.memory.buffer, ptr + written, 1)[0] = 0;
+    return { x, ptr, length: written };
   }
 
   putBytes(bytes) {
     const ptr = this.alloc(bytes.length + 1);
-    this.bytes(ptr, bytes.length).set(bytes);
-    return { ptr, length: bytes.length };
+    const { x } = this;
+    new Uint8Array(x.memory.buffer, ptr, bytes.length).set(bytes);
+    return { x, ptr, length: bytes.length };
   }
 
   // Gives the scanner `length` bytes at `ptr`: first makes sure that its
   // copy can be had, so that running out of memory is an error, not a trap.
   setText(handle, ptr, length) {
-    this.x.formulalex_web_free(this.alloc(length + 1));
-    if (this.x.formulalex_set_text(handle, ptr, length) !== 0) throw new ScanError(this.error(handle));
+    const { x } = this;
+    this.free(x, this.alloc(length + 1));
+    if (this.run(() => x.formulalex_set_text(handle, ptr, length)) !== 0)
+      throw new ScanError(this.error(handle) ?? 'the text could not be set');
   }
 
   error(handle) {
-    const ptr = this.x.formulalex_error(handle);
+    const ptr = this.run((x) => x.formulalex_error(handle) >>> 0, false);
     return ptr === 0 ? null : this.cString(ptr);
   }
 }
 
-const registry = new FinalizationRegistry(({ instance, handle, generation }) => {
-  if (instance.generation === generation) instance.x.formulalex_destroy(handle);
+// What a scanner holds in the module: its handle and its batch arrays (one
+// block: the offsets, the lengths, then the codes, `capacity` of each), in
+// the instance of `generation`.  Kept apart from the Scanner, so that the
+// finalizer can free them once it is gone.
+function scannerCell(instance, handle) {
+  return { instance, generation: instance.generation, handle, arrays: 0, capacity: 0 };
+}
+
+// Frees what a cell holds, if its instance is still the one in use.
+function freeCell(cell) {
+  const { instance, handle, arrays } = cell;
+  cell.handle = cell.arrays = cell.capacity = 0;
+  if (handle === 0 || instance.generation !== cell.generation) return;
+  instance.run((x) => {
+    x.formulalex_destroy(handle);
+    if (arrays !== 0) x.formulalex_web_free(arrays);
+  });
+}
+
+const registry = new FinalizationRegistry((cell) => {
+  try {
+    freeCell(cell);
+  } catch {
+    // A failure here has no caller to go to; the module was started again.
+  }
 });
 
 /**
@@ -256,64 +377,74 @@ const registry = new FinalizationRegistry(({ instance, handle, generation }) => 
  */
 export class Scanner {
   #instance;
-  #handle;
-  #generation;
+  #cell;
+  #disposed = false;
   #keywords = [null, null];
   #offsets = null; // UTF-16 offsets of the string scanned; null for bytes and ASCII
+  #length = 0; // bytes of the text
   #done = true;
 
-  constructor(instance, options = {}) {
+  constructor(instance, options) {
+    const lists = Scanner.#lists(options);
     this.#instance = instance;
-    this.#handle = instance.run((x) => x.formulalex_create());
-    if (this.#handle === 0) throw new RangeError('formulalex: out of memory for a scanner');
-    this.#generation = instance.generation;
-    registry.register(this, { instance, handle: this.#handle, generation: this.#generation }, this);
-    this.setKeywords(options);
+    const handle = instance.run((x) => x.formulalex_create() >>> 0);
+    if (handle === 0) throw new RangeError('formulalex: out of memory for a scanner');
+    this.#cell = scannerCell(instance, handle);
+    registry.register(this, this.#cell, this);
+    this.#load(lists);
   }
 
-  #live() {
-    if (this.#handle === 0) throw new Error('formulalex: the scanner was disposed');
-    if (this.#generation !== this.#instance.generation)
-      throw new Error('formulalex: the scanner was lost when the module was started again after a failure');
-    return this.#handle;
-  }
-
-  /** Loads the keyword lists (words separated by blanks, any case); undefined keeps the default list. */
-  setKeywords({ keywords1, keywords2 } = {}) {
-    const lists = [
+  static #lists(options) {
+    const { keywords1, keywords2 } = optionsOf(options);
+    return [
       keywordList(keywords1, defaultKeywords1, 'keywords1'),
       keywordList(keywords2, defaultKeywords2, 'keywords2'),
     ];
+  }
+
+  #live() {
+    if (this.#disposed) throw new Error('formulalex: the scanner was disposed');
+    if (this.#cell.generation !== this.#instance.generation)
+      throw new Error('formulalex: the scanner was lost when the module was started again after a failure');
+    return this.#cell.handle;
+  }
+
+  /** Loads the keyword lists (words separated by blanks, any case); undefined keeps the default list. */
+  setKeywords(options) {
+    this.#load(Scanner.#lists(options));
+    return this;
+  }
+
+  // Loads the lists that changed.  Both texts are copied in first, so that
+  // memory that cannot be had (a RangeError) leaves both lists as they were.
+  #load(lists) {
     const handle = this.#live();
     const instance = this.#instance;
-    lists.forEach((words, set) => {
-      if (this.#keywords[set] === words) return;
-      this.#keywords[set] = null;
-      const { ptr, length } = instance.putText(words);
-      try {
-        instance.bytes(ptr + length, 1)[0] = 0;
-        instance.run((x) => {
-          if (x.formulalex_set_keywords(handle, set, ptr, wordRules.UPPER_CASED) !== 0)
-            throw new ScanError(instance.error(handle) ?? 'the keyword list could not be loaded');
-        });
-      } finally {
-        instance.x.formulalex_web_free(ptr);
+    const texts = [];
+    try {
+      for (const set of [0, 1]) if (this.#keywords[set] !== lists[set]) texts.push({ set, ...instance.putText(lists[set]) });
+      for (const { set, x, ptr } of texts) {
+        this.#keywords[set] = null;
+        const status = instance.run(() => x.formulalex_set_keywords(handle, set, ptr, wordRules.UPPER_CASED));
+        if (status !== 0) throw new ScanError(instance.error(handle) ?? 'the keyword list could not be loaded');
+        this.#keywords[set] = lists[set];
       }
-      this.#keywords[set] = words;
-    });
-    return this;
+    } finally {
+      for (const { x, ptr } of texts) instance.free(x, ptr);
+    }
   }
 
   #set(put, source, text) {
     const handle = this.#live();
     const instance = this.#instance;
-    const { ptr, length } = put.call(instance, source);
+    const { x, ptr, length } = put.call(instance, source);
     try {
-      instance.run(() => instance.setText(handle, ptr, length));
+      instance.setText(handle, ptr, length);
     } finally {
-      instance.x.formulalex_web_free(ptr);
+      instance.free(x, ptr);
     }
     this.#offsets = text === null || length === text.length ? null : new Utf16Offsets(text);
+    this.#length = length;
     this.#done = false;
     return this;
   }
@@ -347,36 +478,62 @@ export class Scanner {
     return this;
   }
 
+  // The scanner's batch arrays, room for `capacity` tokens at least: its
+  // own, grown as asked (at most BATCH), freed with it.
+  #arrays(capacity) {
+    const cell = this.#cell;
+    if (cell.capacity < capacity) {
+      const instance = this.#instance;
+      const old = cell.arrays;
+      cell.arrays = cell.capacity = 0;
+      instance.free(instance.x, old);
+      cell.arrays = instance.alloc(capacity * 9);
+      cell.capacity = capacity;
+    }
+    return cell;
+  }
+
   /**
-   * The next batch of tokens, at most `max`: raw arrays of the codes and
-   * of the offsets and lengths in bytes, valid until the next call.  Empty
-   * at the end.  A failure of the scan throws a ScanError after the tokens
-   * before it have been handed out.
+   * The next batch of tokens, at most `max` (a whole number from 1 up; 8192
+   * at most): raw arrays of the codes and of the offsets and lengths in
+   * bytes, the scanner's own, valid until its next call (or until the
+   * module's memory grows).  Empty at the end.  A failure of the scan
+   * throws a ScanError after the tokens before it have been handed out.
    */
-  nextRaw(max = BATCH) {
+  nextRaw(max) {
+    const wanted = batchSize(max);
     const handle = this.#live();
     const instance = this.#instance;
-    const count = this.#done
-      ? 0
-      : instance.run((x) =>
-          x.formulalex_next_tokens(handle, instance.codes, instance.offsets, instance.lengths, Math.min(max, BATCH)),
-        );
+    let count = 0;
+    let offsetsAt;
+    let lengthsAt;
+    let codesAt;
+    if (!this.#done) {
+      // A token holds a byte at least: a short text needs short arrays.
+      const { arrays, capacity } = this.#arrays(Math.min(wanted, Math.max(this.#length, 1)));
+      offsetsAt = arrays;
+      lengthsAt = arrays + capacity * 4;
+      codesAt = arrays + capacity * 8;
+      const most = Math.min(wanted, capacity);
+      count = instance.run((x) => x.formulalex_next_tokens(handle, codesAt, offsetsAt, lengthsAt, most) >>> 0);
+    }
     if (count === 0) {
       this.#done = true;
       const error = instance.error(handle);
       if (error !== null) throw new ScanError(error);
+      return { count: 0, codes: new Uint8Array(0), offsets: new Uint32Array(0), lengths: new Uint32Array(0) };
     }
-    const buffer = instance.x.memory.buffer;
+    const { buffer } = instance.x.memory;
     return {
       count,
-      codes: new Uint8Array(buffer, instance.codes, count),
-      offsets: new Uint32Array(buffer, instance.offsets, count),
-      lengths: new Uint32Array(buffer, instance.lengths, count),
+      codes: new Uint8Array(buffer, codesAt, count),
+      offsets: new Uint32Array(buffer, offsetsAt, count),
+      lengths: new Uint32Array(buffer, lengthsAt, count),
     };
   }
 
-  /** The next batch of tokens as {code, name, from, to}; empty at the end. */
-  next(max = BATCH) {
+  /** The next batch of tokens as {code, name, from, to}, at most `max`; empty at the end. */
+  next(max) {
     const { count, codes, offsets, lengths } = this.nextRaw(max);
     const tokens = new Array(count);
     const map = this.#offsets;
@@ -404,7 +561,7 @@ export class Scanner {
    */
   get condition() {
     const handle = this.#live();
-    return this.#instance.run((x) => x.formulalex_current_condition(handle));
+    return this.#instance.run((x) => x.formulalex_current_condition(handle), false);
   }
 
   /** Forgets the text, the position and the condition; the keyword lists stay. */
@@ -415,17 +572,17 @@ export class Scanner {
     return this;
   }
 
-  /** Frees the scanner; any later call throws. */
+  /** Frees the scanner; any later call but dispose() throws, and dispose() again does nothing. */
   dispose() {
-    if (this.#handle === 0) return;
+    if (this.#disposed) return;
+    this.#disposed = true;
     registry.unregister(this);
-    if (this.#generation === this.#instance.generation) this.#instance.x.formulalex_destroy(this.#handle);
-    this.#handle = 0;
+    freeCell(this.#cell);
   }
 
   /** True once disposed, or lost to a restart of the module after a failure. */
   get lost() {
-    return this.#handle === 0 || this.#generation !== this.#instance.generation;
+    return this.#disposed || this.#cell.generation !== this.#instance.generation;
   }
 }
 
@@ -435,17 +592,18 @@ class Formulalex {
 
   constructor(module) {
     this.#instance = new Instance(module);
-    this.version = this.#instance.run((x) => this.#instance.cString(x.formulalex_version()));
+    this.version = this.#instance.cString(this.#instance.run((x) => x.formulalex_version() >>> 0));
   }
 
   // The scanner of tokenize and tokenizeBytes, made anew when it was lost
   // to a restart of the module.  Without a condition the text is a whole
   // one, begun in INITIAL; with one it continues another.
-  #scan(set, source, options = {}) {
-    const { condition } = options;
+  #scan(set, source, options) {
+    const given = optionsOf(options);
+    const { condition } = given;
     if (condition !== undefined) checkCondition(condition);
     if (this.#scanner === null || this.#scanner.lost) this.#scanner = new Scanner(this.#instance);
-    const scanner = this.#scanner.setKeywords(options);
+    const scanner = this.#scanner.setKeywords(given);
     try {
       set(scanner, source);
       if (condition !== undefined) scanner.begin(condition);
@@ -472,25 +630,24 @@ class Formulalex {
     return this.#scan((s, b) => s.setBytes(b), bytes, options);
   }
 
-  #check(put, source, text, options = {}) {
-    const condition = checkCondition(options.condition ?? conditions.INITIAL);
-    const encoding = ENCODINGS[options.encoding ?? (text === null ? 'guess' : 'utf-8')];
-    if (encoding === undefined) throw new RangeError('formulalex: encoding must be "utf-8", "gbk" or "guess"');
+  #check(put, source, text, options) {
+    const given = optionsOf(options);
+    const condition = checkCondition(given.condition ?? conditions.INITIAL);
+    const encoding = encodingOf(given.encoding ?? (text === null ? 'guess' : 'utf-8'));
     const instance = this.#instance;
-    const { ptr, length } = put.call(instance, source);
+    const { x, ptr, length } = put.call(instance, source);
+    let result;
+    try {
+      result = instance.run(() => x.formulalex_check(ptr, length, encoding, condition) >>> 0);
+    } finally {
+      instance.free(x, ptr);
+    }
+    if (result === 0) throw new RangeError('formulalex: out of memory for the problems');
     let found;
     try {
-      found = instance.run((x) => {
-        const result = x.formulalex_check(ptr, length, encoding, condition);
-        if (result === 0) throw new RangeError('formulalex: out of memory for the problems');
-        try {
-          return this.#problems(x, result);
-        } finally {
-          x.formulalex_problems_free(result);
-        }
-      });
+      found = this.#problems(x, result);
     } finally {
-      instance.x.formulalex_web_free(ptr);
+      instance.release(x, () => x.formulalex_problems_free(result));
     }
     const map = text === null || length === text.length ? null : new Utf16Offsets(text);
     const range = (p) => {
@@ -511,13 +668,18 @@ class Formulalex {
   // kind, severity, message}, the encoding it was read in; a failure of the
   // scan throws.
   #problems(x, result) {
-    const error = x.formulalex_problems_error(result);
-    if (error !== 0) throw new ScanError(this.#instance.cString(error));
-    const count = x.formulalex_problem_count(result);
-    const encoding = ENCODING_READ[x.formulalex_problems_encoding(result)];
+    const instance = this.#instance;
+    const { error, count, read, at, second } = instance.run(() => ({
+      error: x.formulalex_problems_error(result) >>> 0,
+      count: x.formulalex_problem_count(result) >>> 0,
+      read: x.formulalex_problems_encoding(result),
+      at: x.formulalex_problem_at(result, 0) >>> 0,
+      second: x.formulalex_problem_at(result, 1) >>> 0,
+    }));
+    if (error !== 0) throw new ScanError(instance.cString(error));
+    const encoding = ENCODING_READ[read];
     if (count === 0) return { problems: [], encoding };
-    const at = x.formulalex_problem_at(result, 0);
-    if (count > 1 && x.formulalex_problem_at(result, 1) - at !== PROBLEM_WORDS * 4)
+    if (count > 1 && second - at !== PROBLEM_WORDS * 4)
       throw new Error('formulalex: the module lays out its problems otherwise than this package reads them');
     const fields = new Uint32Array(x.memory.buffer, at, count * PROBLEM_WORDS);
     const problems = new Array(count);
@@ -530,7 +692,7 @@ class Formulalex {
         offset, length, line, column, byteColumn,
         kind: problemKinds[kind].name,
         severity: SEVERITY_WORDS[severity],
-        message: this.#instance.cString(message),
+        message: instance.cString(message),
       };
     }
     return { problems, encoding };
@@ -558,7 +720,7 @@ class Formulalex {
 
   /** The size of the module's memory in bytes (it grows, and never shrinks). */
   get memoryBytes() {
-    return this.#instance.x.memory.buffer.byteLength;
+    return this.#instance.exports().memory.buffer.byteLength;
   }
 
   /** The name of a token code, such as "TOKEN_NAME". */

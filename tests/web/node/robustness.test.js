@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // UTF-16 offsets around surrogate pairs, bad input (a clear error or sound
-// tokens, and the instance sound after it), huge texts, and the memory of
-// many scanners.  Run with --expose-gc.
+// tokens, and the instance sound after it), batch sizes and each scanner's
+// own batch, huge texts, and the memory of many scanners.  Run with
+// --expose-gc.
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import { pkg } from './support.js';
+import { pkg, standInModule } from './support.js';
 
 const fl = await pkg.load();
 const { conditions } = pkg;
@@ -101,11 +102,128 @@ test('bad arguments are clear errors, and the instance goes on', () => {
     [() => fl.check({}), TypeError, /text must be a string/],
     [() => fl.checkBytes(new Uint8Array(1), { encoding: 'latin1' }), RangeError, /encoding must be/],
     [() => fl.createScanner({ keywords1: {} }), TypeError, /keywords1 must be a string/],
+    // The library reads a list up to a NUL: one would cut it.
+    [() => fl.tokenize('A', { keywords1: 'MA\0CLOSE' }), RangeError, /keywords1 holds a NUL character/],
+    [() => fl.tokenizeBytes(Buffer.from('A'), { keywords2: '\0' }), RangeError, /keywords2 holds a NUL character/],
+    [() => fl.createScanner({ keywords2: 'DRAWTEXT\0' }), RangeError, /keywords2 holds a NUL character/],
+    [() => fl.createScanner().setKeywords({ keywords1: 'A B\0C' }), RangeError, /keywords1 holds a NUL character/],
+    // A list past the library's bound, told before it is copied in: in
+    // UTF-8 bytes, so a Chinese list reaches it at a third of the length.
+    [() => fl.tokenize('A', { keywords2: 'A'.repeat(pkg.maxWordList + 1) }), RangeError, /keywords2 is 4194305 bytes long: a keyword list holds 4194304 at most/],
+    [() => fl.createScanner({ keywords1: '\u4e2d'.repeat(Math.floor(pkg.maxWordList / 3) + 1) }), RangeError, /keywords1 is 4194306 bytes long/],
+    // Encodings are looked up by their own names, not the object's.
+    ...['toString', '__proto__', 'constructor', 'valueOf', 'hasOwnProperty', ''].map((encoding) => [
+      () => fl.checkBytes(new Uint8Array(1), { encoding }), RangeError, /encoding must be/,
+    ]),
+    [() => fl.check('A', { encoding: 'toString' }), RangeError, /encoding must be/],
+    // Options are an object (or null or undefined, for none).
+    [() => fl.tokenize('A', 5), TypeError, /options must be an object/],
+    [() => fl.tokenizeBytes(Buffer.from('A'), 'keywords'), TypeError, /options must be an object/],
+    [() => fl.check('A', true), TypeError, /options must be an object/],
+    [() => fl.checkBytes(Buffer.from('A'), 1), TypeError, /options must be an object/],
+    [() => fl.createScanner('MA'), TypeError, /options must be an object/],
+    [() => fl.createScanner().setKeywords(7), TypeError, /options must be an object/],
   ];
   for (const [call, type, message] of bad) {
     assert.throws(call, (e) => e instanceof type && message.test(e.message));
     assert.deepEqual(fl.tokenize('MA').map((t) => t.name), ['TOKEN_KEYWORD1']);
   }
+});
+
+test('every name of an encoding reads as it says', () => {
+  const gbk = Uint8Array.from([0xb6, 0xcc, 0x40]);
+  const cases = [
+    [undefined, 'gbk'], ['guess', 'gbk'], ['utf-8', 'utf-8'], ['utf8', 'utf-8'], ['gbk', 'gbk'], ['cp936', 'gbk'],
+    ['936', 'gbk'], [936, 'gbk'],
+  ];
+  for (const [encoding, read] of cases) assert.equal(fl.checkBytes(gbk, { encoding }).encoding, read, String(encoding));
+});
+
+test('null options are no options', () => {
+  const text = 'MA(CLOSE,5)@ DRAWTEXT';
+  const bytes = Buffer.from(text);
+  assert.deepEqual(fl.tokenize(text, null), fl.tokenize(text));
+  assert.deepEqual(fl.tokenizeBytes(bytes, null), fl.tokenizeBytes(bytes));
+  assert.deepEqual(fl.check(text, null), fl.check(text));
+  assert.deepEqual(fl.checkBytes(bytes, null), fl.checkBytes(bytes));
+  const s = fl.createScanner(null);
+  assert.deepEqual(s.setText(text).tokens(), fl.tokenize(text));
+  assert.deepEqual(s.setKeywords({ keywords1: '' }).setKeywords(null).setText(text).tokens(), fl.tokenize(text));
+  s.dispose();
+});
+
+test('a batch size is a whole number from 1 up, more than 8192 is 8192, and no other scanner is touched', () => {
+  const text = 'MA5:=MA(CLOSE,5);{五日}\n'.repeat(1000); // 13,000 tokens: more than a batch
+  const want = fl.tokenize(text);
+  assert.equal(want.length, 13000);
+  // Fifty other scanners midway through texts of their own.
+  const others = Array.from({ length: 50 }, (_, i) => {
+    const own = `W${i} `.repeat(3000 + i);
+    const scanner = fl.createScanner().setText(own);
+    return { scanner, own, first: scanner.next(100 + i) };
+  });
+  const s = fl.createScanner();
+  const bad = [
+    [-1, RangeError], [0, RangeError], [NaN, RangeError], [0.5, RangeError], [1.5, RangeError],
+    [-Infinity, RangeError], [2 ** 32 + 0.5, RangeError], [1 - 2 ** 32, RangeError],
+    ['5', TypeError], [null, TypeError], [{}, TypeError], [5n, TypeError], [true, TypeError],
+  ];
+  for (const [max, type] of bad)
+    for (const call of [(m) => s.next(m), (m) => s.nextRaw(m)]) {
+      s.setText(text);
+      const head = s.next(7);
+      assert.throws(() => call(max), (e) => e instanceof type && /batch size must be/.test(e.message), String(max));
+      assert.deepEqual([...head, ...s.tokens()], want, `the scan goes on after ${String(max)}`);
+    }
+  for (const max of [8192, 8193, 2 ** 31, 2 ** 32, 2 ** 32 + 1, Number.MAX_SAFE_INTEGER, Infinity]) {
+    s.setText(text);
+    const got = [];
+    const sizes = [];
+    for (let batch = s.next(max); batch.length > 0; batch = s.next(max)) {
+      sizes.push(batch.length);
+      got.push(...batch);
+    }
+    assert.deepEqual(sizes, [8192, want.length - 8192], String(max));
+    assert.deepEqual(got, want, String(max));
+    assert.equal(s.setText(text).nextRaw(max).count, 8192);
+  }
+  s.dispose();
+  for (const { scanner, own, first } of others) {
+    assert.deepEqual([...first, ...scanner.tokens()], fl.tokenize(own));
+    scanner.dispose();
+  }
+});
+
+test('a batch size of 0 or NaN is refused, and the scan goes on', () => {
+  const s = fl.createScanner().setText('A B C');
+  for (const max of [0, NaN]) {
+    assert.throws(() => s.next(max), RangeError);
+    assert.throws(() => s.nextRaw(max), RangeError);
+  }
+  assert.deepEqual(s.next(), fl.tokenize('A B C'));
+  assert.deepEqual(s.next(), []);
+  s.dispose();
+});
+
+test("a scanner's raw batch is its own: other scanners and tokenize leave it as it was", () => {
+  const a = fl.createScanner().setText('A:=1;B:=2;');
+  const b = fl.createScanner().setText('{comment} "string" 12345 @@@');
+  const c = fl.createScanner().setText('1 2 3 4 5 6 7 8 9');
+  const batch = a.nextRaw(4);
+  const copy = () => [[...batch.codes], [...batch.offsets], [...batch.lengths]];
+  const want = copy();
+  assert.equal(want[0].length, 4);
+  const memory = fl.memoryBytes;
+  b.nextRaw();
+  c.nextRaw(2);
+  fl.tokenize('X Y Z W V U T S R Q P O N M L K J I H G F E D C B A');
+  fl.tokenizeBytes(Buffer.from('9 8 7 6 5 4 3 2 1'));
+  assert.equal(fl.memoryBytes, memory, 'the memory did not grow, which would have emptied the views');
+  assert.deepEqual(copy(), want);
+  // The scanner's next batch goes on from where it was.
+  const rest = a.nextRaw();
+  assert.deepEqual([...want[1], ...rest.offsets], fl.tokenize('A:=1;B:=2;').map((t) => t.from));
+  for (const s of [a, b, c]) s.dispose();
 });
 
 test('a call after dispose() is a clear error; dispose twice is harmless', () => {
@@ -197,10 +315,14 @@ test('a 100 MB string scans soundly', () => {
 
 // The memory tests load an instance of their own, whose memory no huge text
 // has grown.
-test('10,000 scanners created and disposed: memory stays flat', async () => {
+test('10,000 scanners created, scanned and disposed: memory stays flat', async () => {
   const fl = await pkg.load();
   const round = () => {
-    for (let i = 0; i < 1000; ++i) fl.createScanner({ keywords1: `W${i} MA`, keywords2: 'X' }).setText('MA W1 X').dispose();
+    for (let i = 0; i < 1000; ++i) {
+      const s = fl.createScanner({ keywords1: `W${i} MA`, keywords2: 'X' }).setText('MA W1 X');
+      s.tokens();
+      s.dispose();
+    }
   };
   round();
   const before = fl.memoryBytes;
@@ -217,11 +339,12 @@ test('scanners left to the garbage collector are freed', async () => {
       await new Promise((resolve) => setTimeout(resolve, 10));
     }
   };
-  // Each round leaves 2,000 scanners with long keyword lists: without the
-  // finalizer, the module's memory would grow by megabytes a round.
+  // Each round leaves 2,000 scanners with long keyword lists, midway
+  // through their texts: without the finalizer, the module's memory would
+  // grow by megabytes a round.
   const words = Array.from({ length: 200 }, (_, i) => `WORD${i}`).join(' ');
   const round = () => {
-    for (let i = 0; i < 2000; ++i) fl.createScanner({ keywords1: words }).setText('WORD1');
+    for (let i = 0; i < 2000; ++i) fl.createScanner({ keywords1: words }).setText('WORD1 WORD2').next(1);
   };
   round();
   await settle();
@@ -236,31 +359,13 @@ test('scanners left to the garbage collector are freed', async () => {
 });
 
 // A stand-in for the module whose batch call traps, as a fault of the
-// module's own would: every other export answers a constant (alloc 1024,
-// create 8, the rest 0).  All take five i32 and give one.
+// module's own would: alloc answers 1024, create 8, the rest 0.
 function trappingModule() {
-  const names = ['_initialize', 'formulalex_web_alloc', 'formulalex_web_free', 'formulalex_version', 'formulalex_create',
-    'formulalex_destroy', 'formulalex_set_text', 'formulalex_set_keywords', 'formulalex_begin',
-    'formulalex_current_condition', 'formulalex_reset', 'formulalex_next_tokens', 'formulalex_error',
-    'formulalex_check', 'formulalex_problem_count', 'formulalex_problem_at', 'formulalex_problems_encoding',
-    'formulalex_problems_error', 'formulalex_problems_free'];
-  const answer = { formulalex_web_alloc: [0x41, 0x80, 0x08], formulalex_create: [0x41, 0x08] };
-  const leb = (n) => (n < 0x80 ? [n] : [(n & 0x7f) | 0x80, ...leb(n >>> 7)]);
-  const section = (id, body) => [id, ...leb(body.length), ...body];
-  const text = (s) => [s.length, ...Buffer.from(s)];
-  const bodies = names.map((n) => {
-    const code = n === 'formulalex_next_tokens' ? [0x00] : (answer[n] ?? [0x41, 0x00]);
-    return [code.length + 2, 0x00, ...code, 0x0b];
+  return standInModule({
+    formulalex_web_alloc: [0x41, 0x80, 0x08],
+    formulalex_create: [0x41, 0x08],
+    formulalex_next_tokens: [0x00],
   });
-  const exportsBody = [names.length + 1, ...names.flatMap((n, i) => [...text(n), 0x00, i]), ...text('memory'), 0x02, 0x00];
-  return new WebAssembly.Module(Uint8Array.from([
-    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
-    ...section(1, [0x01, 0x60, 0x05, 0x7f, 0x7f, 0x7f, 0x7f, 0x7f, 0x01, 0x7f]),
-    ...section(3, [names.length, ...names.map(() => 0x00)]),
-    ...section(5, [0x01, 0x00, 0x01]),
-    ...section(7, exportsBody),
-    ...section(10, [names.length, ...bodies.flat()]),
-  ]));
 }
 
 test('a trap in the module starts a fresh instance: a clear error, lost scanners, sound calls after', async () => {

@@ -158,3 +158,133 @@ export function formula(next, kind) {
   }
   return Uint8Array.from(parts);
 }
+
+// The instances of the module that the package starts, watched from
+// outside as a hostile host would: after watchInstances(), each new one is
+// recorded in `started` (newest last) with its real exports, the blocks the
+// package holds of its allocator (`live`), the highest it was given
+// (`highest`) and every free of a block it never gave out (`foreign`).  The package gets the same exports, each
+// answering exactly what the module answers, except that `host.trapNext(name)`
+// makes that export trap on its next call (before it runs), and
+// `host.refuse(n)` makes the next n instances fail to start as when the host
+// has no memory for one.
+export const started = [];
+export const host = {
+  armed: null,
+  refusals: 0,
+  trapNext(name) {
+    this.armed = name;
+  },
+  refuse(count = 1) {
+    this.refusals = count;
+  },
+  get latest() {
+    return started.at(-1);
+  },
+};
+
+export function watchInstances() {
+  const Real = WebAssembly.Instance;
+  if (Real.watched) return;
+  WebAssembly.Instance = class extends Real {
+    static watched = true;
+
+    constructor(module, imports) {
+      if (host.refusals > 0) {
+        --host.refusals;
+        throw new RangeError('WebAssembly.Instance(): Out of memory: Cannot allocate Wasm memory for new instance');
+      }
+      super(module, imports);
+      const real = super.exports;
+      const record = { real, live: new Set(), foreign: [], highest: 0 };
+      const exports = Object.create(null);
+      for (const [name, value] of Object.entries(real)) {
+        exports[name] =
+          typeof value !== 'function'
+            ? value
+            : (...args) => {
+                if (host.armed === name) {
+                  host.armed = null;
+                  throw new WebAssembly.RuntimeError('unreachable (a trap the test made)');
+                }
+                return value(...args);
+              };
+      }
+      const { formulalex_web_alloc: alloc, formulalex_web_free: free } = exports;
+      if (alloc && free) {
+        exports.formulalex_web_alloc = (size) => {
+          const ptr = alloc(size);
+          if (ptr !== 0) record.live.add(ptr >>> 0);
+          record.highest = Math.max(record.highest, ptr >>> 0);
+          return ptr;
+        };
+        exports.formulalex_web_free = (ptr) => {
+          if (!record.live.delete(ptr >>> 0)) record.foreign.push(ptr >>> 0);
+          return free(ptr);
+        };
+      }
+      Object.defineProperty(this, 'exports', { value: Object.freeze(exports) });
+      started.push(record);
+    }
+  };
+}
+
+// Takes all of an instance's memory (of the 4 GB it may grow to) but `room`
+// bytes, in blocks of the module's own allocator, as other texts of the
+// host would: an allocation fails once it needs more.  Returns the
+// function that gives the blocks back.
+export function fill(record, room) {
+  const x = record.real;
+  const hole = room > 0 ? x.formulalex_web_alloc(room) >>> 0 : 0;
+  assert.ok(room === 0 || hole !== 0, `no ${room} bytes to leave free`);
+  const blocks = [];
+  for (let size = 1 << 30; size >= 8; size >>>= 1)
+    for (let p = x.formulalex_web_alloc(size) >>> 0; p !== 0; p = x.formulalex_web_alloc(size) >>> 0) blocks.push(p);
+  if (hole !== 0) x.formulalex_web_free(hole);
+  return () => {
+    for (const p of blocks) x.formulalex_web_free(p);
+  };
+}
+
+// Takes every free byte of an instance's memory below `limit`, so that
+// every later allocation lies above it.  Returns the function that gives
+// the blocks back.
+export function fillBelow(record, limit) {
+  const x = record.real;
+  const blocks = [];
+  for (let size = 1 << 30; size >= 8; size >>>= 1)
+    for (let p = x.formulalex_web_alloc(size) >>> 0; p !== 0; p = x.formulalex_web_alloc(size) >>> 0) blocks.push(p);
+  const kept = blocks.filter((p) => p < limit);
+  for (const p of blocks) if (p >= limit) x.formulalex_web_free(p);
+  return () => {
+    for (const p of kept) x.formulalex_web_free(p);
+  };
+}
+
+// A stand-in for the module, written out as bytes: every export the package
+// calls, each taking five i32 and giving one; `bodies` gives the code of
+// some (the bytes between the locals and `end`), every other answers 0.
+// One page of memory.
+export function standInModule(bodies) {
+  const names = ['_initialize', 'formulalex_web_alloc', 'formulalex_web_free', 'formulalex_version', 'formulalex_create',
+    'formulalex_destroy', 'formulalex_set_text', 'formulalex_set_keywords', 'formulalex_begin',
+    'formulalex_current_condition', 'formulalex_reset', 'formulalex_next_tokens', 'formulalex_error',
+    'formulalex_check', 'formulalex_problem_count', 'formulalex_problem_at', 'formulalex_problems_encoding',
+    'formulalex_problems_error', 'formulalex_problems_free'];
+  const leb = (n) => (n < 0x80 ? [n] : [(n & 0x7f) | 0x80, ...leb(n >>> 7)]);
+  const section = (id, body) => [id, ...leb(body.length), ...body];
+  const text = (s) => [s.length, ...Buffer.from(s)];
+  const code = names.map((n) => {
+    const body = bodies[n] ?? [0x41, 0x00];
+    return [body.length + 2, 0x00, ...body, 0x0b];
+  });
+  const exportsBody = [names.length + 1, ...names.flatMap((n, i) => [...text(n), 0x00, i]), ...text('memory'), 0x02, 0x00];
+  return new WebAssembly.Module(Uint8Array.from([
+    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
+    ...section(1, [0x01, 0x60, 0x05, 0x7f, 0x7f, 0x7f, 0x7f, 0x7f, 0x01, 0x7f]),
+    ...section(3, [names.length, ...names.map(() => 0x00)]),
+    ...section(5, [0x01, 0x00, 0x01]),
+    ...section(7, exportsBody),
+    ...section(10, [names.length, ...code.flat()]),
+  ]));
+}
