@@ -3,7 +3,9 @@
 // document (the scan again from the edited line), with and without the
 // diagnostics sent after it, the semantic tokens of 1 MB, and the whole
 // answer to a semanticTokens/full request for them, as the server frames it;
-// and a keystroke in a short document with long keyword lists.
+// a keystroke in a short document with long keyword lists; the tokens of
+// one long line of closing braces, in full and for the range of its last
+// 2,000 characters; and parsing a message of many members that are objects.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 #include "lsp/connection.h"
 #include "lsp/diagnostics.h"
 #include "lsp/document.h"
+#include "lsp/message_parser.h"
 #include "lsp/semantic_tokens.h"
 
 namespace common = formulalex::common;
@@ -128,6 +131,75 @@ void FullAnswer(benchmark::State &state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sent));
 }
 
+// One line of `}` (each an invalid token) of state.range(0) bytes: its
+// tokens in full, and the answer to a semanticTokens/range request for its
+// last 2,000 characters through a connection, positions converted and the
+// answer written.
+void LongLineTokens(benchmark::State &state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const lsp::Document document(std::string(size, '}'), lsp::DocumentSettings());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            lsp::SemanticData(document, lsp::PositionEncoding::kUtf16, false, 0, size));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+void LongLineRange(benchmark::State &state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    std::size_t sent = 0;
+    lsp::Server server(
+        [&sent](const lsp::JsonText &message) {
+            lsp::WriteMessage(message,
+                              [&sent](const char *, std::size_t length) { sent += length; });
+        },
+        lsp::DocumentSettings());
+    lsp::Connection connection(
+        server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
+    const lsp::json uri = "file:///long.fml";
+    const std::string opening =
+        Framed({{"jsonrpc", "2.0"},
+                {"id", 0},
+                {"method", "initialize"},
+                {"params", {{"capabilities", lsp::json::object()}}}}) +
+        Framed({{"jsonrpc", "2.0"},
+                {"method", "textDocument/didOpen"},
+                {"params",
+                 {{"textDocument",
+                   {{"uri", uri}, {"version", 1}, {"text", std::string(size, '}')}}}}}});
+    connection.Feed(opening.data(), opening.size());
+    connection.HandleQueued();
+    const lsp::json range = {{"start", {{"line", 0}, {"character", size - 2000}}},
+                             {"end", {{"line", 0}, {"character", size}}}};
+    const std::string request =
+        Framed({{"jsonrpc", "2.0"},
+                {"id", 1},
+                {"method", "textDocument/semanticTokens/range"},
+                {"params", {{"textDocument", {{"uri", uri}}}, {"range", range}}}});
+    for (auto _ : state) {
+        sent = 0;
+        connection.Feed(request.data(), request.size());
+        connection.HandleQueued();
+        benchmark::DoNotOptimize(sent);
+    }
+    // 2,000 tokens of five numbers, most of a byte and a comma each.
+    if (sent < 10000) state.SkipWithError("no tokens in the answer");
+}
+
+// A notification whose params are an object of state.range(0) members,
+// each an empty object: {"k0":{},"k1":{},...}.
+void ManyMembers(benchmark::State &state) {
+    std::string body = "{\"jsonrpc\":\"2.0\",\"method\":\"formulalex/none\",\"params\":{";
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        body += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":{}";
+    body += "}}";
+    for (auto _ : state) {
+        std::string why;
+        benchmark::DoNotOptimize(lsp::ParseMessage(body, why));
+        if (!why.empty()) state.SkipWithError(why.c_str());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+
 void Open(benchmark::State &state, common::Encoding encoding) {
     const std::string text = Megabyte();
     for (auto _ : state)
@@ -144,6 +216,9 @@ BENCHMARK_CAPTURE(SemanticTokens, gbk, common::Encoding::kGbk)->Unit(benchmark::
 BENCHMARK(KeystrokeLongLists)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullAnswer)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Open, utf8, common::Encoding::kUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(LongLineTokens)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(LongLineRange)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManyMembers)->Arg(40000)->Arg(199990)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,10 +5,16 @@
 // a cancel (as a notification or a request, of an id sent or not),
 // shutdown or exit; their members are of the shape the method wants, or
 // missing, null, a number (whole, negative, past 2^31, a fraction, 1e300),
-// a string, an array, an object or a nesting far past the bound.  Whatever
-// comes, everything the server sends must be a framed JSON object, every
-// answer must name a request that was sent, and the server must live on:
-// unless it was told to exit, a last shutdown request is answered.
+// a string, an array, an object or a nesting far past the bound.  Among the
+// texts are lines of a one-byte token repeated up to 16 KiB times, and among
+// the values objects and arrays of up to 5,000 objects and nestings up to
+// the bound: the shapes that once took time of the square of their size.
+// Whatever comes, everything the server sends must be a framed JSON object,
+// every answer must name a request that was sent, and the server must live
+// on: unless it was told to exit, a last shutdown request is answered.  The
+// work is checked where it can be: every message sent parses in at most
+// one event per byte, and the semantic tokens of each long line walk at
+// most two characters per byte.
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -16,6 +22,8 @@
 #include <vector>
 
 #include "lsp/connection.h"
+#include "lsp/message_parser.h"
+#include "lsp/semantic_tokens.h"
 #include "fuzz_support.h"
 
 namespace lsp = formulalex::lsp;
@@ -68,10 +76,50 @@ public:
 
     std::size_t Pick(std::size_t n) { return in_.Byte() % n; }
 
-    // Text from the front of the input, or a fragment of formulas.
+    // Text from the front of the input, a fragment of formulas, or a long
+    // line of a one-byte token.
     std::string Text() {
-        if (Pick(2) == 0) return kTexts[Pick(std::size(kTexts))];
+        const std::size_t pick = Pick(32);
+        if (pick == 0) return LongLine();
+        if (pick < 16) return kTexts[Pick(std::size(kTexts))];
         return in_.Take(in_.Byte() % 48);
+    }
+
+    std::string LongLine() {
+        static const char kUnits[] = "};@+-,()=#'{\"\x01";
+        const std::string line(1 + in_.Word() % 16384, kUnits[Pick(sizeof kUnits - 1)]);
+        // Its tokens, in full and for its last 2,000 bytes, cost a walk
+        // linear in what each covers.
+        const lsp::Document document(line, lsp::DocumentSettings());
+        const std::size_t from = line.size() > 2000 ? line.size() - 2000 : 0;
+        std::size_t walked = 0;
+        lsp::SemanticData(document, lsp::PositionEncoding::kUtf16, false, 0, line.size(), nullptr,
+                          &walked);
+        FUZZ_CHECK(walked <= 2 * line.size(), "%zu characters walked for %zu bytes", walked,
+                   line.size());
+        lsp::SemanticData(document, lsp::PositionEncoding::kUtf16, false, from, line.size(),
+                          nullptr, &walked);
+        FUZZ_CHECK(walked <= 2 * (line.size() - from + lsp::LineIndex::kMarkSpacing),
+                   "%zu characters walked for the last %zu bytes", walked, line.size() - from);
+        return line;
+    }
+
+    // Many objects, as the members of an object or the elements of an
+    // array, or arrays nested up to the bound.
+    json Wide() {
+        if (Pick(3) == 0) {
+            json deep = json::array();
+            for (unsigned depth = in_.Byte() % 250; depth > 0; --depth)
+                deep = json::array({std::move(deep)});
+            return deep;
+        }
+        const std::size_t count = 1 + in_.Word() % 5000;
+        json wide = Pick(2) == 0 ? json::object() : json::array();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (wide.is_object()) wide["k" + std::to_string(i)] = json::object();
+            else wide.push_back(json::object());
+        }
+        return wide;
     }
 
     json Number() {
@@ -88,7 +136,7 @@ public:
 
     // A value of any kind; depth bounds the values inside it.
     json Any(int depth) {
-        switch (Pick(depth > 0 ? 9 : 5)) {
+        switch (Pick(depth > 0 ? 10 : 5)) {
         case 0: return nullptr;
         case 1: return Number();
         case 2: return Text();
@@ -106,6 +154,9 @@ public:
             return o;
         }
         case 7: return Deep();
+        case 8:
+            if (Pick(4) == 0) return Wide();
+            return Any(depth - 1);
         default: return Any(depth - 1);
         }
     }
@@ -131,7 +182,11 @@ public:
     json Position() {
         json p = json::object();
         Member(p, "line", Pick(4) == 0 ? Number() : json(Pick(4)));
-        Member(p, "character", Pick(4) == 0 ? Number() : json(Pick(16)));
+        // Far along a long line too.
+        Member(p, "character",
+               Pick(4) == 0   ? Number()
+               : Pick(4) == 0 ? json(in_.Word())
+                              : json(Pick(16)));
         return p;
     }
 
@@ -252,6 +307,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
     const auto send = [&](const json &message, std::size_t piece) {
         const std::string framed = lsp::Framed(lsp::JsonText(message));
+        const std::string body = framed.substr(framed.find("\r\n\r\n") + 4);
+        std::string why;
+        std::size_t events = 0;
+        lsp::ParseMessage(body, why, &events);
+        FUZZ_CHECK(events <= body.size(), "%zu events for %zu bytes", events, body.size());
         for (std::size_t i = 0; i < framed.size(); i += piece)
             connection.Feed(framed.data() + i, std::min(piece, framed.size() - i));
     };

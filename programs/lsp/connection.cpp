@@ -15,7 +15,10 @@ constexpr std::size_t kReadSize = 65536;
 Connection::Connection(Server &server, std::function<std::size_t(char *, std::size_t)> read,
                        std::function<bool()> waiting)
     : server_(server), read_(std::move(read)), waiting_(std::move(waiting)) {
-    server_.SetCheckInput([this] { ReadWaiting(); });
+    server_.SetCheckInput([this] {
+        ReadWaiting();
+        return !ended_ || exit_read_;
+    });
 }
 
 void Connection::Feed(const char *bytes, std::size_t length) {
@@ -48,6 +51,8 @@ void Connection::Take(MessageReader::Message &&m) {
                 if (!request) return;
             }
             if (request) ++pending_[key = Dump(*id)];
+            else if (id == value.end() && method != value.end() && *method == "exit")
+                exit_read_ = true;
         }
         queue_.push_back({true, std::move(value), std::string(), std::move(key)});
     } catch (const std::bad_alloc &) {

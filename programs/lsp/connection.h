@@ -49,6 +49,7 @@ private:
     std::deque<Incoming> queue_;
     std::map<std::string, std::size_t> pending_;  // requests read and not yet answered, by id
     bool ended_ = false;
+    bool exit_read_ = false;  // an exit notification is among the messages read
 };
 
 }  // namespace formulalex::lsp

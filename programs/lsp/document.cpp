@@ -35,10 +35,23 @@ void Document::Encode(std::size_t from, std::size_t to, std::string &out) const 
 void Document::IndexLineFeeds() {
     text_lines_.assign(1, 0), byte_lines_.assign(1, 0);
     if (!gbk()) return;
-    for (std::size_t i = 0; i < text_.size(); ++i)
-        if (text_[i] == '\n') text_lines_.push_back(i + 1);
-    for (std::size_t i = 0; i < bytes_.size(); ++i)
-        if (bytes_[i] == '\n') byte_lines_.push_back(i + 1);
+    // A line feed is one byte in both, and no GBK character holds its byte.
+    for (std::size_t t = 0, b = 0;;) {
+        const std::size_t t_feed = text_.find('\n', t), b_feed = bytes_.find('\n', b);
+        const std::size_t t_end = t_feed == std::string::npos ? text_.size() : t_feed;
+        if (t_end - t > LineIndex::kMarkSpacing) {
+            // A long line: a point every kMarkSpacing bytes of text along it.
+            std::size_t last = t, t_len, b_len;
+            for (std::size_t i = t, j = b; i < t_end; i += t_len, j += b_len) {
+                if (i - last >= LineIndex::kMarkSpacing)
+                    text_lines_.push_back(last = i), byte_lines_.push_back(j);
+                Step(i, j, t_len, b_len);
+            }
+        }
+        if (t_feed == std::string::npos || b_feed == std::string::npos) break;
+        t = t_feed + 1, b = b_feed + 1;
+        text_lines_.push_back(t), byte_lines_.push_back(b);
+    }
 }
 
 void Document::Step(std::size_t t, std::size_t b, std::size_t &text_length,
@@ -52,13 +65,16 @@ void Document::Step(std::size_t t, std::size_t b, std::size_t &text_length,
 std::size_t Document::TextOffset(std::size_t byte, Cursor &cursor) const {
     if (!gbk()) return std::min(byte, text_.size());
     byte = std::min(byte, bytes_.size());
-    if (cursor.byte > byte) {
-        const std::size_t line =
+    // From the point before `byte` when the cursor is past it, or when
+    // that point is further on than the cursor.
+    if (cursor.byte > byte || byte - cursor.byte > LineIndex::kMarkSpacing) {
+        const std::size_t point =
             static_cast<std::size_t>(
                 std::upper_bound(byte_lines_.begin(), byte_lines_.end(), byte) -
                 byte_lines_.begin()) -
             1;
-        cursor = {byte_lines_[line], text_lines_[line]};
+        if (cursor.byte > byte || byte_lines_[point] > cursor.byte)
+            cursor = {byte_lines_[point], text_lines_[point]};
     }
     std::size_t t_len, b_len;
     while (cursor.byte < byte && cursor.text < text_.size()) {
@@ -93,11 +109,11 @@ std::string Document::TextOf(std::size_t byte, std::size_t length) const {
 std::size_t Document::ByteOffset(std::size_t text) const {
     text = std::min(text, text_.size());
     if (!gbk()) return text;
-    const std::size_t line =
+    const std::size_t point =
         static_cast<std::size_t>(std::upper_bound(text_lines_.begin(), text_lines_.end(), text) -
                                  text_lines_.begin()) -
         1;
-    std::size_t t = text_lines_[line], b = byte_lines_[line], t_len, b_len;
+    std::size_t t = text_lines_[point], b = byte_lines_[point], t_len, b_len;
     while (t < text) {
         Step(t, b, t_len, b_len);
         if (t + t_len > text) break;

@@ -82,7 +82,10 @@ private:
     // The keyword lists loaded into a scanner once per change of settings,
     // not for every scan.
     std::optional<common::Scanner> scanner_;
-    // GBK: the offsets after each line feed, in the text and in the bytes.
+    // GBK: points where a character begins in both, as offsets in the text
+    // and in the bytes: after each line feed, and along a line longer than
+    // LineIndex::kMarkSpacing bytes every that many bytes of its text; an
+    // offset is converted from the point before it.
     std::vector<std::size_t> text_lines_, byte_lines_;
 };
 

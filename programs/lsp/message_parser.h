@@ -19,8 +19,11 @@ constexpr int kMostDepth = 256;
 constexpr std::size_t kMostValues = 200000;
 
 // The value of `body`; when it is not JSON or is past a bound, a discarded
-// value and `why` says which.
-nlohmann::json ParseMessage(const std::string &body, std::string &why);
+// value and `why` says which.  The work is linear in the body's size:
+// `events`, when given, is set to the parser's events (a value, a key, the
+// start or end of an object or array), at most one per byte.
+nlohmann::json ParseMessage(const std::string &body, std::string &why,
+                            std::size_t *events = nullptr);
 
 }  // namespace formulalex::lsp
 

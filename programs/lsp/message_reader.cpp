@@ -12,6 +12,8 @@ namespace formulalex::lsp {
 namespace {
 
 constexpr char kLength[] = "content-length";  // the header, lower-cased
+// A Content-Length of 2^64 - 1 or more, which no body can have.
+constexpr std::uint64_t kLengthPast64Bits = UINT64_MAX;
 constexpr std::size_t kLengthSize = sizeof kLength - 1;
 
 std::string Trim(const std::string &s) {
@@ -40,7 +42,7 @@ void MessageReader::Feed(const char *bytes, std::size_t length, const Take &take
     std::size_t i = 0;
     while (i < length) {
         if (skip_ > 0) {
-            const std::size_t n = std::min(skip_, length - i);
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, length - i));
             skip_ -= n, i += n;
         } else if (need_ > 0) {
             const std::size_t n = std::min(need_ - body_.size(), length - i);
@@ -94,7 +96,8 @@ void MessageReader::HeaderByte(char c, const Take &take) {
     }
 }
 
-bool MessageReader::ReadLength(const std::string &block, std::size_t &length, std::string &error) {
+bool MessageReader::ReadLength(const std::string &block, std::uint64_t &length, std::string &digits,
+                               std::string &error) {
     bool have_length = false;
     for (std::size_t start = 0; start < block.size();) {
         std::size_t end = block.find('\n', start);
@@ -110,12 +113,19 @@ bool MessageReader::ReadLength(const std::string &block, std::size_t &length, st
         }
         if (common::LowerCase(Trim(line.substr(0, colon))) != kLength) continue;
         const std::string value = Trim(line.substr(colon + 1));
-        if (value.empty() || value.size() > 18 ||
-            value.find_first_not_of("0123456789") != std::string::npos) {
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
             error = "Content-Length is not a number";
             return false;
         }
-        length = std::stoull(value);
+        // Any number of digits: a length too large is refused by its size,
+        // never taken modulo 2^64 or the size of size_t.
+        length = 0;
+        for (const char digit : value) {
+            const auto d = static_cast<std::uint64_t>(digit - '0');
+            length = length > (kLengthPast64Bits - d) / 10 ? kLengthPast64Bits : length * 10 + d;
+        }
+        const std::size_t first = value.find_first_not_of('0');
+        digits = first == std::string::npos ? "0" : value.substr(first);
         have_length = true;
     }
     if (!have_length) {
@@ -126,36 +136,41 @@ bool MessageReader::ReadLength(const std::string &block, std::size_t &length, st
 }
 
 void MessageReader::EndHeaders(const std::string &block, const Take &take) {
-    std::size_t length = 0;
-    std::string error;
+    std::uint64_t length = 0;
+    std::string digits, error;
     // A block that cannot be read is reported; reading starts again at the
     // next "Content-Length" in it, or after it: what came before (the body
     // of a message whose header was bad, or the end of one whose length was
     // short) is skipped.
-    if (!ReadLength(block, length, error)) {
+    if (!ReadLength(block, length, digits, error)) {
         take({false, error});
         for (std::size_t at = FindLength(block, 1);; at = FindLength(block, at + 1)) {
             if (at == std::string::npos) {
                 resync_ = true, matched_ = 0;
                 return;
             }
-            if (ReadLength(block.substr(at), length, error)) break;
+            if (ReadLength(block.substr(at), length, digits, error)) break;
         }
     }
     if (length > most_) {
-        skip_ = length;
-        return take({false, "message of " + std::to_string(length) + " bytes is too large"});
+        // A body too large is skipped by its count; one that 64 bits cannot
+        // count is not, and the next header is looked for instead.
+        if (length == kLengthPast64Bits) resync_ = true, matched_ = 0;
+        else skip_ = length;
+        return take({false, "message of " + digits + " bytes is too large"});
     }
     // Room for the whole body at once: growing by doubling would need one
-    // and a half times its size while the last copy is made.
+    // and a half times its size while the last copy is made.  (Within
+    // `most`, its size fits in size_t.)
+    const auto size = static_cast<std::size_t>(length);
     try {
-        body_.reserve(length);
+        body_.reserve(size);
     } catch (const std::bad_alloc &) {
-        skip_ = length;
-        return take({false, "message of " + std::to_string(length) + " bytes: out of memory"});
+        skip_ = size;
+        return take({false, "message of " + digits + " bytes: out of memory"});
     }
-    need_ = length;
-    if (length == 0) take({true, std::string()});
+    need_ = size;
+    if (size == 0) take({true, std::string()});
 }
 
 }  // namespace formulalex::lsp

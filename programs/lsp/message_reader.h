@@ -9,6 +9,7 @@
 #define FORMULALEX_LSP_MESSAGE_READER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -22,7 +23,9 @@ public:
     };
     using Take = std::function<void(Message &&)>;
 
-    // Bodies of more than `most` bytes are reported and skipped unread.
+    // Bodies of more than `most` bytes are reported and skipped unread; a
+    // length of 2^64 - 1 or more, which no body can have, is reported and
+    // reading starts again at the next "Content-Length" header.
     explicit MessageReader(std::size_t most = std::size_t(256) << 20) : most_(most) {}
 
     void Feed(const char *bytes, std::size_t length, const Take &take);
@@ -34,7 +37,10 @@ private:
     void HeaderByte(char c, const Take &take);
     void EndHeaders(const std::string &block, const Take &take);
     // The Content-Length of a header block, or false and what is wrong.
-    static bool ReadLength(const std::string &block, std::size_t &length, std::string &error);
+    // The length is read into 64 bits whatever the size of size_t, one of
+    // 2^64 - 1 or more as 2^64 - 1; `digits` is its decimal text.
+    static bool ReadLength(const std::string &block, std::uint64_t &length, std::string &digits,
+                           std::string &error);
 
     static constexpr std::size_t kMostHeader = 8192;
     std::size_t most_;
@@ -42,8 +48,8 @@ private:
     bool resync_ = false;      // skipping to the next "Content-Length"
     std::size_t matched_ = 0;  // of its letters, while skipping
     std::string body_;
-    std::size_t need_ = 0;  // bytes of the body being read (0: none is)
-    std::size_t skip_ = 0;  // bytes of a body too large, still to skip
+    std::size_t need_ = 0;    // bytes of the body being read (0: none is)
+    std::uint64_t skip_ = 0;  // bytes of a body too large, still to skip
 };
 
 }  // namespace formulalex::lsp

@@ -3,6 +3,7 @@
 #include "lsp/positions.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "lsp/headroom.h"
 
@@ -23,6 +24,24 @@ void LineIndex::Build(const std::string &text) {
     starts_.assign(1, 0);
     for (std::size_t at = 1; at <= text.size(); ++at)
         if (StartsLine(text, at)) starts_.push_back(at);
+    marks_.clear();
+    MarkLines(text, 0, text.size(), marks_);
+}
+
+void LineIndex::MarkLines(const std::string &text, std::size_t line, std::size_t end,
+                          std::vector<Mark> &out) const {
+    for (; line < starts_.size() && starts_[line] < end; ++line) {
+        const std::size_t start = starts_[line], stop = ContentEnd(text, line);
+        if (stop - start <= kMarkSpacing) continue;
+        // The line's characters as positions count them (no character
+        // runs on over a line ending), each mark before its line ending.
+        std::size_t units = 0, last = start;
+        for (std::size_t i = start, len; i < stop; i += len) {
+            if (i - last >= kMarkSpacing) out.push_back({last = i, units});
+            len = CharLength(text, i);
+            units += UnitsOfChar(len, PositionEncoding::kUtf16);
+        }
+    }
 }
 
 void LineIndex::Update(const std::string &text, std::size_t from, std::size_t removed,
@@ -39,6 +58,21 @@ void LineIndex::Update(const std::string &text, std::size_t from, std::size_t re
     for (auto it = after; it != starts_.end(); ++it) *it = *it - removed + added;
     Splice(starts_, static_cast<std::size_t>(first - starts_.begin()),
            static_cast<std::size_t>(after - starts_.begin()), found.begin(), found.end());
+    // The marks of the lines the edit touched are found again, from the
+    // start of the line that holds `from` (no byte before it changed) to
+    // the first line start after the bytes added (those after it moved
+    // with the bytes they follow); the marks after them move.
+    const std::size_t line = LineOf(from);
+    const auto next = std::upper_bound(starts_.begin(), starts_.end(), from + added);
+    const std::size_t end = next == starts_.end() ? text.size() : *next;
+    const auto by_offset = [](const Mark &m, std::size_t offset) { return m.offset < offset; };
+    const auto gone = std::lower_bound(marks_.begin(), marks_.end(), starts_[line], by_offset);
+    const auto kept = std::lower_bound(gone, marks_.end(), end - added + removed, by_offset);
+    for (auto it = kept; it != marks_.end(); ++it) it->offset = it->offset - removed + added;
+    std::vector<Mark> marked;
+    MarkLines(text, line, end, marked);
+    Splice(marks_, static_cast<std::size_t>(gone - marks_.begin()),
+           static_cast<std::size_t>(kept - marks_.begin()), marked.begin(), marked.end());
 }
 
 std::size_t LineIndex::LineOf(std::size_t offset) const {
@@ -52,6 +86,30 @@ std::size_t LineIndex::ContentEnd(const std::string &text, std::size_t line) con
     if (end > starts_[line] && text[end - 1] == '\n') --end;
     if (end > starts_[line] && text[end - 1] == '\r') --end;
     return end;
+}
+
+LineIndex::Mark LineIndex::MarkBefore(std::size_t line, std::size_t offset) const {
+    const auto after =
+        std::upper_bound(marks_.begin(), marks_.end(), offset,
+                         [](std::size_t at, const Mark &m) { return at < m.offset; });
+    // Marks lie after their line's start: one not after it is another line's.
+    if (after == marks_.begin() || std::prev(after)->offset <= starts_[line])
+        return {starts_[line], 0};
+    return *std::prev(after);
+}
+
+LineIndex::Mark LineIndex::MarkBeforeUnits(std::size_t line, std::size_t units,
+                                           PositionEncoding encoding) const {
+    const std::size_t start = starts_[line];
+    const auto by_offset = [](const Mark &m, std::size_t offset) { return m.offset < offset; };
+    const auto first = std::lower_bound(marks_.begin(), marks_.end(), start + 1, by_offset);
+    const auto last = line + 1 < starts_.size()
+                          ? std::lower_bound(first, marks_.end(), starts_[line + 1], by_offset)
+                          : marks_.end();
+    const auto after = std::upper_bound(first, last, units, [&](std::size_t u, const Mark &m) {
+        return u < UnitsAt(line, m, encoding);
+    });
+    return after == first ? Mark{start, 0} : *std::prev(after);
 }
 
 std::size_t Utf8Length(unsigned char lead) {
@@ -90,7 +148,8 @@ std::size_t OffsetOf(const std::string &text, const LineIndex &lines, const Posi
                      PositionEncoding encoding) {
     if (position.line >= lines.Count()) return text.size();
     const std::size_t end = lines.ContentEnd(text, position.line);
-    std::size_t i = lines.Start(position.line), units = 0;
+    const LineIndex::Mark mark = lines.MarkBeforeUnits(position.line, position.character, encoding);
+    std::size_t i = mark.offset, units = lines.UnitsAt(position.line, mark, encoding);
     while (i < end) {
         const std::size_t len = std::min(CharLength(text, i), end - i);
         const std::size_t next = units + UnitsOfChar(len, encoding);
@@ -105,7 +164,9 @@ Position PositionOf(const std::string &text, const LineIndex &lines, std::size_t
     offset = std::min(offset, text.size());
     Position p;
     p.line = lines.LineOf(offset);
-    std::size_t i = lines.Start(p.line);
+    const LineIndex::Mark mark = lines.MarkBefore(p.line, offset);
+    std::size_t i = mark.offset;
+    p.character = lines.UnitsAt(p.line, mark, encoding);
     for (std::size_t len; i < offset && i + (len = CharLength(text, i)) <= offset; i += len)
         p.character += UnitsOfChar(len, encoding);
     return p;

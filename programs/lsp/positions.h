@@ -18,9 +18,21 @@ struct Position {
 };
 
 // The lines of a UTF-8 text as the protocol counts them: each ends at a
-// "\n", a "\r\n" or a lone "\r".
+// "\n", a "\r\n" or a lone "\r".  A line longer than kMarkSpacing bytes
+// also has marks: character boundaries about that far apart, each with the
+// UTF-16 units before it on its line, so that a position far along a long
+// line is found from the mark before it, not by a walk from the line's start.
 class LineIndex {
 public:
+    static constexpr std::size_t kMarkSpacing = 1024;
+    struct Mark {
+        std::size_t offset = 0;  // a character boundary of the text
+        std::size_t utf16 = 0;   // the UTF-16 units of its line before it
+        bool operator==(const Mark &other) const {
+            return offset == other.offset && utf16 == other.utf16;
+        }
+    };
+
     void Build(const std::string &text);
     // `text` is the text after text[from, from + removed) of the text
     // indexed last was replaced by `added` bytes: only the starts that the
@@ -32,9 +44,24 @@ public:
     std::size_t LineOf(std::size_t offset) const;
     // Where the line's text ends: before its line ending.
     std::size_t ContentEnd(const std::string &text, std::size_t line) const;
+    // The last mark of `line` at or before `offset`, or the line's start.
+    Mark MarkBefore(std::size_t line, std::size_t offset) const;
+    // The last mark of `line` (or its start) with at most `units` units of
+    // the encoding before it on the line.
+    Mark MarkBeforeUnits(std::size_t line, std::size_t units, PositionEncoding encoding) const;
+    // The units of the encoding before `mark` on its line `line`.
+    std::size_t UnitsAt(std::size_t line, const Mark &mark, PositionEncoding encoding) const {
+        return encoding == PositionEncoding::kUtf8 ? mark.offset - starts_[line] : mark.utf16;
+    }
+    const std::vector<Mark> &Marks() const { return marks_; }
 
 private:
+    // Appends the marks of the lines from `line` on that start before `end`.
+    void MarkLines(const std::string &text, std::size_t line, std::size_t end,
+                   std::vector<Mark> &out) const;
+
     std::vector<std::size_t> starts_{0};
+    std::vector<Mark> marks_;  // of every long line, in order
 };
 
 // Bytes of the UTF-8 character that begins with `lead` (1 for a byte that

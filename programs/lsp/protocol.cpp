@@ -18,15 +18,23 @@ std::size_t Positions::Walk(std::size_t text) {
     const LineIndex &lines = document_.Lines();
     text = std::min(text, t.size());
     const std::size_t line = lines.LineOf(text);
-    if (line != last_.line || text < last_text_ || last_text_ < lines.Start(line)) {
-        last_.line = line;
-        last_.character = 0;
-        last_text_ = lines.Start(line);
+    // On from where the walk is when that is on the line and not past
+    // `text`; else, or when the mark before `text` is further on (`text`
+    // more than a mark's spacing ahead), from that mark.
+    const bool on = line == last_.line && last_text_ <= text && last_text_ >= lines.Start(line);
+    if (!on || text - last_text_ > LineIndex::kMarkSpacing) {
+        const LineIndex::Mark mark = lines.MarkBefore(line, text);
+        if (!on || mark.offset > last_text_) {
+            last_.line = line;
+            last_.character = lines.UnitsAt(line, mark, encoding_);
+            last_text_ = mark.offset;
+        }
     }
     for (std::size_t len;
          last_text_ < text && last_text_ + (len = CharLength(t, last_text_)) <= text;) {
         last_.character += UnitsOfChar(len, encoding_);
         last_text_ += len;
+        ++walked_;
     }
     return last_text_;
 }

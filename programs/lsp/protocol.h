@@ -17,10 +17,13 @@ namespace formulalex::lsp {
 using nlohmann::json;
 
 // Turns byte offsets of a document into positions; offsets asked in
-// increasing order are converted in one walk.  Every position it gives is a
-// character boundary of the text: a range starts at the start of the
-// character that holds its first byte and ends after the character that
-// holds its last, so two tokens inside one character share its range.
+// increasing order are converted in one walk, and any other offset from
+// the line index's mark before it (about LineIndex::kMarkSpacing bytes
+// away at most), so no conversion walks a long line from its start.  Every
+// position it gives is a character boundary of the text: a range starts at
+// the start of the character that holds its first byte and ends after the
+// character that holds its last, so two tokens inside one character share
+// its range.
 class Positions {
 public:
     Positions(const Document &document, PositionEncoding encoding)
@@ -47,10 +50,13 @@ public:
         return TextOffsetOf(Param(position, "params.position"));
     }
     PositionEncoding Encoding() const { return encoding_; }
+    // The characters walked over so far: the work of the conversions.
+    std::size_t Walked() const { return walked_; }
 
 private:
     // Walks to the start of the character that holds text[text] (counted
-    // on from the offset before when it is on the same line), and returns it.
+    // on from the offset before when it is on the same line, or from the
+    // mark before it), and returns it.
     std::size_t Walk(std::size_t text);
 
     const Document &document_;
@@ -58,6 +64,7 @@ private:
     Document::Cursor cursor_;
     std::size_t last_text_ = 0;  // a character boundary, and its position
     Position last_;
+    std::size_t walked_ = 0;
 };
 
 json ToJson(const Position &position);

@@ -77,6 +77,10 @@ private:
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
+// How often a request for tokens looks at its input (for a cancel, or an
+// input closed): each time the tokens have gone on this many bytes.
+constexpr std::size_t kCheckBytes = std::size_t(1) << 16;
+
 }  // namespace
 
 json SemanticLegend() {
@@ -85,9 +89,10 @@ json SemanticLegend() {
 }
 
 std::string SemanticData(const Document &document, PositionEncoding encoding, bool multiline,
-                         std::size_t from, std::size_t to) {
+                         std::size_t from, std::size_t to, const Checkpoint &check,
+                         std::size_t *walked) {
     Positions positions(document, encoding);
-    const std::string &text = document.Text();
+    const std::string &text = document.Text(), &bytes = document.Bytes();
     const LineIndex &lines = document.Lines();
     const ScannedText &tokens = document.Tokens();
     const ScannedText::Cursor first = tokens.CursorAt(document.ByteOffset(from));
@@ -101,13 +106,20 @@ std::string SemanticData(const Document &document, PositionEncoding encoding, bo
     Encoder encoder(data);
     const Legend &legend = TheLegend();
     std::size_t sent = 0;  // where the last token sent ends (text offset)
+    std::size_t next_check = first.Offset() + kCheckBytes;
+    // Every offset is asked after the one before it, so that the positions
+    // are found in one walk along the text.
     for (ScannedText::Cursor it = first; it != tokens.end(); ++it) {
         common::Token token = *it;
+        if (check && token.offset >= next_check) {
+            check();
+            next_check = token.offset + kCheckBytes;
+        }
         const Kind &kind = legend.kinds[token.code];
         if (!kind.typed) continue;
         // A multiline client takes a brace comment's pieces as one token.
         while (multiline && token.code == TOKEN_COMMENT &&
-               document.Bytes()[token.offset + token.length - 1] == '\n') {
+               bytes[token.offset + token.length - 1] == '\n') {
             ScannedText::Cursor next = it;
             if (++next == tokens.end() || (*next).code != TOKEN_COMMENT) break;
             token.length += (*next).length;
@@ -118,21 +130,31 @@ std::string SemanticData(const Document &document, PositionEncoding encoding, bo
         // the tokens sent never overlap.
         const std::size_t start = std::max(positions.TextOffset(token.offset), sent);
         if (start >= to) break;
-        std::size_t end = positions.TextEnd(token.offset + token.length);
-        while (end > start && IsLineEnd(text[end - 1])) --end;
+        const Position at = positions.AtText(start);
+        // Its line ending is no part of it (a line feed or a carriage
+        // return is one byte in both encodings, never inside a character).
+        std::size_t last = token.offset + token.length;
+        while (last > token.offset && IsLineEnd(bytes[last - 1])) --last;
+        const std::size_t end = positions.TextEnd(last);
         if (end <= from || end <= start) continue;
         sent = end;
         if (multiline) {
-            encoder.Add(positions.AtText(start), Units(text, start, end, encoding), kind);
+            encoder.Add(at, Units(text, start, end, encoding), kind);
             continue;
         }
-        for (std::size_t line = lines.LineOf(start);
-             line < lines.Count() && lines.Start(line) < end; ++line) {
-            const std::size_t a = std::max(start, lines.Start(line));
+        // Cut per line (a lone carriage return ends a line the scanner
+        // reads on over): the first piece from the token's start, each
+        // other from its line's start.
+        for (std::size_t line = at.line, a = start;; a = lines.Start(line)) {
             const std::size_t b = std::min(end, lines.ContentEnd(text, line));
-            if (b > a) encoder.Add(positions.AtText(a), Units(text, a, b, encoding), kind);
+            if (b > a) {
+                const Position piece = line == at.line ? at : Position{line, 0};
+                encoder.Add(piece, positions.AtText(b).character - piece.character, kind);
+            }
+            if (++line >= lines.Count() || lines.Start(line) >= end) break;
         }
     }
+    if (walked) *walked = positions.Walked();
     return data;
 }
 

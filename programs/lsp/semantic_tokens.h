@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "lsp/protocol.h"
@@ -16,12 +17,19 @@ namespace formulalex::lsp {
 // modifiers in code order of first appearance.
 json SemanticLegend();
 
+// Called now and then by a long piece of work; it throws to stop the work.
+using Checkpoint = std::function<void()>;
+
 // The encoded tokens of the document that end after text offset `from`
 // and start before `to`, packed as varints (varints.h): five numbers a
 // token, a byte or two each.  Unless `multiline`, a token that spans lines
-// is cut into one token per line.
+// is cut into one token per line.  The work is linear in the tokens of the
+// range (and logarithmic in what comes before them); `check` is called
+// each time it has gone on 64 KiB of the document, and `walked`, when
+// given, is set to the characters that finding the positions walked over.
 std::string SemanticData(const Document &document, PositionEncoding encoding, bool multiline,
-                         std::size_t from, std::size_t to);
+                         std::size_t from, std::size_t to, const Checkpoint &check = nullptr,
+                         std::size_t *walked = nullptr);
 
 // The one edit that turns the numbers of `before` into those of `after`
 // (both packed): the numbers both begin with are kept, and then, of what

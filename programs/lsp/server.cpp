@@ -24,6 +24,9 @@ namespace {
 
 bool ValidId(const json &id) { return id.is_number_integer() || id.is_string(); }
 
+// Thrown at a checkpoint when the input has ended with no exit read.
+struct ClientGone {};
+
 // A client's capability, read leniently: a member missing on the way, or of
 // another kind, is null.
 const json &Capability(const json &capabilities, std::initializer_list<const char *> path) {
@@ -157,6 +160,12 @@ void Server::Request(const json &id, const std::string &method, Params params) {
     } forget{cancelled_, Dump(id)};
     const auto cancelled = [&] { return cancelled_.count(forget.key) > 0; };
     if (cancelled()) return SendError(id, kRequestCancelled, "cancelled");
+    // The id its checkpoints look for among the cancellations.
+    handling_ = &forget.key;
+    struct Handled {
+        const std::string *&handling;
+        ~Handled() { handling = nullptr; }
+    } handled{handling_};
     if (!initialized_ && method != "initialize")
         return SendError(id, kServerNotInitialized, "not initialized");
     if (shut_down_) return SendError(id, kInvalidRequest, "the server is shut down");
@@ -176,6 +185,10 @@ void Server::Request(const json &id, const std::string &method, Params params) {
                 return SendError(id, kMethodNotFound, "no such method: " + method);
             result = (this->*it->second)(params);
         }
+    } catch (const ClientGone &) {
+        // Nobody reads the answer: the server ends without it.
+        exited_ = true;
+        return;
     } catch (const Failure &e) {
         return SendError(id, e.code, e.what());
     } catch (const json::exception &) {
@@ -194,6 +207,12 @@ void Server::Request(const json &id, const std::string &method, Params params) {
         .Add(std::move(result))
         .AddText("}");
     send_(response);
+}
+
+void Server::CheckIn() {
+    if (check_input_ && !check_input_()) throw ClientGone();
+    if (handling_ && cancelled_.count(*handling_) > 0)
+        throw Failure(kRequestCancelled, "cancelled");
 }
 
 void Server::Notification(const std::string &method, json &params) {
@@ -372,7 +391,8 @@ const std::string &Server::Keep(Open &open, std::shared_ptr<const std::string> d
 JsonText Server::SemanticTokensFull(Params params) {
     Open &open = Find(params);
     const auto data = std::make_shared<const std::string>(
-        SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size()));
+        SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size(),
+                     Checkpoints()));
     JsonText result;
     result.AddText("{\"resultId\":" + Dump(Keep(open, data)) + ",\"data\":[")
         .AddNumbers(data, 0, data->size())
@@ -387,7 +407,8 @@ JsonText Server::SemanticTokensDelta(Params params) {
     if (!open.data || InParams(params)["previousResultId"].String(std::string()) != open.result_id)
         return SemanticTokensFull(params);
     const auto data = std::make_shared<const std::string>(
-        SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size()));
+        SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size(),
+                     Checkpoints()));
     const SemanticEdit edit = EditBetween(*open.data, *data);
     JsonText result;
     result.AddText("{\"resultId\":" + Dump(Keep(open, data)) + ",\"edits\":[");
@@ -405,9 +426,9 @@ JsonText Server::SemanticTokensRange(Params params) {
     const Open &open = Find(params);
     const Positions positions(open.document, encoding_);
     const Param range = InParams(params)["range"];
-    auto data = std::make_shared<const std::string>(
-        SemanticData(open.document, encoding_, multiline_tokens_,
-                     positions.TextOffsetOf(range["start"]), positions.TextOffsetOf(range["end"])));
+    auto data = std::make_shared<const std::string>(SemanticData(
+        open.document, encoding_, multiline_tokens_, positions.TextOffsetOf(range["start"]),
+        positions.TextOffsetOf(range["end"]), Checkpoints()));
     JsonText result;
     result.AddText("{\"data\":[").AddNumbers(data, 0, data->size()).AddText("]}");
     return result;

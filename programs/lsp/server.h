@@ -17,6 +17,7 @@
 #include "lsp/hover.h"
 #include "lsp/message_writer.h"
 #include "lsp/protocol.h"
+#include "lsp/semantic_tokens.h"
 
 namespace formulalex::lsp {
 
@@ -34,15 +35,20 @@ public:
     // A $/cancelRequest read ahead of the request it names, which is still
     // pending: the cancellation is kept until that request is answered.
     void NoteCancel(const json &id);
-    // Called before each response is sent, so that cancellations that came
-    // meanwhile are seen.
-    void SetCheckInput(std::function<void()> check) { check_input_ = std::move(check); }
+    // Called before each response is sent, and now and then while a long
+    // request is handled (SemanticData's checkpoints), so that cancellations
+    // that came meanwhile are seen.  It answers false when the input has
+    // ended and no exit notification was read: the client has gone, and a
+    // long request then stops unanswered and the server exits.
+    void SetCheckInput(std::function<bool()> check) { check_input_ = std::move(check); }
 
     // The methods it answers, and the notifications it knows (the others
     // are ignored): for the tests and the fuzz target that drive it.
     static std::vector<std::string> RequestMethods();
     static std::vector<std::string> NotificationMethods();
 
+    // After the exit notification, or when a long request found that the
+    // client has gone.
     bool Exited() const { return exited_; }
     int ExitStatus() const { return shut_down_ ? 0 : 1; }
 
@@ -61,6 +67,12 @@ private:
     static const std::map<std::string, Handler> &Handlers();
 
     void Request(const json &id, const std::string &method, Params params);
+    // A checkpoint of the request being handled: reads what waits on the
+    // input; throws when the request is cancelled or the client has gone.
+    void CheckIn();
+    Checkpoint Checkpoints() {
+        return [this] { CheckIn(); };
+    }
     void Notification(const std::string &method, json &params);
     void SendJson(const json &message) { send_(JsonText(message)); }
     void SendError(const json &id, int code, const std::string &message);
@@ -96,7 +108,8 @@ private:
     void DidClose(Params params);
 
     Send send_;
-    std::function<void()> check_input_;
+    std::function<bool()> check_input_;
+    const std::string *handling_ = nullptr;  // the id of the request being handled, as JSON text
     DocumentSettings settings_;
     PositionEncoding encoding_ = PositionEncoding::kUtf16;
     bool multiline_tokens_ = false, refresh_tokens_ = false;

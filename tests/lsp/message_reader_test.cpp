@@ -122,6 +122,56 @@ TEST(MessageReader, FindsTheNextMessageAfterABadHeaderAndTheBodySentWithIt) {
     }
 }
 
+// Lengths past what 32 or 64 bits hold are too large, whatever the size of
+// size_t: never read modulo either, which would frame the "{}" after the
+// header as the body of 2 bytes.  One that 64 bits hold is skipped by its
+// count; one they cannot is not, and the next header is read.
+TEST(MessageReader, LengthsPast32And64BitsAreTooLarge) {
+    const std::string next = Frame("{}");
+    const struct {
+        const char *what;
+        std::string length;
+        Read messages;
+        bool skipping;  // the bytes after the header are skipped as its body
+    } cases[] = {
+        {"2^32 + 2", "4294967298", {{false, "message of 4294967298 bytes is too large"}}, true},
+        {"2^32 + 2 with leading zeros",
+         "0000000000004294967298",
+         {{false, "message of 4294967298 bytes is too large"}},
+         true},
+        {"2^64 - 2",
+         "18446744073709551614",
+         {{false, "message of 18446744073709551614 bytes is too large"}},
+         true},
+        {"2^64 - 1",
+         "18446744073709551615",
+         {{false, "message of 18446744073709551615 bytes is too large"}, {true, "{}"}},
+         false},
+        {"2^64 + 2",
+         "18446744073709551618",
+         {{false, "message of 18446744073709551618 bytes is too large"}, {true, "{}"}},
+         false},
+        {"40 digits",
+         "1234567890123456789012345678901234567890",
+         {{false, "message of 1234567890123456789012345678901234567890 bytes is too large"},
+          {true, "{}"}},
+         false},
+        {"a small length with leading zeros",
+         "00000000000000000000002",
+         {{true, "{}"}, {true, "{}"}},
+         false},
+    };
+    for (const auto &c : cases) {
+        for (const std::size_t piece : {std::size_t(1), std::size_t(1000)}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+            lsp::MessageReader reader;
+            EXPECT_EQ(Feed(reader, "Content-Length: " + c.length + "\r\n\r\n{}" + next, piece),
+                      c.messages);
+            EXPECT_EQ(reader.InMessage(), c.skipping);
+        }
+    }
+}
+
 // A length a few bytes long takes the start of the next header: that
 // message is lost, and reading goes on at the one after it.
 TEST(MessageReader, ALengthTooLongLosesOnlyTheNextMessage) {

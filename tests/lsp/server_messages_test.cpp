@@ -212,6 +212,29 @@ TEST(ServerMessages, ABodyOfTooManyValuesIsRefused) {
     EXPECT_TRUE(s.Answer(5).contains("result")) << s.Answer(5).dump().substr(0, 200);
 }
 
+// Many objects within the bounds, members of one object or elements of an
+// array, are read and the request answered.
+TEST(ServerMessages, ABodyOfManyObjectsIsRead) {
+    std::string members, elements;
+    for (int i = 0; i < 199990; ++i) {
+        members += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":{}";
+        elements += i ? ",{}" : "{}";
+    }
+    const std::string bodies[] = {
+        "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"initialize\",\"params\":{"
+        "\"capabilities\":{" +
+            members + "}}}",
+        "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"initialize\",\"params\":{"
+        "\"capabilities\":{},\"initializationOptions\":{\"list\":[" +
+            elements + "]}}}",
+    };
+    for (const std::string &body : bodies) {
+        Session s;
+        s.Send(Frame(body));
+        EXPECT_TRUE(s.Answer(3).contains("result")) << s.Answer(3).dump().substr(0, 200);
+    }
+}
+
 TEST(ServerMessages, ACancelSentAsARequestIsAnswered) {
     Session s;
     s.Send(kInitialize).Send(Request(7, "$/cancelRequest", {{"id", 3}}));

@@ -3,8 +3,10 @@
 # Windows: cross-builds formulalex.dll for 32-bit (build-win32/) and 64-bit
 # (build-win64/) Windows with MinGW-w64, then runs the CTest suite of each:
 # the DLL's export and import tables, and the Windows host program under
-# wine, in a wine prefix inside the build directory.  A missing compiler or
-# wine fails the stage; nothing is skipped.
+# wine, in a wine prefix inside the build directory.  Both are built with
+# warnings as errors, as the native build of CI is: a warning of a 32-bit
+# or Windows build (a size_t of 32 bits, say) fails the stage.  A missing
+# compiler or wine fails the stage; nothing is skipped.
 set -e
 cd "$(dirname "$0")/../.."
 
@@ -23,7 +25,7 @@ jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 for target in win32:i686 win64:x86_64; do
     dir=build-${target%%:*}
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFORMULALEX_WERROR=ON \
           -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/mingw-w64-${target#*:}.cmake"
     cmake --build "$dir" -j"$jobs"
     status=0
