@@ -21,8 +21,8 @@ import { join } from 'node:path';
 import test from 'node:test';
 
 import {
-  asRecords, byteMap, fill, formula, host, packageDir, pkg, random, started, tool, toolTokens, watchInstances,
-  writeWork,
+  asRecords, byteMap, dataSegments, fill, formula, host, packageDir, pkg, random, started, tool, toolTokens,
+  watchInstances, writeWork,
 } from './support.js';
 
 watchInstances();
@@ -32,38 +32,7 @@ const wasmBytes = readFileSync(join(packageDir, 'formulalex.wasm'));
 const wasm = await WebAssembly.compile(wasmBytes);
 const BATCH = 8192;
 
-// The module's read-only data, its first data segment, as the file has it.
-function readOnlyData(bytes) {
-  let at = 8;
-  const leb = () => {
-    let value = 0;
-    let shift = 0;
-    let byte;
-    do {
-      byte = bytes[at++];
-      value |= (byte & 0x7f) << shift;
-      shift += 7;
-    } while (byte & 0x80);
-    return value >>> 0;
-  };
-  while (at < bytes.length) {
-    const id = bytes[at++];
-    const size = leb();
-    const end = at + size;
-    if (id === 11) {
-      leb(); // the number of segments
-      leb(); // active, memory 0
-      at += 1; // i32.const
-      const offset = leb();
-      at += 1; // end
-      const length = leb();
-      return { offset, bytes: bytes.subarray(at, at + length) };
-    }
-    at = end;
-  }
-  throw new Error('no data section');
-}
-const readOnly = readOnlyData(wasmBytes);
+const [readOnly] = dataSegments(wasmBytes);
 
 // The texts the programs pick from, each in a file for the tool: formulas
 // of every kind of piece (GBK and bytes that are no UTF-8 among them), the

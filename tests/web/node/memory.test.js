@@ -14,7 +14,8 @@ import { join } from 'node:path';
 import test from 'node:test';
 
 import {
-  asRecords, fill, host, packageDir, pkg, standInModule, started, toolCheck, toolTokens, watchInstances, writeWork,
+  asRecords, dataSegments, fill, host, packageDir, pkg, standInModule, started, toolCheck, toolTokens,
+  watchInstances, writeWork,
 } from './support.js';
 
 watchInstances();
@@ -22,41 +23,6 @@ const { ScanError } = pkg;
 const wasmBytes = readFileSync(join(packageDir, 'formulalex.wasm'));
 const wasm = await WebAssembly.compile(wasmBytes);
 
-// The module's data segments, read from its file: the first is the
-// read-only data (wasm-ld lays it first), which no call may change.
-function dataSegments(bytes) {
-  let at = 8;
-  const leb = () => {
-    let value = 0;
-    let shift = 0;
-    let byte;
-    do {
-      byte = bytes[at++];
-      value |= (byte & 0x7f) << shift;
-      shift += 7;
-    } while (byte & 0x80);
-    return value >>> 0;
-  };
-  const segments = [];
-  while (at < bytes.length) {
-    const id = bytes[at++];
-    const size = leb();
-    const end = at + size;
-    if (id === 11) {
-      for (let n = leb(); n > 0; --n) {
-        assert.equal(leb(), 0, 'an active segment of memory 0');
-        assert.equal(bytes[at++], 0x41, 'at an i32.const');
-        const offset = leb();
-        assert.equal(bytes[at++], 0x0b);
-        const length = leb();
-        segments.push({ offset, bytes: bytes.subarray(at, at + length) });
-        at += length;
-      }
-    }
-    at = end;
-  }
-  return segments;
-}
 const [readOnly] = dataSegments(wasmBytes);
 assert.ok(readOnly.offset >= 1024 && readOnly.bytes.length > 10000, 'the read-only data begins after the first kilobyte');
 

@@ -288,3 +288,39 @@ export function standInModule(bodies) {
     ...section(10, [names.length, ...code.flat()]),
   ]));
 }
+
+// The module's data segments, read from its file: the first is the
+// read-only data (wasm-ld lays it first), which no call may change.
+export function dataSegments(bytes) {
+  let at = 8;
+  const leb = () => {
+    let value = 0;
+    let shift = 0;
+    let byte;
+    do {
+      byte = bytes[at++];
+      value |= (byte & 0x7f) << shift;
+      shift += 7;
+    } while (byte & 0x80);
+    return value >>> 0;
+  };
+  const segments = [];
+  while (at < bytes.length) {
+    const id = bytes[at++];
+    const size = leb();
+    const end = at + size;
+    if (id === 11) {
+      for (let n = leb(); n > 0; --n) {
+        assert.equal(leb(), 0, 'an active segment of memory 0');
+        assert.equal(bytes[at++], 0x41, 'at an i32.const');
+        const offset = leb();
+        assert.equal(bytes[at++], 0x0b);
+        const length = leb();
+        segments.push({ offset, bytes: bytes.subarray(at, at + length) });
+        at += length;
+      }
+    }
+    at = end;
+  }
+  return segments;
+}
