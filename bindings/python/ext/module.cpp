@@ -156,16 +156,17 @@ int Exec(PyObject *module) {
     PyObject *token_type = MakeTokenType(module);
     if (token_type == nullptr) return -1;
     state->token_type = reinterpret_cast<PyTypeObject *>(Py_NewRef(token_type));
-    const bool added = AddObject(module, "Token", token_type) &&
-                       AddObject(module, "Scanner", MakeScannerType(module)) &&
-                       AddObject(module, "TOKEN_TABLE", TokenTable()) &&
-                       AddObject(module, "TOKEN_COLUMNS", TokenColumns()) &&
-                       AddObject(module, "CONDITIONS", Conditions()) &&
-                       AddObject(module, "ENCODINGS", Encodings()) &&
-                       AddObject(module, "PROBLEM_KINDS", ProblemKinds()) &&
-                       AddObject(module, "SEVERITIES", Severities()) &&
-                       AddObject(module, "MAX_TEXT_BYTES", PyLong_FromSize_t(kMaxTextBytes)) &&
-                       AddObject(module, "MAX_WORD_LIST", PyLong_FromLong(FORMULALEX_MAX_WORD_LIST));
+    const bool added =
+        AddObject(module, "Token", token_type) &&
+        AddObject(module, "Scanner", MakeScannerType(module)) &&
+        AddObject(module, "TOKEN_TABLE", TokenTable()) &&
+        AddObject(module, "TOKEN_COLUMNS", TokenColumns()) &&
+        AddObject(module, "CONDITIONS", Conditions()) &&
+        AddObject(module, "ENCODINGS", Encodings()) &&
+        AddObject(module, "PROBLEM_KINDS", ProblemKinds()) &&
+        AddObject(module, "SEVERITIES", Severities()) &&
+        AddObject(module, "MAX_TEXT_BYTES", PyLong_FromSize_t(kMaxTextBytes)) &&
+        AddObject(module, "MAX_WORD_LIST", PyLong_FromLong(FORMULALEX_MAX_WORD_LIST));
     return added ? 0 : -1;
 }
 
