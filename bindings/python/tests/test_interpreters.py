@@ -106,12 +106,13 @@ def test_a_second_copy_of_the_extension_binds_only_its_own_codes():
     # token codes changes nothing of the package's tokens.
     script = OBSERVE + textwrap.dedent(
         """
-        import importlib.util
+        import os
+        import sys
         print(json.dumps(observe()))
-        spec = importlib.util.spec_from_file_location(
-            "formulalex._formulalex", formulalex._formulalex.__file__)
-        other = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(other)
+        # The same file, imported under another name from its folder.
+        sys.path.insert(0, os.path.dirname(formulalex._formulalex.__file__))
+        import _formulalex as other
+        assert other is not formulalex._formulalex
         other._bind(tuple(range(len(other.TOKEN_TABLE))))
         print(json.dumps(observe()))
         # Its own tokens carry the ints it was given.
