@@ -19,6 +19,22 @@ void Room(Vector &v) {
     if (v.size() == v.capacity()) v.reserve(2 * v.size() + 16);
 }
 
+#define FORMULALEX_SEVERITY_ROW_(kind, value, name, severity) severity,
+constexpr int kSeverities[FORMULALEX_PROBLEM_KIND_COUNT] = {
+    FORMULALEX_PROBLEM_TABLE(FORMULALEX_SEVERITY_ROW_)};
+#define FORMULALEX_KIND_ROW_(kind, value, name, severity) value,
+constexpr int kKindValues[] = {FORMULALEX_PROBLEM_TABLE(FORMULALEX_KIND_ROW_)};
+#undef FORMULALEX_KIND_ROW_
+#undef FORMULALEX_SEVERITY_ROW_
+
+// The table's rows come in the order of their values, which index kSeverities.
+constexpr bool RowsInOrder() {
+    for (int i = 0; i < FORMULALEX_PROBLEM_KIND_COUNT; ++i)
+        if (kKindValues[i] != i) return false;
+    return true;
+}
+static_assert(RowsInOrder(), "FORMULALEX_PROBLEM_TABLE lists its kinds in value order");
+
 class Finder {
 public:
     Finder(const char *text, std::size_t length, Encoding encoding, ProblemList &out)
@@ -30,10 +46,7 @@ public:
         problem.offset = offset;
         problem.length = length;
         problem.kind = kind;
-        problem.severity =
-            kind == FORMULALEX_PROBLEM_BRACE_IN_CHARACTER || kind == FORMULALEX_PROBLEM_NOT_UTF8
-                ? FORMULALEX_SEVERITY_NOTE
-                : FORMULALEX_SEVERITY_ERROR;
+        problem.severity = kSeverities[kind];
         // Only what may throw comes before the first change: the lists
         // stay of one length whatever fails.  They grow by doubling.
         Room(at_);
@@ -74,6 +87,9 @@ public:
                    "unterminated comment: runs to the end of the text");
     }
 
+    // Where each problem's message begins in the list's messages.
+    const std::vector<std::size_t> &MessageStarts() const { return at_; }
+
 private:
     // A note when the `}` at `offset` ends a comment opened at opened_ as
     // the trail byte of a GBK character: the comment's text read as GBK
@@ -97,9 +113,7 @@ private:
     std::size_t length_;
     Encoding encoding_;
     ProblemList &out_;
-    std::size_t opened_ = 0;  // where the string or comment in force opened
-
-public:
+    std::size_t opened_ = 0;       // where the string or comment in force opened
     std::vector<std::size_t> at_;  // each problem's message in out_.messages
 };
 
@@ -138,9 +152,6 @@ void FindProblems(const char *text, std::size_t length, std::optional<Encoding> 
                    : first_non_utf8 < length ? Encoding::kGbk
                                              : Encoding::kUtf8;
     Finder finder(text, length, out.encoding, out);
-    // A byte-order mark that the scan takes as one is not shown by editors:
-    // the first line's columns count from the byte after it.
-    std::size_t first_line_start = 0;
     try {
         if (first_non_utf8 < length) {
             std::string message = "not UTF-8 (the byte ";
@@ -152,9 +163,6 @@ void FindProblems(const char *text, std::size_t length, std::optional<Encoding> 
         StartCondition before = scanner.Condition();
         for (TokenSpan token; (token = scanner.Next()).code != TOKEN_END;) {
             const StartCondition after = scanner.Condition();
-            if (token.offset == 0 && token.code == TOKEN_SPACE && before == INITIAL &&
-                token.length == kByteOrderMarkLength)
-                first_line_start = kByteOrderMarkLength;
             finder.Take(token, before, after);
             before = after;
         }
@@ -163,9 +171,12 @@ void FindProblems(const char *text, std::size_t length, std::optional<Encoding> 
     } catch (...) {  // memory for the problems that cannot be had
         if (!out.failure) out.failure = ScanFailure::kCheckMemory;
     }
-    // The messages are all appended now: their places stay put.
+    // The messages are all appended now: their places stay put.  They are
+    // placed in the caller's text, which outlives a failed scan's copy; a
+    // byte-order mark is not shown by editors, so the first line's columns
+    // count from after one that the scan took as a token.
     try {
-        Place(text, length, first_line_start, out, finder.at_);
+        Place(text, length, scanner.FirstLineStart(), out, finder.MessageStarts());
     } catch (...) {
         out.problems.clear();
         out.failure = ScanFailure::kCheckMemory;

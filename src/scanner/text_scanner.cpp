@@ -84,9 +84,8 @@ void TextScanner::Reset() {
 }
 
 LineColumns::Place TextScanner::Place(std::size_t offset, Encoding encoding) {
-    const std::size_t first_line_start = marked_ ? kByteOrderMarkLength : 0;
     if (!places_ || places_encoding_ != encoding)
-        places_.emplace(text_.data(), Length(), encoding, first_line_start);
+        places_.emplace(text_.data(), Length(), encoding, FirstLineStart());
     places_encoding_ = encoding;
     return places_->At(offset);
 }

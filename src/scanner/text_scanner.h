@@ -71,6 +71,9 @@ public:
     // that the scan has given as a token is left out of the first line's
     // columns.  Offsets asked in increasing order cost one walk in all.
     LineColumns::Place Place(std::size_t offset, Encoding encoding);
+    // Where the first line's columns begin: after a byte-order mark that the
+    // scan has given as a token, else at 0.  A failure leaves it as it was.
+    std::size_t FirstLineStart() const { return marked_ ? kByteOrderMarkLength : 0; }
     std::optional<ScanFailure> FailedBy() const { return failure_; }
     const char *Failure() const { return failure_ ? MessageOf(*failure_) : nullptr; }
 
