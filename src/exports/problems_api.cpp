@@ -4,6 +4,7 @@
 // throws or ends the process; a null result is harmless everywhere.
 #include <new>
 
+#include "exports/encoding_code.h"
 #include "formulalex.h"
 #include "problems/problem_finder.h"
 
@@ -32,10 +33,8 @@ FORMULALEX_API formulalex_problems *FORMULALEX_CDECL formulalex_check(const char
         return nullptr;
     auto *result = new (std::nothrow) formulalex_problems();
     if (result == nullptr) return nullptr;
-    std::optional<formulalex::Encoding> read;
-    if (encoding == FORMULALEX_UTF8) read = formulalex::Encoding::kUtf8;
-    if (encoding == FORMULALEX_GBK) read = formulalex::Encoding::kGbk;
-    formulalex::FindProblems(text != nullptr ? text : "", length, read,
+    formulalex::FindProblems(text != nullptr ? text : "", length,
+                             formulalex::editor::EncodingOfCode(encoding),
                              static_cast<formulalex::StartCondition>(condition), result->list);
     return result;
 }
@@ -51,7 +50,7 @@ formulalex_problem_at(const formulalex_problems *p, size_t index) {
 
 FORMULALEX_API int FORMULALEX_CDECL formulalex_problems_encoding(const formulalex_problems *p) {
     if (p == nullptr) return 0;
-    return p->list.encoding == formulalex::Encoding::kGbk ? FORMULALEX_GBK : FORMULALEX_UTF8;
+    return formulalex::editor::CodeOfEncoding(p->list.encoding);
 }
 
 FORMULALEX_API const char *FORMULALEX_CDECL

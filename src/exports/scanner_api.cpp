@@ -4,6 +4,7 @@
 // throws or ends the process; a null handle is harmless everywhere.
 #include <new>
 
+#include "exports/encoding_code.h"
 #include "scanner/text_scanner.h"
 #include "formulalex.h"
 
@@ -62,12 +63,9 @@ FORMULALEX_API int FORMULALEX_CDECL formulalex_current_condition(const formulale
 FORMULALEX_API int FORMULALEX_CDECL formulalex_locate(formulalex_scanner *s, size_t offset,
                                                       int encoding,
                                                       struct formulalex_place *place) {
-    if (s == nullptr || place == nullptr ||
-        (encoding != FORMULALEX_UTF8 && encoding != FORMULALEX_GBK))
-        return -1;
-    const formulalex::LineColumns::Place at =
-        s->scanner.Place(offset, encoding == FORMULALEX_GBK ? formulalex::Encoding::kGbk
-                                                            : formulalex::Encoding::kUtf8);
+    const std::optional<formulalex::Encoding> read = formulalex::editor::EncodingOfCode(encoding);
+    if (s == nullptr || place == nullptr || !read) return -1;
+    const formulalex::LineColumns::Place at = s->scanner.Place(offset, *read);
     place->line = at.line;
     place->char_column = at.char_column;
     place->byte_column = at.byte_column;
