@@ -13,6 +13,8 @@
 #   The language bindings, bindings/: above the programs' common folder,
 #   each (bindings/web, the Python extension bindings/python/ext) includes
 #   include/, programs/common/ and its own folder.
+#   The editors' extensions, editors/: the VS Code extension's generator
+#   includes include/ and its own folder.
 # Run with -DSOURCE_DIR=<the checkout>.
 cmake_minimum_required(VERSION 3.16)
 
@@ -29,7 +31,8 @@ set(layers
   "programs/cli|programs,include|include,programs/common,programs/cli"
   "programs/lsp|programs,include|include,programs/common,programs/lsp"
   "bindings/web|bindings/web,programs,include|include,programs/common,bindings/web"
-  "bindings/python/ext|bindings/python/ext,programs,include|include,programs/common,bindings/python/ext")
+  "bindings/python/ext|bindings/python/ext,programs,include|include,programs/common,bindings/python/ext"
+  "editors/vscode|editors/vscode,include|include,editors/vscode")
 
 set(failures "")
 set(checked 0)
@@ -85,7 +88,8 @@ endforeach()
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp"
      "${SOURCE_DIR}/programs/*.h" "${SOURCE_DIR}/programs/*.cpp"
-     "${SOURCE_DIR}/bindings/*.h" "${SOURCE_DIR}/bindings/*.cpp" "${SOURCE_DIR}/bindings/*.c")
+     "${SOURCE_DIR}/bindings/*.h" "${SOURCE_DIR}/bindings/*.cpp" "${SOURCE_DIR}/bindings/*.c"
+     "${SOURCE_DIR}/editors/*.h" "${SOURCE_DIR}/editors/*.cpp")
 foreach(source IN LISTS sources)
   set(placed FALSE)
   foreach(folder IN LISTS folders)

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Stages the extension for one platform in a folder that vsce packages:
+//   node build.mjs --modules NPM_DIR --out DIR --scopes SCOPES.json [--server SERVER_DIR]
+// NPM_DIR is where the committed lock's packages are installed (esbuild).
+// DIR gets the manifest (this folder's package.json with the generated
+// semanticTokenScopes, without what only the build needs), the language
+// configuration, the licence and readme, the bundled client in dist/, and
+// SERVER_DIR (the platform's formulalex-lsp in bin/, with its library and
+// keyword lists where it looks for them) as server/.
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const { values: options } = parseArgs({
+  options: {
+    modules: { type: 'string' },
+    out: { type: 'string' },
+    scopes: { type: 'string' },
+    server: { type: 'string' },
+  },
+});
+if (!options.modules || !options.out || !options.scopes) {
+  console.error('usage: node build.mjs --modules NPM_DIR --out DIR --scopes SCOPES.json [--server SERVER_DIR]');
+  process.exit(2);
+}
+const modules = path.resolve(options.modules);
+const { build } = createRequire(path.join(modules, 'package.json'))('esbuild');
+const out = path.resolve(options.out);
+fs.rmSync(out, { recursive: true, force: true });
+fs.mkdirSync(out, { recursive: true });
+
+const manifest = JSON.parse(fs.readFileSync(path.join(here, 'package.json'), 'utf8'));
+manifest.contributes.semanticTokenScopes = JSON.parse(fs.readFileSync(options.scopes, 'utf8'));
+for (const key of ['scripts', 'dependencies', 'devDependencies', 'private']) delete manifest[key];
+fs.writeFileSync(path.join(out, 'package.json'), `${JSON.stringify(manifest, null, 2)}\n`);
+
+fs.writeFileSync(path.join(out, '.vscodeignore'), '# Everything staged here is packed.\n');
+fs.copyFileSync(path.join(here, 'language-configuration.json'), path.join(out, 'language-configuration.json'));
+fs.copyFileSync(path.join(here, 'README.md'), path.join(out, 'README.md'));
+fs.copyFileSync(path.join(here, '..', '..', 'LICENSE'), path.join(out, 'LICENSE'));
+
+await build({
+  bundle: true,
+  external: ['vscode'],
+  format: 'cjs',
+  logLevel: 'warning',
+  nodePaths: [path.join(modules, 'node_modules')],
+  entryPoints: [path.join(here, 'src', 'extension.js')],
+  outfile: path.join(out, 'dist', 'extension.js'),
+  platform: 'node',
+  target: 'node18',
+});
+
+if (options.server) fs.cpSync(options.server, path.join(out, 'server'), { recursive: true, verbatimSymlinks: true });
