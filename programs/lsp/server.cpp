@@ -256,6 +256,17 @@ JsonText Server::Initialize(Params params) {
     const Param options = p["initializationOptions"];
     if (!options.Absent() && !ApplySettings(options.Value(), settings, error))
         throw Failure(kInvalidParams, error);
+    // A client that counts in bytes and negotiates nothing (Vim's ALE) asks
+    // for UTF-8 in its options; the option decides over the negotiation.
+    if (!options.Absent() && options.Value().is_object()) {
+        const Param asked = options["positionEncoding"];
+        if (!asked.Absent()) {
+            const json &value = asked.Value();
+            if (value == "utf-8") encoding = PositionEncoding::kUtf8;
+            else if (value == "utf-16") encoding = PositionEncoding::kUtf16;
+            else throw Failure(kInvalidParams, asked.Path() + ": expected \"utf-8\" or \"utf-16\"");
+        }
+    }
     encoding_ = encoding;
     settings_ = std::move(settings);
     multiline_tokens_ = Capability(capabilities, {"textDocument", "semanticTokens",

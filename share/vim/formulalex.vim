@@ -8,6 +8,11 @@
 "                          default, formulalex-lsp) or a full path
 "   g:formulalex_encoding  how the files are stored: 'utf-8' (default) or
 "                          'gbk'; open GBK files with `:edit ++enc=gbk FILE`
+"
+" ALE counts columns in bytes, as Vim does, and negotiates no position
+" encoding: the server is asked for positions in UTF-8 bytes
+" (initialization option positionEncoding), else it would count UTF-16
+" units and every column after a Chinese character would be wrong.
 
 " Completion as you type; ALE reads this when it starts.
 let g:ale_completion_enabled = 1
@@ -27,6 +32,8 @@ call ale#linter#Define('formula', {
 \   'executable': {buffer -> get(g:, 'formulalex_lsp', 'formulalex-lsp')},
 \   'command': '%e',
 \   'project_root': {buffer -> fnamemodify(bufname(buffer), ':p:h')},
-\   'initialization_options': {buffer ->
-\       {'formulalex': {'encoding': get(g:, 'formulalex_encoding', 'utf-8')}}},
+\   'initialization_options': {buffer -> {
+\       'positionEncoding': 'utf-8',
+\       'formulalex': {'encoding': get(g:, 'formulalex_encoding', 'utf-8')},
+\   }},
 \})

@@ -277,6 +277,18 @@ TEST(ServerMessages, AFailedInitializeChangesNothing) {
     EXPECT_EQ(s.Answer(2)["result"]["capabilities"]["positionEncoding"], "utf-16");
 }
 
+TEST(ServerMessages, AnUnknownPositionEncodingFailsInitialize) {
+    Session s;
+    s.Send(Request(1, "initialize",
+                   {{"capabilities", json::object()},
+                    {"initializationOptions", {{"positionEncoding", "utf-32"}}}}));
+    EXPECT_EQ(s.ErrorCode(1), lsp::kInvalidParams);
+    EXPECT_EQ(s.ErrorMessage(1),
+              "params.initializationOptions.positionEncoding: expected \"utf-8\" or \"utf-16\"");
+    s.Send(Request(2, "initialize", {{"capabilities", json::object()}}));
+    EXPECT_EQ(s.Answer(2)["result"]["capabilities"]["positionEncoding"], "utf-16");
+}
+
 TEST(ServerMessages, NumbersAreWholeNumbersInRange) {
     const json uri = {{"uri", "file:///n.fml"}};
     const char *const kRange = "expected a number from 0 to 2147483647";
