@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Stages the extension for one platform in a folder that vsce packages:
-//   node build.mjs --modules NPM_DIR --out DIR --scopes SCOPES.json [--server SERVER_DIR]
+//   node build.mjs --modules NPM_DIR --out DIR --scopes SCOPES.json
+//                  [--server SERVER_DIR] [--web PACKAGE_DIR]
 // NPM_DIR is where the committed lock's packages are installed (esbuild).
 // DIR gets the manifest (this folder's package.json with the generated
 // semanticTokenScopes, without what only the build needs), the language
 // configuration, the licence and readme, the bundled client in dist/, and
 // SERVER_DIR (the platform's formulalex-lsp in bin/, with its library and
-// keyword lists where it looks for them) as server/.
+// keyword lists where it looks for them) as server/.  With PACKAGE_DIR (the
+// web package built by the wasm build), also the entry for VS Code for the
+// Web: dist/web.js with formulalex.wasm beside it, the manifest's "browser".
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -20,10 +23,11 @@ const { values: options } = parseArgs({
     out: { type: 'string' },
     scopes: { type: 'string' },
     server: { type: 'string' },
+    web: { type: 'string' },
   },
 });
 if (!options.modules || !options.out || !options.scopes) {
-  console.error('usage: node build.mjs --modules NPM_DIR --out DIR --scopes SCOPES.json [--server SERVER_DIR]');
+  console.error('usage: node build.mjs --modules NPM_DIR --out DIR --scopes SCOPES.json [--server DIR] [--web DIR]');
   process.exit(2);
 }
 const modules = path.resolve(options.modules);
@@ -35,6 +39,7 @@ fs.mkdirSync(out, { recursive: true });
 const manifest = JSON.parse(fs.readFileSync(path.join(here, 'package.json'), 'utf8'));
 manifest.contributes.semanticTokenScopes = JSON.parse(fs.readFileSync(options.scopes, 'utf8'));
 for (const key of ['scripts', 'dependencies', 'devDependencies', 'private']) delete manifest[key];
+if (options.web) manifest.browser = './dist/web.js';
 fs.writeFileSync(path.join(out, 'package.json'), `${JSON.stringify(manifest, null, 2)}\n`);
 
 fs.writeFileSync(path.join(out, '.vscodeignore'), '# Everything staged here is packed.\n');
@@ -53,5 +58,24 @@ await build({
   platform: 'node',
   target: 'node18',
 });
+
+if (options.web) {
+  const web = path.resolve(options.web);
+  await build({
+    bundle: true,
+    external: ['vscode'],
+    format: 'cjs',
+    logLevel: 'warning',
+    alias: { formulalex: path.join(web, 'index.js') },
+    // The package finds its module beside itself by import.meta.url, which
+    // a CommonJS bundle lacks; the entry hands load() the bytes instead.
+    logOverride: { 'empty-import-meta': 'silent' },
+    entryPoints: [path.join(here, 'src', 'web.js')],
+    outfile: path.join(out, 'dist', 'web.js'),
+    platform: 'browser',
+    target: 'es2022',
+  });
+  fs.copyFileSync(path.join(web, 'formulalex.wasm'), path.join(out, 'dist', 'formulalex.wasm'));
+}
 
 if (options.server) fs.cpSync(options.server, path.join(out, 'server'), { recursive: true, verbatimSymlinks: true });

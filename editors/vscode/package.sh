@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Builds the VS Code extension's packages, each with a formulalex-lsp:
-#   sh editors/vscode/package.sh BUILD [WIN64_BUILD [WIN32_BUILD]]
+#   [FORMULALEX_WEB_PACKAGE=DIR] sh editors/vscode/package.sh BUILD [WIN64_BUILD [WIN32_BUILD]]
 # BUILD is the native build (Linux x86-64: BUILD/programs/lsp/formulalex-lsp
 # and BUILD/editors/vscode/semantic-token-scopes.json); WIN64_BUILD and
 # WIN32_BUILD, when given, are the MinGW-w64 builds whose formulalex-lsp.exe
@@ -9,7 +9,9 @@
 # VS Code has no win32-ia32 packages any more (its last 32-bit build was
 # 1.83), so the 32-bit server rides in the universal package, which every
 # platform without a package of its own installs: 32-bit and ARM Windows
-# start it, the others find no program there and look on PATH.  The npm
+# start it, the others find no program there and look on PATH.  With
+# FORMULALEX_WEB_PACKAGE, the web package folder of the wasm build, the
+# universal package also holds the entry for VS Code for the Web.  The npm
 # packages (the language client, esbuild, vsce) come from the committed
 # package-lock.json, installed into BUILD/editors/vscode/npm.  Writes
 # BUILD/editors/vscode/formulalex-PLATFORM-VERSION.vsix (the universal one
@@ -46,7 +48,12 @@ fi
 # (PLATFORM "universal": the package without a target).
 package() {
     stage=$work/stage-$1
-    node "$here/build.mjs" --modules "$npm_dir" --out "$stage" --scopes "$scopes" --server "$2"
+    if [ "$1" = universal ] && [ -n "${FORMULALEX_WEB_PACKAGE:-}" ]; then
+        node "$here/build.mjs" --modules "$npm_dir" --out "$stage" --scopes "$scopes" --server "$2" \
+            --web "$FORMULALEX_WEB_PACKAGE"
+    else
+        node "$here/build.mjs" --modules "$npm_dir" --out "$stage" --scopes "$scopes" --server "$2"
+    fi
     if [ "$1" = universal ]; then
         vsix=$work/formulalex-$version.vsix
         set --
