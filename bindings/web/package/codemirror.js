@@ -76,6 +76,13 @@ function theme(dark) {
 // scanner tells at the end of the line before.  The document's first line
 // begins a whole text (a byte-order mark there is a blank); every later
 // line continues the text before it, begun in its condition.
+//
+// A parse begins where the last one left a state, or in a start state at
+// the text's start; but when that lies far before the viewport, CodeMirror
+// skips to the viewport and begins there in a start state.  Such a state
+// is told the condition its line is reached in by the library's scan of
+// the text before it (no tokens are made of that), so that the viewport
+// and everything parsed after it is scanned as the whole text would be.
 function lineParser(fl, lists) {
   const scanner = fl.createScanner(lists);
   const scan = (text, state) => {
@@ -84,14 +91,20 @@ function lineParser(fl, lists) {
     const tokens = scanner.tokens();
     return { tokens, next: scanner.condition };
   };
+  const conditionAfter = (text) => {
+    scanner.setText(text);
+    while (scanner.nextRaw().count > 0);
+    return scanner.condition;
+  };
+  let made = null; // the start state made last
   const endLine = (state, next) => {
     state.condition = next;
     state.first = false;
     state.line = null;
   };
-  return StreamLanguage.define({
+  const language = StreamLanguage.define({
     name: 'formula',
-    startState: () => ({ first: true, condition: conditions.INITIAL, line: null, at: 0, next: conditions.INITIAL }),
+    startState: () => (made = { first: true, condition: conditions.INITIAL, line: null, at: 0, next: conditions.INITIAL }),
     copyState: (s) => ({ ...s }),
     blankLine(state) {
       endLine(state, scan('', state).next);
@@ -115,6 +128,22 @@ function lineParser(fl, lists) {
     tokenTable: Object.fromEntries(tokenTable.map((row) => [row.className, tokenTags[row.code]])),
     languageData: { commentTokens: { line: '//', block: { open: '{', close: '}' } } },
   });
+  // A parse that keeps a start state of its own and begins after the
+  // text's start has skipped there.
+  const { parser } = language;
+  const createParse = parser.createParse.bind(parser);
+  parser.createParse = (input, fragments, ranges) => {
+    made = null;
+    const parse = createParse(input, fragments, ranges);
+    const { from } = ranges[0];
+    if (made !== null && parse.parsedPos > from) {
+      made.condition = conditionAfter(input.read(from, parse.parsedPos));
+      made.first = false;
+    }
+    made = null;
+    return parse;
+  };
+  return language;
 }
 
 // The syntax tree's node of a token is named by its row's class.
