@@ -50,9 +50,14 @@ std::size_t NameStart(const std::string &text, std::size_t at) {
     return at;
 }
 
-json Completions(const Document &document, PositionEncoding encoding, std::size_t at) {
+json Completions(const Document &document, PositionEncoding encoding, std::size_t at,
+                 const CompletionOptions &options) {
     json items = json::array();
-    if (InCommentOrString(document, at)) return items;
+    bool incomplete = false;
+    const auto list = [&] {
+        return json{{"isIncomplete", incomplete}, {"items", std::move(items)}};
+    };
+    if (InCommentOrString(document, at)) return list();
     const std::string &text = document.Text();
     const std::size_t start = NameStart(text, at);
     const std::string typed = text.substr(start, at - start), prefix = common::UpperCase(typed);
@@ -61,9 +66,22 @@ json Completions(const Document &document, PositionEncoding encoding, std::size_
     Positions positions(document, encoding);
     const json range = RangeJson(positions.AtText(start), positions.AtText(at));
     std::set<std::string> offered;
-    const auto offer = [&](const std::string &name, int kind, const std::string &detail) {
+    // Whether `name` is offered: it begins with what was typed and was not
+    // offered before.  Once the list is full, a further one makes it
+    // incomplete and nothing more is looked at.
+    const auto wanted = [&](const std::string &name) {
+        if (incomplete || name.size() < prefix.size()) return false;
         const std::string key = common::UpperCase(name);
-        if (key.compare(0, prefix.size(), prefix) != 0 || !offered.insert(key).second) return;
+        if (key.compare(0, prefix.size(), prefix) != 0 || offered.count(key) > 0) return false;
+        if (items.size() >= options.most) {
+            incomplete = true;
+            return false;
+        }
+        offered.insert(key);
+        return true;
+    };
+    const auto offer = [&](const std::string &name, int kind, const std::string &detail) {
+        if (kind > kItemFirstVersionLast && !options.constant_kind) kind = kItemValue;
         json item = {{"label", name},
                      {"kind", kind},
                      {"detail", detail},
@@ -72,17 +90,24 @@ json Completions(const Document &document, PositionEncoding encoding, std::size_
         items.push_back(std::move(item));
     };
     Positions lines(document, encoding);
-    for (const Definition &d : FindDefinitions(document))
-        offer(d.name, d.output ? kItemField : kItemVariable,
-              std::string(d.output ? "output line" : "variable") + ", defined at line " +
-                  std::to_string(lines.AtByte(d.name_start).line + 1));
+    for (const Definition &d : FindDefinitions(document)) {
+        if (incomplete) return list();
+        if (wanted(d.name))
+            offer(d.name, d.output ? kItemField : kItemVariable,
+                  std::string(d.output ? "output line" : "variable") + ", defined at line " +
+                      std::to_string(lines.AtByte(d.name_start).line + 1));
+    }
     for (int set = 0; set < 2; ++set)
-        for (const std::string &word : common::KeywordWords(document.Settings().scan.keywords[set]))
-            offer(word, set == 0 ? kItemFunction : kItemKeyword,
-                  "keyword list " + std::to_string(set + 1));
+        for (const std::string &word :
+             common::KeywordWords(document.Settings().scan.keywords[set])) {
+            if (incomplete) return list();
+            if (wanted(word))
+                offer(word, set == 0 ? kItemFunction : kItemKeyword,
+                      "keyword list " + std::to_string(set + 1));
+        }
     for (const FixedWord &w : FixedWords())
-        offer(w.word, KindOf(w.code).kind, KindOf(w.code).detail);
-    return items;
+        if (wanted(w.word)) offer(w.word, KindOf(w.code).kind, KindOf(w.code).detail);
+    return list();
 }
 
 }  // namespace formulalex::lsp

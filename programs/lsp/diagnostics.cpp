@@ -50,23 +50,25 @@ JsonText Diagnostics(const Document &document, PositionEncoding encoding, std::s
     if (const char *error = formulalex_problems_error(problems.get()))
         throw std::runtime_error(std::string("scan failed: ") + error);
     const std::size_t found = formulalex_problem_count(problems.get());
-    // Where the last diagnostic written begins in `out`, and its start: it
-    // gives way to the count of those left out when there are more.
+    // Where the last diagnostic written begins in `out`, and its range: it
+    // gives way to the count of those left out when there are more, which
+    // marks the first of them, that one.
     std::size_t last = 0;
-    Position last_start;
+    Position last_start, last_end;
     for (std::size_t i = 0; i < found && i < most; ++i) {
         const formulalex_problem &p = *formulalex_problem_at(problems.get(), i);
         // A problem that names no text is marked on the quote or brace that opened it.
         const std::size_t length = p.length == 0 ? 1 : p.length;
         last = out.size();
         last_start = positions.AtByte(p.offset);
-        AppendDiagnostic(out, last_start, positions.AfterByte(p.offset + length), p.severity,
+        last_end = positions.AfterByte(p.offset + length);
+        AppendDiagnostic(out, last_start, last_end, p.severity,
                          formulalex_problem_kind_name(p.kind), p.message);
     }
     if (found > most && most > 0) {
         out.resize(last);
         const std::size_t left = found - most + 1;
-        AppendDiagnostic(out, last_start, last_start, FORMULALEX_SEVERITY_ERROR, nullptr,
+        AppendDiagnostic(out, last_start, last_end, FORMULALEX_SEVERITY_ERROR, nullptr,
                          std::to_string(left) +
                              " more problems not shown (formulalex.maxDiagnostics is " +
                              std::to_string(most) + ")");

@@ -2,6 +2,7 @@
 // Dispatching the messages of the Language Server Protocol.
 #include "lsp/server.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
 #include <stdexcept>
@@ -279,6 +280,20 @@ JsonText Server::Initialize(Params params) {
                                               "delta"}) == true;
     hover_format_ =
         HoverFormat(Capability(capabilities, {"textDocument", "hover", "contentFormat"}));
+    // Without a valueSet the client knows the completion kinds 1 to 18 only.
+    const json &kinds =
+        Capability(capabilities, {"textDocument", "completion", "completionItemKind", "valueSet"});
+    constant_kind_ = kinds.is_array() &&
+                     std::find(kinds.begin(), kinds.end(), json(kItemConstant)) != kinds.end();
+    // LSP 3.17: prepareProvider only to a client that says it sends
+    // prepareRename.
+    const bool prepare_rename =
+        Capability(capabilities, {"textDocument", "rename", "prepareSupport"}) == true;
+    // A client that pulls diagnostics is not pushed them too (it would show
+    // each problem twice).
+    pull_diagnostics_ = Capability(capabilities, {"textDocument", "diagnostic"}).is_object();
+    refresh_diagnostics_ =
+        Capability(capabilities, {"workspace", "diagnostics", "refreshSupport"}) == true;
     initialized_ = true;
     return JsonText(
         json{{"capabilities",
@@ -295,7 +310,7 @@ JsonText Server::Initialize(Params params) {
                {"definitionProvider", true},
                {"referencesProvider", true},
                {"documentHighlightProvider", true},
-               {"renameProvider", {{"prepareProvider", true}}}}},
+               {"renameProvider", prepare_rename ? json{{"prepareProvider", true}} : json(true)}}},
              {"serverInfo", {{"name", "formulalex-lsp"}, {"version", FORMULALEX_VERSION}}}});
 }
 
@@ -307,6 +322,7 @@ Server::Open &Server::Find(Params params) {
 }
 
 void Server::Publish(const std::string &uri, const Open &open) {
+    if (pull_diagnostics_) return;
     JsonText message;
     message
         .AddText(
@@ -361,7 +377,7 @@ void Server::DidChange(Params params) {
 
 void Server::DidClose(Params params) {
     const std::string uri = InParams(params)["textDocument"]["uri"].String();
-    if (documents_.erase(uri) == 0) return;
+    if (documents_.erase(uri) == 0 || pull_diagnostics_) return;
     SendJson({{"jsonrpc", "2.0"},
               {"method", "textDocument/publishDiagnostics"},
               {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
@@ -391,6 +407,11 @@ void Server::Configure(const Param &settings) {
         SendJson({{"jsonrpc", "2.0"},
                   {"id", "refresh"},
                   {"method", "workspace/semanticTokens/refresh"}});
+    // A client that pulls asks again for the diagnostics of the new settings.
+    if (pull_diagnostics_ && refresh_diagnostics_)
+        SendJson({{"jsonrpc", "2.0"},
+                  {"id", "refresh-diagnostics"},
+                  {"method", "workspace/diagnostic/refresh"}});
 }
 
 const std::string &Server::Keep(Open &open, std::shared_ptr<const std::string> data) {
@@ -464,7 +485,9 @@ JsonText Server::DocumentSymbol(Params params) {
 JsonText Server::Completion(Params params) {
     const Document &document = Find(params).document;
     const std::size_t at = Positions(document, encoding_).TextOffsetOf(params.at("position"));
-    return JsonText(json{{"isIncomplete", false}, {"items", Completions(document, encoding_, at)}});
+    CompletionOptions options;
+    options.constant_kind = constant_kind_;
+    return JsonText(Completions(document, encoding_, at, options));
 }
 
 JsonText Server::Hover(Params params) {

@@ -115,6 +115,10 @@ private:
     bool multiline_tokens_ = false, refresh_tokens_ = false;
     bool token_deltas_ = false;  // the client sends semanticTokens/full/delta
     MarkupKind hover_format_ = MarkupKind::kMarkdown;
+    bool constant_kind_ = false;  // the client's completion kinds hold Constant (21)
+    // The client pulls diagnostics (textDocument.diagnostic): none are
+    // pushed; it is asked to pull again after new settings when it can be.
+    bool pull_diagnostics_ = false, refresh_diagnostics_ = false;
     bool initialized_ = false, shut_down_ = false, exited_ = false;
     std::map<std::string, Open> documents_;
     std::set<std::string> cancelled_;  // ids, as JSON text

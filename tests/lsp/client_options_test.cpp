@@ -5,9 +5,12 @@
 // client says it has, and the caps that keep a client's work bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "lsp/completion.h"
 #include "test_client.h"
 
 namespace lsp = formulalex::lsp;
@@ -84,6 +87,152 @@ TEST(PositionEncoding, AnInitializationOptionAsksForBytes) {
         for (const json &edit : renamed["changes"][kUri]) spans.push_back(Span(edit["range"]));
         EXPECT_EQ(spans, (bytes ? std::vector<std::string>{"0:0-3", "2:4-7", "3:13-16"}
                                 : std::vector<std::string>{"0:0-3", "2:2-5", "3:9-12"}));
+    }
+}
+
+// LSP 3.17: prepareProvider is for a client whose rename capability has
+// prepareSupport; to the others, renameProvider is true.
+TEST(Capabilities, PrepareRenameOnlyToAClientThatSendsIt) {
+    const struct {
+        json capabilities, provider;
+    } cases[] = {
+        {kNoCapabilities, true},
+        {{{"textDocument", {{"rename", json::object()}}}}, true},
+        {{{"textDocument", {{"rename", {{"prepareSupport", false}}}}}}, true},
+        {{{"textDocument", {{"rename", {{"prepareSupport", true}}}}}}, {{"prepareProvider", true}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.capabilities.dump());
+        Client client(lsp::DocumentSettings(), c.capabilities);
+        EXPECT_EQ(client.InitializeResult()["capabilities"]["renameProvider"], c.provider);
+    }
+}
+
+json KindsClient(const json &value_set) {
+    json capabilities = json::object();
+    if (!value_set.is_null())
+        capabilities["textDocument"]["completion"]["completionItemKind"]["valueSet"] = value_set;
+    return capabilities;
+}
+
+// The kinds of every word offered after `A:=` (all of them), by label.
+std::map<std::string, int> KindsOffered(const json &capabilities) {
+    Client client(lsp::DocumentSettings(), capabilities);
+    client.Open(kUri, "V:=1;\nOUT:V;\nA:=");
+    std::map<std::string, int> kinds;
+    const json list = client.Request("textDocument/completion", At(2, 3));
+    for (const json &item : list["items"])
+        kinds[item["label"].get<std::string>()] = item["kind"].get<int>();
+    return kinds;
+}
+
+// A client that lists no completionItemKind.valueSet knows the kinds 1 to
+// 18 only: the drawing styles and line thicknesses come as Value (12),
+// not Constant (21); a client that lists 21 gets it.
+TEST(Completion, KindsTheClientKnows) {
+    json first_version = json::array(), all = json::array();
+    for (int kind = 1; kind <= 25; ++kind) {
+        if (kind <= 18) first_version.push_back(kind);
+        all.push_back(kind);
+    }
+    const struct {
+        const char *what;
+        json value_set;
+        int constant;
+    } cases[] = {
+        {"no valueSet", nullptr, 12},
+        {"kinds 1 to 18", first_version, 12},
+        {"kinds 1 to 25", all, 21},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::map<std::string, int> kinds = KindsOffered(KindsClient(c.value_set));
+        ASSERT_GT(kinds.size(), 30u);
+        EXPECT_EQ(kinds.at("NODRAW"), c.constant);
+        EXPECT_EQ(kinds.at("LINETHICK3"), c.constant);
+        EXPECT_EQ(kinds.at("COLORRED"), 16);
+        EXPECT_EQ(kinds.at("V"), 6);
+        EXPECT_EQ(kinds.at("OUT"), 5);
+        if (c.constant != 21) {
+            for (const auto &[label, kind] : kinds) EXPECT_LE(kind, 18) << label;
+        }
+    }
+}
+
+// A client that pulls diagnostics (textDocument.diagnostic) is not pushed
+// them: after open, change, new settings or close, no publishDiagnostics;
+// with refreshSupport it is asked to pull again after new settings.  One
+// that does not pull is pushed them, as before.
+TEST(Diagnostics, PushedOnlyToAClientThatDoesNotPull) {
+    const struct {
+        const char *what;
+        json capabilities;
+        bool pushed, refreshed;
+    } cases[] = {
+        {"no diagnostic capability", kNoCapabilities, true, false},
+        {"pulls", {{"textDocument", {{"diagnostic", json::object()}}}}, false, false},
+        {"pulls, with refresh",
+         {{"textDocument", {{"diagnostic", {{"relatedDocumentSupport", false}}}}},
+          {"workspace", {{"diagnostics", {{"refreshSupport", true}}}}}},
+         false,
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Client client(lsp::DocumentSettings(), c.capabilities);
+        EXPECT_TRUE(client.InitializeResult()["capabilities"]["diagnosticProvider"].is_object());
+        client.Open(kUri, "A:=5X;");
+        client.Notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                                                 {"contentChanges", {{{"text", "A:=5X+6Y;"}}}}});
+        const json pulled =
+            client.Request("textDocument/diagnostic", {{"textDocument", {{"uri", kUri}}}});
+        EXPECT_EQ(pulled["items"].size(), 2u);
+        client.Notify("workspace/didChangeConfiguration",
+                      {{"settings", {{"formulalex", {{"maxDiagnostics", 50}}}}}});
+        client.Notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
+        EXPECT_EQ(client.Notifications("textDocument/publishDiagnostics").size(),
+                  c.pushed ? 4u : 0u);
+        EXPECT_EQ(client.ServerRequests("workspace/diagnostic/refresh").size(),
+                  c.refreshed ? 1u : 0u);
+    }
+}
+
+// At most kMostCompletionItems items, the list then marked incomplete so
+// that the client asks again as the user types; a list of all that
+// matches is complete.
+TEST(Completion, TheItemsAreCappedAndTheListThenIncomplete) {
+    std::string text;
+    for (int i = 0; i < 60000; ++i) text += "V" + std::to_string(i) + ":=1;\n";
+    Client client(lsp::DocumentSettings(), kNoCapabilities);
+    const std::size_t lines = 60000;
+    client.Open(kUri, text + "X:=V");
+    const json capped = client.Request("textDocument/completion", At(lines, 4));
+    EXPECT_EQ(capped["isIncomplete"], true);
+    ASSERT_EQ(capped["items"].size(), lsp::kMostCompletionItems);
+    // The first that match, in document order.
+    EXPECT_EQ(capped["items"][0]["label"], "V0");
+    EXPECT_EQ(capped["items"].back()["label"], "V" + std::to_string(lsp::kMostCompletionItems - 1));
+    // V5999x: ten names and V5999 itself.
+    const json where = {{"line", lines}, {"character", 4}};
+    json change = {{"range", {{"start", where}, {"end", where}}}, {"text", "5999"}};
+    client.Notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                                             {"contentChanges", json::array({change})}});
+    const json complete = client.Request("textDocument/completion", At(lines, 8));
+    EXPECT_EQ(complete["isIncomplete"], false);
+    EXPECT_EQ(complete["items"].size(), 11u);
+}
+
+// Exactly as many as the cap is a complete list; one more is not.
+TEST(Completion, AListOfExactlyTheCapIsComplete) {
+    lsp::Document document("A1:=1;A2:=2;A3:=3;\nX:=A", lsp::DocumentSettings());
+    const std::size_t at = document.Text().size();
+    for (std::size_t most : {2, 3, 4}) {
+        SCOPED_TRACE(most);
+        lsp::CompletionOptions options;
+        options.most = most;
+        const json list = lsp::Completions(document, lsp::PositionEncoding::kUtf16, at, options);
+        EXPECT_EQ(list["items"].size(), std::min<std::size_t>(most, 3));
+        EXPECT_EQ(list["isIncomplete"], most < 3);
     }
 }
 

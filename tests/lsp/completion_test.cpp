@@ -31,7 +31,13 @@ json CompletionAt(const std::string &text, std::size_t line, std::size_t charact
     lsp::DocumentSettings settings;
     settings.scan.keywords[0] = "MA MAX CLOSE";
     settings.scan.keywords[1] = "STICKLINE";
-    Client client(settings, {{"general", {{"positionEncodings", {"utf-16"}}}}});
+    // A client that knows every kind of CompletionItemKind (client_options_test.cpp
+    // has one that lists none).
+    json kinds = json::array();
+    for (int kind = 1; kind <= 25; ++kind) kinds.push_back(kind);
+    Client client(settings, {{"general", {{"positionEncodings", {"utf-16"}}}},
+                             {"textDocument",
+                              {{"completion", {{"completionItemKind", {{"valueSet", kinds}}}}}}}});
     client.Open(kUri, text);
     return client.Request("textDocument/completion",
                           {{"textDocument", {{"uri", kUri}}},

@@ -147,9 +147,9 @@ TEST(Diagnostics, AreCappedTheLastSayingHowManyMore) {
         ASSERT_EQ(d.size(), c.count);
         const lsp::json &last = d.back();
         EXPECT_EQ(last["range"]["start"], (lsp::json{{"line", 1}, {"character", c.count - 1}}));
+        EXPECT_EQ(last["range"]["end"], (lsp::json{{"line", 1}, {"character", c.count}}));
         if (c.last.empty()) {
             EXPECT_EQ(last["message"], d.front()["message"]);
-            EXPECT_EQ(last["range"]["end"], (lsp::json{{"line", 1}, {"character", c.count}}));
             EXPECT_EQ(last["code"], "invalid-token");
         } else {
             EXPECT_EQ(last["message"], c.last);
@@ -160,6 +160,19 @@ TEST(Diagnostics, AreCappedTheLastSayingHowManyMore) {
         for (std::size_t i = 0; i + 1 < d.size(); ++i)
             EXPECT_EQ(d[i]["range"]["start"], (lsp::json{{"line", 1}, {"character", i}})) << i;
     }
+}
+
+// The count of those left out has the range of the first of them: a
+// client that shows no empty range still shows it, where the problems
+// left out begin.
+TEST(Diagnostics, TheCountOfThoseLeftOutMarksTheFirstOfThem) {
+    const lsp::Document document("A:=5X+\xE7\x9F\xAD+6YY+7Z;", lsp::DocumentSettings());
+    const lsp::json d = Parsed(lsp::Diagnostics(document, lsp::PositionEncoding::kUtf16, 2));
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0]["message"], "invalid token \"5X\"");
+    EXPECT_EQ(d[1]["message"], "2 more problems not shown (formulalex.maxDiagnostics is 2)");
+    EXPECT_EQ(d[1]["range"], lsp::json::parse(R"({"start":{"line":0,"character":8},
+        "end":{"line":0,"character":11}})"));
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ protected:
     static lsp::DocumentSettings Settings() {
         lsp::DocumentSettings settings;
         settings.scan.keywords[0] = "MA CLOSE";
+        settings.scan.keywords[1] = "STICKLINE";
         return settings;
     }
     json At(std::size_t line, std::size_t character, json more = json::object()) {
@@ -68,7 +69,9 @@ TEST_F(Navigation, CapabilitiesAreAdvertised) {
     EXPECT_EQ(capabilities.at("definitionProvider"), true);
     EXPECT_EQ(capabilities.at("referencesProvider"), true);
     EXPECT_EQ(capabilities.at("documentHighlightProvider"), true);
-    EXPECT_EQ(capabilities.at("renameProvider"), json::parse(R"({"prepareProvider":true})"));
+    // This client says nothing of prepareRename (client_options_test.cpp
+    // has one that does).
+    EXPECT_EQ(capabilities.at("renameProvider"), true);
 }
 
 TEST_F(Navigation, DefinitionOfANameInAnyCase) {
@@ -149,9 +152,9 @@ TEST_F(Navigation, PrepareRenameRefusesWhatCannotBeRenamed) {
         std::size_t line, character;
         const char *reason;
     } refused[] = {
-        {0, 6, "MA is a word of keyword list 1"},
-        {1, 14, "COLORRED is a fixed word of the formula language"},
-        {2, 32, "DRAWTEXT is a fixed word of the formula language"},
+        {0, 6, "MA is a name found in the first keyword list and cannot be renamed"},
+        {1, 14, "COLORRED is a fixed word of the formula language and cannot be renamed"},
+        {2, 32, "DRAWTEXT is a fixed word of the formula language and cannot be renamed"},
         {3, 12, "Q is defined nowhere in this document"},
         {2, 3, "no name at the cursor"},
         {0, 15, "no name at the cursor"},
@@ -194,16 +197,24 @@ TEST_F(Navigation, RenameRefusesABadNewName) {
         const char *new_name, *reason;
     } cases[] = {
         {"5DAYS",
-         "\"5DAYS\" is not a name: it reads as Malformed number, or a byte that begins no token"},
+         "\"5DAYS\" cannot be the new name: it is a malformed number, or a byte that begins no "
+         "token"},
         {"A B", "\"A B\" is not one name"},
         {"", "\"\" is not one name"},
         {"A;", "\"A;\" is not one name"},
-        {"close", "\"close\" is not a name: it reads as Name found in the first keyword list"},
-        {"COLORRED", "\"COLORRED\" is not a name: it reads as Colour word such as COLORRED"},
+        {"close", "\"close\" cannot be the new name: it is a name found in the first keyword list"},
+        {"stickline",
+         "\"stickline\" cannot be the new name: it is a name found only in the "
+         "second keyword list"},
+        {"COLORRED", "\"COLORRED\" cannot be the new name: it is a colour word"},
+        {"COLOR00FF00",
+         "\"COLOR00FF00\" cannot be the new name: it is a colour by value: COLOR "
+         "and six hex digits"},
         {"DRAWTEXT",
-         "\"DRAWTEXT\" is not a name: it reads as Name found only in the second keyword list, "
-         "DRAWTEXT, and the marks "
-         "$ # ##"},
+         "\"DRAWTEXT\" cannot be the new name: it is a fixed word of the formula "
+         "language"},
+        {"12", "\"12\" cannot be the new name: it is a number: integer, decimal or hexadecimal"},
+        {"+", "\"+\" cannot be the new name: it is an operator or punctuation mark"},
         {"x", "x is already a name in this document"},
         {"q", "q is already a name in this document"},
     };

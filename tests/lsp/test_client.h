@@ -61,6 +61,13 @@ public:
                 found.push_back(m.value("params", json()));
         return found;
     }
+    // The requests of `method` the server sent to the client so far.
+    std::vector<json> ServerRequests(const std::string &method) const {
+        std::vector<json> found;
+        for (const json &m : received_)
+            if (m.contains("id") && m.value("method", "") == method) found.push_back(m);
+        return found;
+    }
     const json &InitializeResult() const { return initialize_; }
 
 private:

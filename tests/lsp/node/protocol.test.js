@@ -496,7 +496,8 @@ test('definition, references, highlights and rename', async (t) => {
   await t.test('capabilities', () => {
     const c = s.result.capabilities;
     assert.ok(c.definitionProvider && c.referencesProvider && c.documentHighlightProvider);
-    assert.deepStrictEqual(c.renameProvider, { prepareProvider: true });
+    // This client says nothing of prepareRename: LSP 3.17 then wants no prepareProvider.
+    assert.strictEqual(c.renameProvider, true);
   });
   await t.test('definition', async () => {
     assert.deepStrictEqual(await s.connection.sendRequest('textDocument/definition', at(1, 6)), { uri, range: range(0, 0, 2) });
@@ -520,8 +521,8 @@ test('definition, references, highlights and rename', async (t) => {
     assert.deepStrictEqual(edit, { changes: { [uri]: [range(0, 0, 2), range(1, 2, 4), range(1, 5, 7)]
       .map((r) => ({ range: r, newText: 'Avg' })) } });
     const refusals = [
-      [at(0, 4, { newName: 'B' }), /MA is a word of keyword list 1/],
-      [at(1, 3, { newName: '5DAYS' }), /"5DAYS" is not a name/],
+      [at(0, 4, { newName: 'B' }), /^MA is a name found in the first keyword list and cannot be renamed$/],
+      [at(1, 3, { newName: '5DAYS' }), /^"5DAYS" cannot be the new name: it is a malformed number/],
       [at(1, 3, { newName: 'x' }), /x is already a name/],
       [at(2, 1, { newName: 'B' }), /no name at the cursor/],
     ];
