@@ -4,7 +4,9 @@
 // the TextMate scope of its Pygments type, so that a theme without semantic
 // colours still colours the types that have no standard scope (a colour
 // word, a line thickness, a drawing style).  Run by the build:
-//   formulalex_vscode_scopes OUT.json
+//   formulalex_vscode_scopes SCOPES.json ROWS.json
+// ROWS.json is the token table's rows that the extension's tests read: each
+// code's name, semantic type and modifiers, and light and dark looks.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -47,11 +49,34 @@ const char *ScopeOf(const std::string &pygments) {
     return best;
 }
 
+// Writes the rows to `file`; false when it cannot.
+bool WriteRows(const char *file) {
+    std::FILE *out = std::fopen(file, "w");
+    if (out == nullptr) {
+        std::perror(file);
+        return false;
+    }
+    std::fprintf(out, "[");
+    for (int code = 0; code < FORMULALEX_TOKEN_COUNT; ++code) {
+        const formulalex_style *s = formulalex_token_style(code);
+        // Every text of the table is plain ASCII with no quote or backslash.
+        std::fprintf(
+            out,
+            "%s\n  {\"code\": %d, \"name\": \"%s\", \"semanticType\": \"%s\", "
+            "\"semanticModifiers\": \"%s\", \"light\": \"%s\", \"lightBackground\": \"%s\", "
+            "\"dark\": \"%s\", \"darkBackground\": \"%s\", \"font\": \"%s\"}",
+            code == 0 ? "" : ",", s->code, s->name, s->semantic_type, s->semantic_modifiers,
+            s->light, s->light_background, s->dark, s->dark_background, s->font);
+    }
+    std::fprintf(out, "\n]\n");
+    return std::fclose(out) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: formulalex_vscode_scopes OUT.json\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: formulalex_vscode_scopes SCOPES.json ROWS.json\n");
         return 2;
     }
     std::map<std::string, std::string> scopes;  // selector -> scope
@@ -89,5 +114,6 @@ int main(int argc, char **argv) {
         separator = ",\n";
     }
     std::fprintf(out, "\n    }\n  }\n]\n");
-    return std::fclose(out) == 0 ? 0 : 1;
+    if (std::fclose(out) != 0) return 1;
+    return WriteRows(argv[2]) ? 0 : 1;
 }

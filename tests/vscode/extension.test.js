@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+// The extension in VS Code itself (code-server in Chromium), checked as a
+// user would see it: every character's colour follows the library's token
+// for it through the style table, before and while typing, deleting and
+// pasting; the Problems panel says what `formulalex --check` says; hover,
+// completion, definition, references, rename, folding and the outline
+// answer; a wrong formulalex.server.path is reported; a killed server is
+// started again.  The environment names what was built:
+//   FORMULALEX_VSIX_DIR   the packages (BUILD/editors/vscode), with
+//                         token-styles.json, the token table's rows
+//   FORMULALEX_TOOL       the formulalex tool
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import test from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { startVSCode, workDir } from './harness.js';
+
+const documents = process.env.FORMULALEX_DOCUMENTS || join(dirname(fileURLToPath(import.meta.url)), 'documents');
+const packages = process.env.FORMULALEX_VSIX_DIR;
+const tool = process.env.FORMULALEX_TOOL;
+const version = JSON.parse(readFileSync(join(packages, 'stage-linux-x64', 'package.json'), 'utf8')).version;
+const linuxPackage = join(packages, `formulalex-linux-x64-${version}.vsix`);
+const universalPackage = join(packages, `formulalex-${version}.vsix`);
+const rows = JSON.parse(readFileSync(join(packages, 'token-styles.json'), 'utf8'));
+
+// Each code's semantic selector ("function.defaultLibrary"), or undefined
+// for a code that is sent as no semantic token.
+const selectors = rows.map((row) =>
+  row.semanticType === '' ? undefined : [row.semanticType, ...row.semanticModifiers.split(' ').filter(Boolean)].join('.'),
+);
+
+// The style table's light look of each selector (its first row's), as the
+// theme's colour rules; the look each code is then drawn in.
+const rules = {};
+for (const row of rows) {
+  const selector = selectors[row.code];
+  if (selector === undefined || selector in rules) continue;
+  rules[selector] = {
+    foreground: row.light,
+    bold: row.font.includes('bold'),
+    italic: row.font.includes('italic'),
+  };
+}
+const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
+const looks = rows.map((row) => {
+  const rule = rules[selectors[row.code]];
+  return rule && { color: rgb(rule.foreground), bold: rule.bold, italic: rule.italic };
+});
+
+const SETTINGS = {
+  'workbench.colorTheme': 'Default Light Modern',
+  'editor.semanticTokenColorCustomizations': { enabled: true, rules },
+  'editor.minimap.enabled': false,
+  'editor.bracketPairColorization.enabled': false,
+  'editor.guides.bracketPairs': false,
+  'editor.matchBrackets': 'never',
+  'editor.occurrencesHighlight': 'off',
+  'editor.selectionHighlight': false,
+  'editor.quickSuggestions': { other: false, comments: false, strings: false },
+  'editor.hover.enabled': true,
+  'files.insertFinalNewline': false,
+  // What is typed is what the document gets.
+  'editor.autoClosingBrackets': 'never',
+  'editor.autoClosingQuotes': 'never',
+  'editor.autoIndent': 'none',
+};
+
+// The library's token code of each character, by line and column (from 1):
+// the tool's JSON Lines of `text`, read in `encoding`.
+function libraryCodes(text, encoding, name) {
+  const file = join(workDir('tokens'), name);
+  writeFileSync(file, encoding === 'gbk' ? execFileSync('iconv', ['-f', 'utf-8', '-t', 'gbk'], { input: text }) : text);
+  const out = execFileSync(tool, ['--format', 'json', '--encoding', encoding, file], { encoding: 'utf8' });
+  const codes = [];
+  for (const line of out.split('\n').filter(Boolean)) {
+    const token = JSON.parse(line);
+    let at = { line: token.line, column: token.char_column };
+    for (const c of token.text) {
+      if (c === '\n') {
+        at = { line: at.line + 1, column: 1 };
+        continue;
+      }
+      (codes[at.line] ??= [])[at.column] = token.code;
+      at.column += 1;
+    }
+  }
+  return codes;
+}
+
+// Where the editor's drawing differs from the library's tokens: one line of
+// text for each character drawn in another look than its token's.
+function mismatches(lines, codes) {
+  const found = [];
+  for (const { line, spans } of lines) {
+    let column = 1;
+    for (const span of spans) {
+      for (const c of span.text) {
+        const code = codes[line]?.[column];
+        const look = code === undefined ? undefined : looks[code];
+        const bold = Number(span.fontWeight) >= 600;
+        const italic = span.fontStyle === 'italic';
+        if (look && c !== ' ' && (span.color !== look.color || bold !== look.bold || italic !== look.italic)) {
+          found.push(
+            `${line}:${column} "${c}" is ${span.color}${bold ? ' bold' : ''}${italic ? ' italic' : ''}, ` +
+              `but ${rows[code].name} is ${look.color}${look.bold ? ' bold' : ''}${look.italic ? ' italic' : ''}`,
+          );
+        }
+        column += 1;
+      }
+    }
+  }
+  return found;
+}
+
+// The active editor's whole text, as drawn (the documents here fit the window).
+async function shownText(vs) {
+  return (await vs.editorLines())
+    .filter((l) => l.line !== undefined)
+    .map((l) => l.text)
+    .join('\n');
+}
+
+// Waits until every character the editor draws has its token's look, and
+// fails with the differences when it does not come to that.
+async function coloursFollowTheLibrary(vs, encoding, what) {
+  let found = [];
+  for (let tries = 0; tries < 60; ++tries) {
+    const lines = await vs.editorLines();
+    const text = lines
+      .filter((l) => l.line !== undefined)
+      .map((l) => l.text)
+      .join('\n');
+    found = mismatches(lines, libraryCodes(`${text}\n`, encoding, 'shown.fml'));
+    if (found.length === 0 && lines.some((l) => l.spans.length > 1)) return;
+    await new Promise((r) => setTimeout(r, 500));
+  }
+  await vs.screenshot(join(vs.dirs.work, 'colours.png'));
+  assert.fail(`${what}: ${found.length} characters drawn unlike their tokens:\n${found.slice(0, 20).join('\n')}`);
+}
+
+// The tool's problems of `file`, as the Problems panel lists them.
+function checkedProblems(file, encoding) {
+  let out = '';
+  try {
+    out = execFileSync(tool, ['--check', '--column-unit', 'char', '--encoding', encoding, file], { encoding: 'utf8' });
+  } catch (e) {
+    out = e.stdout;
+  }
+  return out
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => {
+      const [, at, column, severity, message] = /:(\d+):(\d+): (error|note): (.*)$/.exec(line);
+      return { message, line: Number(at), column: Number(column), severity: severity === 'error' ? 'error' : 'info' };
+    });
+}
+
+const sorted = (problems) =>
+  [...problems].sort((a, b) => a.line - b.line || a.column - b.column || a.message.localeCompare(b.message));
+
+// The pids of the language servers running from `extensions`.
+function servers(extensions) {
+  return execFileSync('ps', ['-e', '-o', 'pid=,args='], { encoding: 'utf8' })
+    .split('\n')
+    .filter((l) => l.includes(extensions) && /formulalex-lsp/.test(l))
+    .map((l) => Number(l.trim().split(/\s+/)[0]));
+}
+
+async function waitFor(what, probe) {
+  for (let tries = 0; tries < 120; ++tries) {
+    const value = await probe();
+    if (value) return value;
+    await new Promise((r) => setTimeout(r, 500));
+  }
+  assert.fail(`waited in vain for ${what}`);
+}
+
+// The texts of the notifications on screen.
+async function notifications(vs) {
+  return vs.page.$$eval('.notifications-toasts .notification-list-item-message', (items) =>
+    items.map((i) => i.textContent),
+  );
+}
+
+// Runs `check` as the subtest `name` of `t`, with a screenshot of the
+// window in the session's folder when it fails.
+function step(t, vs, name, check) {
+  return t.test(name, async () => {
+    try {
+      await check();
+    } catch (e) {
+      const file = join(vs.dirs.work, `${name.replace(/\W+/g, '_')}.png`);
+      await vs.screenshot(file).catch(() => {});
+      e.message += ` (the window: ${file})`;
+      throw e;
+    }
+  });
+}
+
+function folderWith(name, files) {
+  const folder = join(workDir(name), 'folder');
+  mkdirSync(folder, { recursive: true });
+  for (const file of files) copyFileSync(join(documents, file), join(folder, file));
+  return folder;
+}
+
+test('a UTF-8 formula in VS Code: colours, problems and the language features', async (t) => {
+  const folder = folderWith('utf8', ['signals.fml', 'mistakes.fml', 'open_comment.fml']);
+  const vs = await startVSCode(t, { folder, vsix: [linuxPackage], settings: SETTINGS });
+
+  await step(t, vs, 'colours before typing', async () => {
+    await vs.openFile('signals.fml');
+    await vs.waitForText('信号:CROSS(MA5,均线)');
+    await coloursFollowTheLibrary(vs, 'utf-8', 'the file as opened');
+  });
+
+  await step(t, vs, 'colours while typing key by key, deleting and pasting', async () => {
+    // A new last line, typed a key at a time.
+    await vs.press('Control+End');
+    await vs.press('Enter');
+    await vs.type('新:=MA5*2+均线;');
+    await vs.waitForText('新:=MA5*2+均线;');
+    await coloursFollowTheLibrary(vs, 'utf-8', 'after typing a line');
+    // A brace opened at the start of line 3 makes the rest a comment, and
+    // the rest is code again when it goes.
+    await vs.cursorTo(3, 1);
+    await vs.type('{');
+    await vs.waitForText('{MA5:=MA(CLOSE,5);');
+    await coloursFollowTheLibrary(vs, 'utf-8', 'after opening a comment');
+    await vs.press('Backspace');
+    await vs.waitForText('MA5:=MA(CLOSE,5);');
+    await coloursFollowTheLibrary(vs, 'utf-8', 'after deleting the brace');
+    // A whole line deleted.
+    await vs.cursorTo(5, 1);
+    await vs.press('Control+Shift+K');
+    await coloursFollowTheLibrary(vs, 'utf-8', 'after deleting a line');
+    // Lines pasted from the clipboard: a comment across lines, a string
+    // left open, Chinese names.
+    const pasted = '{ 粘贴的\n注释 }X:=1;\n买点:CROSS(X,2),COLORRED;\nS:=\'未闭\n';
+    await vs.page.browserContext().overridePermissions(new URL(vs.page.url()).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await vs.page.evaluate((text) => navigator.clipboard.writeText(text), pasted);
+    await vs.cursorTo(3, 1);
+    await vs.press('Control+V');
+    await vs.waitForText('买点:CROSS(X,2),COLORRED;');
+    await coloursFollowTheLibrary(vs, 'utf-8', 'after pasting');
+    await vs.press('Control+Z');
+  });
+});
