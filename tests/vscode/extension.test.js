@@ -62,6 +62,7 @@ const SETTINGS = {
   'editor.quickSuggestions': { other: false, comments: false, strings: false },
   'editor.hover.enabled': true,
   'files.insertFinalNewline': false,
+  'files.autoSave': 'off',
   // What is typed is what the document gets.
   'editor.autoClosingBrackets': 'never',
   'editor.autoClosingQuotes': 'never',
@@ -178,6 +179,11 @@ async function waitFor(what, probe) {
   assert.fail(`waited in vain for ${what}`);
 }
 
+// Whether the status bar shows `text` (the cursor's "Ln 4, Col 1").
+function statusSays(vs, text) {
+  return vs.page.$$eval('.statusbar-item', (items, want) => items.some((i) => i.textContent.includes(want)), text);
+}
+
 // The texts of the notifications on screen.
 async function notifications(vs) {
   return vs.page.$$eval('.notifications-toasts .notification-list-item-message', (items) =>
@@ -246,6 +252,115 @@ test('a UTF-8 formula in VS Code: colours, problems and the language features', 
     await vs.press('Control+V');
     await vs.waitForText('买点:CROSS(X,2),COLORRED;');
     await coloursFollowTheLibrary(vs, 'utf-8', 'after pasting');
-    await vs.press('Control+Z');
+    await vs.runCommand('File: Revert File');
+    await vs.waitForText('MA5:=MA(CLOSE,5);');
+  });
+
+  await step(t, vs, 'the Problems panel says what formulalex --check says', async () => {
+    for (const file of ['mistakes.fml', 'open_comment.fml']) {
+      await vs.openFile(file);
+      const want = checkedProblems(join(folder, file), 'utf-8');
+      assert.ok(want.length > 0);
+      // Each problem once: a second copy (pushed to a client that pulls)
+      // would come after the first.
+      const own = async () => (await vs.problems()).filter((p) => p.file === file).map(({ file: _, ...p }) => p);
+      await waitFor(`the problems of ${file}`, async () => (await own()).length >= want.length);
+      await new Promise((r) => setTimeout(r, 2000));
+      assert.deepEqual(sorted(await own()), sorted(want), file);
+    }
+  });
+
+  await step(t, vs, 'hover, completion, definition and references', async () => {
+    await vs.openFile('signals.fml');
+    await vs.waitForText('差:MA5-均线;');
+    // On MA5 of 差:MA5-均线; (a Chinese line).
+    assert.match(await vs.hover(5, 4), /MA5.*defined at line 3/s);
+    await vs.press('Control+End');
+    await vs.press('Enter');
+    await vs.type('X:=MA');
+    await vs.press('Control+Space');
+    const labels = await waitFor('the completion list', () =>
+      vs.page
+        .$$eval('.suggest-widget.visible .monaco-list-row .label-name', (r) => r.map((e) => e.textContent))
+        .then((l) => l.length > 0 && l),
+    );
+    for (const label of ['MA', 'MA5']) assert.ok(labels.includes(label), JSON.stringify(labels));
+    await vs.press('Escape');
+    await vs.runCommand('File: Revert File');
+    await vs.waitForLines((lines) => !lines.some((l) => l.text === 'X:=MA'));
+    // On 均线 of 信号:CROSS(MA5,均线): its definition is line 4, and it is
+    // named three times (not in the comment).
+    await vs.cursorTo(6, 15);
+    await vs.press('F12');
+    await waitFor('the cursor on the definition', () => statusSays(vs, 'Ln 4, Col 1'));
+    await vs.cursorTo(6, 15);
+    await vs.press('Shift+F12');
+    const title = await waitFor('the references', () =>
+      vs.page.$eval('.peekview-widget .peekview-title', (e) => e.textContent).catch(() => false),
+    );
+    assert.match(title, /References? \(3\)/);
+    await vs.press('Escape');
+  });
+
+  await step(t, vs, 'rename on Chinese lines', async () => {
+    const rename = async (line, column, name) => {
+      await vs.cursorTo(line, column);
+      // F2 itself does not reach the workbench in headless Chromium.
+      await vs.runCommand('Rename Symbol');
+      const input = await vs.page.waitForSelector('.rename-box input', { visible: true });
+      await waitFor('the rename box focused', () => input.evaluate((e) => e === document.activeElement));
+      await input.evaluate((e) => e.select());
+      await vs.type(name);
+      await vs.press('Enter');
+    };
+    await vs.openFile('signals.fml');
+    await vs.waitForText('差:MA5-均线;');
+    await rename(6, 15, '长线');
+    await vs.waitForText('信号:CROSS(MA5,长线),COLORRED,LINETHICK2;');
+    await rename(5, 3, 'MA10');
+    await vs.waitForText('信号:CROSS(MA10,长线),COLORRED,LINETHICK2;');
+    assert.deepEqual((await shownText(vs)).split('\n').slice(0, 8), [
+      '{ 均线交叉的信号:',
+      '  短期与长期 MA CLOSE 5 }',
+      'MA10:=MA(CLOSE,5);',
+      '长线:=MA(CLOSE,20);',
+      '差:MA10-长线;',
+      '信号:CROSS(MA10,长线),COLORRED,LINETHICK2;',
+      "DRAWTEXT(信号,LOW*0.98,'金叉'),COLOR00FF00,STICK;",
+      '// 行注释 MA5',
+    ]);
+    await coloursFollowTheLibrary(vs, 'utf-8', 'after renaming');
+    await vs.runCommand('File: Revert File');
+    await vs.waitForText('MA5:=MA(CLOSE,5);');
+  });
+
+  await step(t, vs, 'folding of a brace comment, and the outline', async () => {
+    await vs.cursorTo(1, 1);
+    await vs.runCommand('Fold');
+    await vs.waitForLines((lines) => lines[1]?.line === 3);
+    await vs.runCommand('Unfold');
+    await vs.waitForLines((lines) => lines[1]?.line === 2);
+    await vs.runCommand('Explorer: Focus on Outline View');
+    const names = await waitFor('the outline', () =>
+      vs.page
+        .$$eval('.outline-pane .monaco-list-row .label-name', (r) => r.map((e) => e.textContent))
+        .then((l) => l.length > 0 && l),
+    );
+    for (const name of ['MA5', '均线', '差', '信号']) assert.ok(names.includes(name), JSON.stringify(names));
+  });
+
+  await step(t, vs, 'a killed server is started again', async () => {
+    const [pid] = await waitFor('the server', () => {
+      const found = servers(vs.dirs.extensions);
+      return found.length === 1 && found;
+    });
+    process.kill(pid, 'SIGKILL');
+    await waitFor('another server', () => servers(vs.dirs.extensions).some((p) => p !== pid));
+    await vs.openFile('signals.fml');
+    await vs.press('Control+End');
+    await vs.type('{又一个注释');
+    await vs.waitForText('{又一个注释');
+    await coloursFollowTheLibrary(vs, 'utf-8', 'after the restart');
+    await vs.runCommand('File: Revert File');
   });
 });

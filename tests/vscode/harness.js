@@ -302,20 +302,27 @@ class Session {
   }
 
   // The Problems panel's entries (the panel opens where it is closed):
-  // each one's message, line and column, and its severity from its icon.
-  // With `count`, waits until there are that many.
+  // each one's file (the name its group shows), message, line and column,
+  // and its severity from its icon.  With `count`, waits until there are
+  // that many.
   async problems(count) {
     if (!(await this.page.$('.markers-panel'))) await this.press('Control+Shift+M');
     await this.page.waitForSelector('.markers-panel');
     const entries = await this.page.waitForFunction(
       (want) => {
+        let file;
         const rows = [...document.querySelectorAll('.markers-panel .monaco-list-row')]
           .map((row) => {
+            if (row.getAttribute('aria-level') === '1') {
+              file = row.querySelector('.label-name')?.textContent;
+              return null;
+            }
             const message = row.querySelector('.marker-message-details .marker-message, .marker-message');
             const at = /(\d+)\D+(\d+)/.exec(row.querySelector('.marker-line')?.textContent ?? '');
             if (!message || !at) return null;
             const icon = row.querySelector('.marker-icon')?.className ?? '';
             return {
+              file,
               message: message.textContent,
               line: Number(at[1]),
               column: Number(at[2]),
