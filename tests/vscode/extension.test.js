@@ -198,9 +198,11 @@ function step(t, vs, name, check) {
     try {
       await check();
     } catch (e) {
-      const file = join(vs.dirs.work, `${name.replace(/\W+/g, '_')}.png`);
-      await vs.screenshot(file).catch(() => {});
-      e.message += ` (the window: ${file})`;
+      if (vs) {
+        const file = join(vs.dirs.work, `${name.replace(/\W+/g, '_')}.png`);
+        await vs.screenshot(file).catch(() => {});
+        e.message += ` (the window: ${file})`;
+      }
       throw e;
     }
   });
@@ -362,5 +364,62 @@ test('a UTF-8 formula in VS Code: colours, problems and the language features', 
     await vs.waitForText('{又一个注释');
     await coloursFollowTheLibrary(vs, 'utf-8', 'after the restart');
     await vs.runCommand('File: Revert File');
+  });
+});
+
+test('a GBK formula: colours and problems read as GBK', async (t) => {
+  const folder = join(workDir('gbk'), 'folder');
+  mkdirSync(folder, { recursive: true });
+  for (const file of ['signals.fml', 'mistakes.fml']) {
+    writeFileSync(
+      join(folder, file),
+      execFileSync('iconv', ['-f', 'utf-8', '-t', 'gbk', join(documents, file)]),
+    );
+  }
+  const settings = { ...SETTINGS, '[formula]': { 'files.encoding': 'gbk' }, 'formulalex.encoding': 'gbk' };
+  const vs = await startVSCode(t, { folder, vsix: [linuxPackage], settings });
+  await step(t, vs, 'colours', async () => {
+    await vs.openFile('signals.fml');
+    await vs.waitForText('信号:CROSS(MA5,均线)');
+    await coloursFollowTheLibrary(vs, 'gbk', 'the GBK file');
+  });
+  await step(t, vs, 'problems', async () => {
+    await vs.openFile('mistakes.fml');
+    const want = checkedProblems(join(folder, 'mistakes.fml'), 'gbk');
+    const own = async () => (await vs.problems()).filter((p) => p.file === 'mistakes.fml').map(({ file: _, ...p }) => p);
+    await waitFor('the problems', async () => (await own()).length >= want.length);
+    assert.deepEqual(sorted(await own()), sorted(want));
+  });
+});
+
+test('a server that cannot be started is reported, naming the places tried', async (t) => {
+  const folder = folderWith('server-path', ['signals.fml']);
+  const wrong = join(folder, 'no-such-dir', 'formulalex-lsp');
+  const settings = { ...SETTINGS, 'formulalex.server.path': wrong };
+  await step(t, null, 'a wrong setting, with the server of the package started instead', async () => {
+    const vs = await startVSCode(t, { folder, vsix: [linuxPackage], settings, name: 'wrong-setting' });
+    await vs.openFile('signals.fml');
+    const shown = await waitFor('the warning', async () => (await notifications(vs)).find((n) => n.includes(wrong)));
+    assert.match(shown, /formulalex\.server\.path names .*cannot be started; started .*server\/bin\/formulalex-lsp instead/);
+    await coloursFollowTheLibrary(vs, 'utf-8', 'with the server of the package');
+    await vs.close();
+  });
+  await step(t, null, 'no server anywhere', async () => {
+    // The universal package has no server for Linux, and PATH has none.
+    const vs = await startVSCode(t, {
+      folder,
+      vsix: [universalPackage],
+      settings,
+      name: 'no-server',
+      env: { PATH: '/usr/bin:/bin' },
+    });
+    await vs.openFile('signals.fml');
+    const shown = await waitFor('the error', async () =>
+      (await notifications(vs)).find((n) => n.includes('cannot start the language server')),
+    );
+    for (const place of [`${wrong} (setting)`, 'server/bin/formulalex-lsp (extension)', '/usr/bin/formulalex-lsp (PATH)']) {
+      assert.ok(shown.includes(place), `${place} in: ${shown}`);
+    }
+    await vs.close();
   });
 });

@@ -105,8 +105,12 @@ async function endGroup(pid) {
 
 // Starts a session on `folder` for the test `t`.  Options: `vsix`, extension
 // files to install first; `settings`, added to the user settings; `width`
-// and `height` of the window; `name` of the run's folder.
-export async function startVSCode(t, { folder, vsix = [], settings = {}, width = 1280, height = 900, name } = {}) {
+// and `height` of the window; `name` of the run's folder; `env`, variables
+// that code-server (and so the extension host) gets besides this process's.
+export async function startVSCode(
+  t,
+  { folder, vsix = [], settings = {}, width = 1280, height = 900, name, env: extra = {} } = {},
+) {
   assert.ok(folder && isAbsolute(folder), 'the folder to open is an absolute path');
   const work = workDir(name || t?.name || 'session');
   const dirs = {
@@ -121,7 +125,7 @@ export async function startVSCode(t, { folder, vsix = [], settings = {}, width =
   writeFileSync(join(dirs.userData, 'User', 'settings.json'), JSON.stringify({ ...SETTINGS, ...settings }, null, 2));
   // code-server's own data and whatever its extensions keep under XDG's
   // folders stay in the run's folder.
-  const env = { ...process.env };
+  const env = { ...process.env, ...extra };
   for (const kind of ['DATA', 'CONFIG', 'CACHE', 'STATE']) env[`XDG_${kind}_HOME`] = join(work, kind.toLowerCase());
   await installExtensions(vsix, env, dirs);
 
