@@ -20,7 +20,7 @@ namespace formulalex::lsp {
 struct DocumentSettings {
     common::Encoding encoding = common::Encoding::kUtf8;  // kUtf8 or kGbk
     common::ScanSettings scan;                            // the keyword lists
-    std::size_t max_diagnostics = 1000;                   // published for one document
+    std::size_t max_diagnostics = 200;                    // published for one document
 };
 
 // The byte that stands for a character GBK cannot hold: no GBK character

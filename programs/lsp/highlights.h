@@ -11,9 +11,18 @@ namespace formulalex::lsp {
 // DocumentHighlightKind.
 constexpr int kHighlightRead = 2, kHighlightWrite = 3;
 
-// The protocol's DocumentHighlight[] of the name at text offset `at`, or
-// null when the cursor is on no name.
-json HighlightsAt(const Document &document, PositionEncoding encoding, std::size_t at);
+// The most highlights of one answer.  An editor converts each range to a
+// place of its buffer: eglot 1.9 walks from the buffer's start for each
+// one, and over a large file a thousand ranges froze Emacs for seconds.
+constexpr std::size_t kMostHighlights = 20;
+
+// The protocol's DocumentHighlight[] of the name at text offset `at`: its
+// places in document order, at most `most` of them, those around the
+// cursor's own (as many before it as after it where there are).  Null when
+// the cursor is on no name the document can define: none for a word of a
+// keyword list or DRAWTEXT (the fixed words are no names).
+json HighlightsAt(const Document &document, PositionEncoding encoding, std::size_t at,
+                  std::size_t most = kMostHighlights);
 
 }  // namespace formulalex::lsp
 

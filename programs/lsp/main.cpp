@@ -25,7 +25,7 @@ const char kHelp[] =
     "  keywords1  the first keyword list, words separated by blanks\n"
     "  keywords2  the second keyword list\n"
     "  maxDiagnostics  the most diagnostics published for one document\n"
-    "             (1 to 1000000, default 1000)\n"
+    "             (1 to 1000000, default 200)\n"
     "The default lists are the shipped keywords1.txt and keywords2.txt.\n"
     "Positions count UTF-16 units, or UTF-8 bytes for a client that lists\n"
     "utf-8 in general.positionEncodings or gives the initialization option\n"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lsp/completion.h"
+#include "lsp/highlights.h"
 #include "test_client.h"
 
 namespace lsp = formulalex::lsp;
@@ -233,6 +234,32 @@ TEST(Completion, AListOfExactlyTheCapIsComplete) {
         const json list = lsp::Completions(document, lsp::PositionEncoding::kUtf16, at, options);
         EXPECT_EQ(list["items"].size(), std::min<std::size_t>(most, 3));
         EXPECT_EQ(list["isIncomplete"], most < 3);
+    }
+}
+
+// At most kMostHighlights highlights, those around the cursor's place: as
+// many before it as after it where there are, else the first or the last.
+TEST(Highlights, AreCappedAroundTheCursor) {
+    ASSERT_EQ(lsp::kMostHighlights, 20u);
+    std::string text = "A:=1;\n";
+    for (int i = 0; i < 100; ++i) text += "A:=A+1;\n";  // line i + 1: A at 0 (written) and 3
+    Client client(lsp::DocumentSettings(), kNoCapabilities);
+    client.Open(kUri, text);
+    const struct {
+        int line;
+        const char *first, *last;
+    } cases[] = {
+        {50, "45:0-1", "54:3-4"},  // the cursor's place is the 101st: 10 before it, 9 after
+        {0, "0:0-1", "10:0-1"},    // the first 20
+        {2, "0:0-1", "10:0-1"},
+        {100, "91:0-1", "100:3-4"},  // the last 20
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const json marks = client.Request("textDocument/documentHighlight", At(c.line, 0));
+        ASSERT_EQ(marks.size(), 20u);
+        EXPECT_EQ(Span(marks.front()["range"]), c.first);
+        EXPECT_EQ(Span(marks.back()["range"]), c.last);
     }
 }
 

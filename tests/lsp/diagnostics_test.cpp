@@ -128,6 +128,10 @@ TEST(Diagnostics, CountAByteOrderMarkAsTheClientsCharacter) {
 
 // At most `most` diagnostics: past that, the last says how many problems
 // were left out, at the first of them.
+TEST(Diagnostics, AreCappedAt200ByDefault) {
+    EXPECT_EQ(lsp::DocumentSettings().max_diagnostics, 200u);
+}
+
 TEST(Diagnostics, AreCappedTheLastSayingHowManyMore) {
     const std::string text = "A:=1;\n" + std::string(5000, '}');
     const lsp::Document document(text, lsp::DocumentSettings());

@@ -4,6 +4,7 @@
 // in any case), comments and strings left out, and what rename refuses.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -138,10 +139,14 @@ TEST_F(Navigation, HighlightsMarkTheDefinitionWritten) {
               (std::vector<std::string>{"0:0-3/3", "1:2-5/2", "1:6-9/2"}));
     EXPECT_EQ(Spans(client_.Request("textDocument/documentHighlight", At(1, 0)), "kind"),
               (std::vector<std::string>{"1:0-1/3", "2:22-23/2"}));
-    // A keyword is highlighted where it is used, though defined nowhere.
-    EXPECT_EQ(Spans(client_.Request("textDocument/documentHighlight", At(0, 6)), "kind"),
-              (std::vector<std::string>{"0:5-7/2"}));
-    EXPECT_TRUE(client_.Request("textDocument/documentHighlight", At(1, 12)).is_null());
+    // Nothing for a word of a keyword list (MA, CLOSE), a fixed word
+    // (COLORRED, DRAWTEXT) or no name (an operator): they are everywhere
+    // and defined nowhere.
+    for (const auto &[line, character] :
+         {std::pair<int, int>{0, 6}, {0, 9}, {1, 14}, {2, 32}, {1, 12}})
+        EXPECT_TRUE(
+            client_.Request("textDocument/documentHighlight", At(line, character)).is_null())
+            << line << ":" << character;
 }
 
 TEST_F(Navigation, PrepareRenameRefusesWhatCannotBeRenamed) {

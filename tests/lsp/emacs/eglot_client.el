@@ -7,9 +7,10 @@
 ;;
 ;; Environment: SETUP (the set-up file), FORMULALEX_LSP, FORMULALEX_TOOL,
 ;; EXAMPLES, FIXTURES (this directory), WORK (a scratch directory of the
-;; build tree), PART: `all', or `surrogate' (only open a file whose
+;; build tree), PART: `all', `surrogate' (only open a file whose
 ;; diagnostics once fell inside a surrogate pair, which hung eglot; CTest's
-;; time-out bounds it).
+;; time-out bounds it), or `big' (the highlights of a file of 1 MB, see
+;; big_file.el).
 
 (require 'cl-lib)
 (require 'subr-x)
@@ -307,7 +308,88 @@ formula-mode's `completion-ignore-case'."
         (diagnostics-match "surrogate.fml")
         (shutdown-and-check)))))
 
-(if (equal (getenv "PART") "surrogate") (run-surrogate) (run-all))
+(defvar conversion-seconds 0.0 "Seconds inside eglot's conversion of ranges.")
+(defun time-conversion (function &rest args)
+  (let ((start (float-time)))
+    (prog1 (apply function args)
+      (setq conversion-seconds (+ conversion-seconds (- (float-time) start))))))
+
+(defun highlight-at (server)
+  "Ask for the highlights at point as eglot does when Emacs is idle (its
+eldoc function piggy-backs them) and wait for the answer: eglot's
+overlays then, and the seconds eglot took to convert the ranges."
+  (setq conversion-seconds 0.0)
+  (eglot--highlight-piggyback nil)
+  (wait-for (lambda () (not (big-file-requests-pending server))) 60)
+  (list (sort (copy-sequence eglot--highlights)
+              (lambda (a b) (< (overlay-start a) (overlay-start b))))
+        conversion-seconds))
+
+(defun places-of (word)
+  "The starts of WORD as a whole name in the buffer."
+  (save-excursion
+    (goto-char (point-min))
+    (let (found)
+      (while (re-search-forward (concat "\\_<" word "\\_>") nil t)
+        (push (match-beginning 0) found))
+      (nreverse found))))
+
+(defun check-capped (server what want)
+  "The highlights at point are the 20 places of DIF WANT gives."
+  (pcase-let ((`(,overlays ,seconds) (highlight-at server)))
+    (message "highlights of DIF %s: %d, converted by eglot in %.3f s" what (length overlays) seconds)
+    (check (equal (mapcar #'overlay-start overlays) want)
+           (format "the highlights of DIF %s: %S" what (mapcar #'overlay-start overlays)))
+    (check (cl-some (lambda (o) (<= (overlay-start o) (point) (overlay-end o))) overlays)
+           (format "the highlights of DIF %s hold the cursor's" what))))
+
+(defun run-big ()
+  "A file of about 1 MB: no highlights for the words of the keyword lists
+and the fixed words, the highlights of a name used everywhere capped at 20
+around the cursor.  The times are reported, never checked."
+  (load (expand-file-name "big_file.el" (env "FIXTURES")) nil t)
+  (advice-add 'eglot--range-region :around #'time-conversion)
+  (let ((file (expand-file-name "big.fml" work)))
+    (big-file-write file)
+    (step "big.fml"
+      (with-current-buffer (visit file)
+        (let ((server (eglot-current-server))
+              (dif (places-of "DIF")))
+          ;; The diagnostics of the open first, as a user sees them.
+          (check (wait-for (lambda () (= (length (flymake-diagnostics)) 200)) 120)
+                 (format "200 diagnostics (the default cap): %d" (length (flymake-diagnostics))))
+          ;; Near the end, where eglot's walk from the buffer's start to
+          ;; each range is longest.
+          (goto-char (point-max))
+          (search-backward "DIF:=EMA(CLOSE,12)")
+          (dolist (word '("CLOSE" "EMA" "COLORRED" "COLORSTICK"))
+            (save-excursion
+              (search-forward word)
+              (backward-char 2)
+              (pcase-let ((`(,overlays ,seconds) (highlight-at server)))
+                (message "highlights of %s: %d, converted by eglot in %.3f s" word (length overlays) seconds)
+                (check (null overlays) (format "no highlights of %s: %d" word (length overlays))))
+              (check (null (jsonrpc-request server :textDocument/documentHighlight
+                                            (eglot--TextDocumentPositionParams)))
+                     (format "the server answers null for %s" word))))
+          (check (> (length dif) 10000) (format "DIF is used everywhere: %d" (length dif)))
+          ;; Near the end: the last 20 places.
+          (forward-char 1)
+          (check-capped server "near the end" (last dif 20))
+          ;; In the middle: 10 before the cursor's place, it and 9 after.
+          (let ((middle (/ (length dif) 2)))
+            (goto-char (1+ (nth middle dif)))
+            (check-capped server "in the middle" (cl-subseq dif (- middle 10) (+ middle 10))))
+          ;; At the start: the first 20.
+          (goto-char (1+ (car dif)))
+          (check-capped server "at the start" (cl-subseq dif 0 20)))
+        (set-buffer-modified-p nil)
+        (shutdown-and-check)))))
+
+(pcase (getenv "PART")
+  ("surrogate" (run-surrogate))
+  ("big" (run-big))
+  (_ (run-all)))
 (keep-events)
 (message (if (zerop eglot-test-failures) "eglot client: all checks passed"
            (format "eglot client: %d failed" eglot-test-failures)))

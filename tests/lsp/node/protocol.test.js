@@ -395,7 +395,7 @@ test('formulalex.maxDiagnostics caps what is published, the last saying how many
   assert.deepStrictEqual(pushed[9].range.start, { line: 1, character: 9 });
   const pulled = await s.connection.sendRequest('textDocument/diagnostic', { textDocument: { uri } });
   assert.deepStrictEqual(pulled.items, pushed);
-  // The default is 1000; a bad value is refused, naming the setting.
+  // The default is 200; a bad value is refused, naming the setting.
   s.connection.sendNotification('workspace/didChangeConfiguration', { settings: { formulalex: { maxDiagnostics: 3 } } });
   s.connection.sendNotification('textDocument/didChange',
     { textDocument: { uri, version: 2 }, contentChanges: [] });
@@ -408,8 +408,8 @@ test('formulalex.maxDiagnostics caps what is published, the last saying how many
   bad.write(INITIALIZE);
   bad.write(message({ method: 'textDocument/didOpen', params: { textDocument: { uri, text: '}'.repeat(1500) } } }));
   const got = await bad.until(3);
-  assert.strictEqual(got[2].params.diagnostics.length, 1000);
-  assert.strictEqual(got[2].params.diagnostics[999].message, '501 more problems not shown (formulalex.maxDiagnostics is 1000)');
+  assert.strictEqual(got[2].params.diagnostics.length, 200);
+  assert.strictEqual(got[2].params.diagnostics[199].message, '1301 more problems not shown (formulalex.maxDiagnostics is 200)');
   bad.write(message({ id: 2, method: 'shutdown' }) + message({ method: 'exit' }));
   assert.strictEqual(await bad.exited, 0);
   await stop(s);
