@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Stages the extension for one platform in a folder that vsce packages:
 //   node build.mjs --modules NPM_DIR --out DIR --scopes SCOPES.json
-//                  [--server SERVER_DIR] [--web PACKAGE_DIR]
+//                  [--server SERVER_DIR] [--web PACKAGE_DIR [--browser-only]]
 // NPM_DIR is where the committed lock's packages are installed (esbuild).
 // DIR gets the manifest (this folder's package.json with the generated
 // semanticTokenScopes, without what only the build needs), the language
@@ -9,7 +9,9 @@
 // SERVER_DIR (the platform's formulalex-lsp in bin/, with its library and
 // keyword lists where it looks for them) as server/.  With PACKAGE_DIR (the
 // web package built by the wasm build), also the entry for VS Code for the
-// Web: dist/web.js with formulalex.wasm beside it, the manifest's "browser".
+// Web: dist/web.js with formulalex.wasm beside it, the manifest's "browser";
+// with --browser-only, that entry alone (the package for VS Code for the
+// Web, whose hosts run no programs).
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -24,6 +26,7 @@ const { values: options } = parseArgs({
     scopes: { type: 'string' },
     server: { type: 'string' },
     web: { type: 'string' },
+    'browser-only': { type: 'boolean' },
   },
 });
 if (!options.modules || !options.out || !options.scopes) {
@@ -40,6 +43,7 @@ const manifest = JSON.parse(fs.readFileSync(path.join(here, 'package.json'), 'ut
 manifest.contributes.semanticTokenScopes = JSON.parse(fs.readFileSync(options.scopes, 'utf8'));
 for (const key of ['scripts', 'dependencies', 'devDependencies', 'private']) delete manifest[key];
 if (options.web) manifest.browser = './dist/web.js';
+if (options.web && options['browser-only']) delete manifest.main;
 fs.writeFileSync(path.join(out, 'package.json'), `${JSON.stringify(manifest, null, 2)}\n`);
 
 fs.writeFileSync(path.join(out, '.vscodeignore'), '# Everything staged here is packed.\n');
@@ -47,17 +51,19 @@ fs.copyFileSync(path.join(here, 'language-configuration.json'), path.join(out, '
 fs.copyFileSync(path.join(here, 'README.md'), path.join(out, 'README.md'));
 fs.copyFileSync(path.join(here, '..', '..', 'LICENSE'), path.join(out, 'LICENSE'));
 
-await build({
-  bundle: true,
-  external: ['vscode'],
-  format: 'cjs',
-  logLevel: 'warning',
-  nodePaths: [path.join(modules, 'node_modules')],
-  entryPoints: [path.join(here, 'src', 'extension.js')],
-  outfile: path.join(out, 'dist', 'extension.js'),
-  platform: 'node',
-  target: 'node18',
-});
+if (manifest.main) {
+    await build({
+    bundle: true,
+    external: ['vscode'],
+    format: 'cjs',
+    logLevel: 'warning',
+    nodePaths: [path.join(modules, 'node_modules')],
+    entryPoints: [path.join(here, 'src', 'extension.js')],
+    outfile: path.join(out, 'dist', 'extension.js'),
+    platform: 'node',
+    target: 'node18',
+  });
+}
 
 if (options.web) {
   const web = path.resolve(options.web);

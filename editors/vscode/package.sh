@@ -11,7 +11,8 @@
 # platform without a package of its own installs: 32-bit and ARM Windows
 # start it, the others find no program there and look on PATH.  With
 # FORMULALEX_WEB_PACKAGE, the web package folder of the wasm build, the
-# universal package also holds the entry for VS Code for the Web.  The npm
+# universal package also holds the entry for VS Code for the Web, and the
+# web package (formulalex-web-VERSION.vsix) holds that entry alone.  The npm
 # packages (the language client, esbuild, vsce) come from the committed
 # package-lock.json, installed into BUILD/editors/vscode/npm.  Writes
 # BUILD/editors/vscode/formulalex-PLATFORM-VERSION.vsix (the universal one
@@ -30,6 +31,8 @@ scopes=$work/semantic-token-scopes.json
     echo "package.sh: no $scopes: build BUILD first (cmake --build $1)" >&2
     exit 1
 }
+# Only this run's packages are left.
+rm -rf "$work"/stage-* "$work"/server-* "$work"/*.vsix
 version=$(sed -n 's/^  "version": "\(.*\)",$/\1/p' "$here/package.json")
 
 # The npm packages, installed again only when the lock changed.
@@ -44,22 +47,26 @@ if ! cmp -s "$here/package-lock.json" "$npm_dir/package-lock.json" 2>/dev/null |
     (cd "$npm_dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 fi
 
-# package PLATFORM SERVER_DIR: stages and packs one platform's extension
-# (PLATFORM "universal": the package without a target).
+# package PLATFORM [SERVER_DIR]: stages and packs one platform's extension
+# (PLATFORM "universal": the package without a target; "web": the browser
+# entry alone).
 package() {
-    stage=$work/stage-$1
-    if [ "$1" = universal ] && [ -n "${FORMULALEX_WEB_PACKAGE:-}" ]; then
-        node "$here/build.mjs" --modules "$npm_dir" --out "$stage" --scopes "$scopes" --server "$2" \
-            --web "$FORMULALEX_WEB_PACKAGE"
-    else
-        node "$here/build.mjs" --modules "$npm_dir" --out "$stage" --scopes "$scopes" --server "$2"
-    fi
-    if [ "$1" = universal ]; then
+    platform=$1
+    program_dir=${2:-}
+    stage=$work/stage-$platform
+    set -- --modules "$npm_dir" --out "$stage" --scopes "$scopes"
+    [ -z "$program_dir" ] || set -- "$@" --server "$program_dir"
+    case $platform in
+    universal) [ -z "${FORMULALEX_WEB_PACKAGE:-}" ] || set -- "$@" --web "$FORMULALEX_WEB_PACKAGE" ;;
+    web) set -- "$@" --web "$FORMULALEX_WEB_PACKAGE" --browser-only ;;
+    esac
+    node "$here/build.mjs" "$@"
+    if [ "$platform" = universal ]; then
         vsix=$work/formulalex-$version.vsix
         set --
     else
-        vsix=$work/formulalex-$1-$version.vsix
-        set -- --target "$1"
+        vsix=$work/formulalex-$platform-$version.vsix
+        set -- --target "$platform"
     fi
     (cd "$stage" && node "$npm_dir/node_modules/@vscode/vsce/vsce" package --no-dependencies \
         --allow-missing-repository "$@" --out "$vsix" >/dev/null)
@@ -109,3 +116,4 @@ if [ $# -ge 3 ]; then
     server_folder "$server" i686-w64-mingw32-strip "$3/programs/lsp/formulalex-lsp.exe" "$3/formulalex.dll"
     package universal "$server"
 fi
+[ -z "${FORMULALEX_WEB_PACKAGE:-}" ] || package web

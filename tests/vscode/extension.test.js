@@ -5,7 +5,9 @@
 // pasting; the Problems panel says what `formulalex --check` says; hover,
 // completion, definition, references, rename, folding and the outline
 // answer; a wrong formulalex.server.path is reported; a killed server is
-// started again.  The environment names what was built:
+// started again; a GBK file is read as GBK; the package for VS Code for the
+// Web colours and checks without a server.  The environment names what was
+// built:
 //   FORMULALEX_VSIX_DIR   the packages (BUILD/editors/vscode), with
 //                         token-styles.json, the token table's rows
 //   FORMULALEX_TOOL       the formulalex tool
@@ -24,6 +26,7 @@ const tool = process.env.FORMULALEX_TOOL;
 const version = JSON.parse(readFileSync(join(packages, 'stage-linux-x64', 'package.json'), 'utf8')).version;
 const linuxPackage = join(packages, `formulalex-linux-x64-${version}.vsix`);
 const universalPackage = join(packages, `formulalex-${version}.vsix`);
+const webPackage = join(packages, `formulalex-web-${version}.vsix`);
 const rows = JSON.parse(readFileSync(join(packages, 'token-styles.json'), 'utf8'));
 
 // Each code's semantic selector ("function.defaultLibrary"), or undefined
@@ -421,5 +424,26 @@ test('a server that cannot be started is reported, naming the places tried', asy
       assert.ok(shown.includes(place), `${place} in: ${shown}`);
     }
     await vs.close();
+  });
+});
+
+test('VS Code for the Web: the browser entry colours and checks with the WebAssembly library', async (t) => {
+  const folder = folderWith('web', ['signals.fml', 'mistakes.fml']);
+  const vs = await startVSCode(t, { folder, vsix: [webPackage], settings: SETTINGS });
+  await step(t, vs, 'colours', async () => {
+    await vs.openFile('signals.fml');
+    await vs.waitForText('信号:CROSS(MA5,均线)');
+    await coloursFollowTheLibrary(vs, 'utf-8', 'the browser entry');
+    await vs.press('Control+End');
+    await vs.type('{开');
+    await vs.waitForText('{开');
+    await coloursFollowTheLibrary(vs, 'utf-8', 'the browser entry after typing');
+  });
+  await step(t, vs, 'problems', async () => {
+    await vs.openFile('mistakes.fml');
+    const want = checkedProblems(join(folder, 'mistakes.fml'), 'utf-8');
+    const own = async () => (await vs.problems()).filter((p) => p.file === 'mistakes.fml').map(({ file: _, ...p }) => p);
+    await waitFor('the problems', async () => (await own()).length >= want.length);
+    assert.deepEqual(sorted(await own()), sorted(want));
   });
 });
