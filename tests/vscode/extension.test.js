@@ -13,7 +13,7 @@
 //   FORMULALEX_TOOL       the formulalex tool
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import test from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -27,6 +27,8 @@ const version = JSON.parse(readFileSync(join(packages, 'stage-linux-x64', 'packa
 const linuxPackage = join(packages, `formulalex-linux-x64-${version}.vsix`);
 const universalPackage = join(packages, `formulalex-${version}.vsix`);
 const webPackage = join(packages, `formulalex-web-${version}.vsix`);
+// The stage builds these when the Windows and WebAssembly builds are there.
+const lacking = (file) => !existsSync(file) && `no ${file}`;
 const rows = JSON.parse(readFileSync(join(packages, 'token-styles.json'), 'utf8'));
 
 // Each code's semantic selector ("function.defaultLibrary"), or undefined
@@ -194,10 +196,12 @@ async function notifications(vs) {
   );
 }
 
-// Runs `check` as the subtest `name` of `t`, with a screenshot of the
-// window in the session's folder when it fails.
-function step(t, vs, name, check) {
-  return t.test(name, async () => {
+// Runs `check` as the subtest `name` of `t` (with `options`), with a
+// screenshot of the window in the session's folder when it fails.
+function step(t, vs, name, ...rest) {
+  const check = rest.pop();
+  const options = rest[0] ?? {};
+  return t.test(name, options, async () => {
     try {
       await check();
     } catch (e) {
@@ -407,7 +411,7 @@ test('a server that cannot be started is reported, naming the places tried', asy
     await coloursFollowTheLibrary(vs, 'utf-8', 'with the server of the package');
     await vs.close();
   });
-  await step(t, null, 'no server anywhere', async () => {
+  await step(t, null, 'no server anywhere', { skip: lacking(universalPackage) }, async () => {
     // The universal package has no server for Linux, and PATH has none.
     const vs = await startVSCode(t, {
       folder,
@@ -427,7 +431,7 @@ test('a server that cannot be started is reported, naming the places tried', asy
   });
 });
 
-test('VS Code for the Web: the browser entry colours and checks with the WebAssembly library', async (t) => {
+test('VS Code for the Web: the browser entry colours and checks with the WebAssembly library', { skip: lacking(webPackage) }, async (t) => {
   const folder = folderWith('web', ['signals.fml', 'mistakes.fml']);
   const vs = await startVSCode(t, { folder, vsix: [webPackage], settings: SETTINGS });
   await step(t, vs, 'colours', async () => {

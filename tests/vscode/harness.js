@@ -186,20 +186,31 @@ class Session {
 
   // Opens the quick input with `chord` and types `text`, then picks the
   // row whose label is `label` (the first row when `label` is undefined).
-  async #pick(chord, text, label) {
+  async #pick(chord, text, label, timeout = WAIT) {
     await this.press(chord);
-    const input = await this.page.waitForSelector('.quick-input-widget:not([style*="display: none"]) input');
+    const input = await this.page.waitForSelector('.quick-input-widget:not([style*="display: none"]) input', {
+      timeout,
+    });
     await input.type(text);
-    const row = await this.page.waitForFunction(
-      (want) => {
-        const rows = [...document.querySelectorAll('.quick-input-widget .quick-input-list .monaco-list-row')];
-        const name = (r) => r.querySelector('.label-name')?.textContent.replace(/\u00a0/g, ' ').trim();
-        return want === undefined ? rows[0] : rows.find((r) => name(r) === want);
-      },
-      {},
-      label,
-    );
-    await row.click();
+    // The list may draw its rows anew between finding one and clicking it:
+    // a row that left the page is looked for again.
+    for (let tries = 0; ; ++tries) {
+      const row = await this.page.waitForFunction(
+        (want) => {
+          const rows = [...document.querySelectorAll('.quick-input-widget .quick-input-list .monaco-list-row')];
+          const name = (r) => r.querySelector('.label-name')?.textContent.replace(/\u00a0/g, ' ').trim();
+          return want === undefined ? rows[0] : rows.find((r) => name(r) === want);
+        },
+        { timeout },
+        label,
+      );
+      try {
+        await row.click();
+        return;
+      } catch (e) {
+        if (tries === 5 || !/detached|not clickable/i.test(e.message)) throw e;
+      }
+    }
   }
 
   // Runs the command titled `title` (as the palette lists it, with its
@@ -214,15 +225,25 @@ class Session {
   async openFile(file) {
     const path = isAbsolute(file) ? relative(this.folder, file) : file;
     const name = basename(path);
-    await this.#pick('Control+P', path, name);
-    await this.page.waitForFunction(
-      (want, editor) =>
-        document.querySelector('.part.editor .editor-group-container.active .tab.active .label-name')?.textContent ===
-          want && document.querySelector(`${editor} .view-lines`),
-      {},
-      name,
-      EDITOR,
-    );
+    // Quick Open now and then loses what is typed into it while it opens
+    // (seen after the Problems panel had the focus): it is asked again.
+    for (let tries = 0; ; ++tries) {
+      try {
+        await this.#pick('Control+P', path, name, WAIT / 4);
+        await this.page.waitForFunction(
+          (want, editor) =>
+            document.querySelector('.part.editor .editor-group-container.active .tab.active .label-name')
+              ?.textContent === want && document.querySelector(`${editor} .view-lines`),
+          { timeout: WAIT / 4 },
+          name,
+          EDITOR,
+        );
+        return;
+      } catch (e) {
+        if (tries === 3) throw e;
+        await this.press('Escape');
+      }
+    }
   }
 
   // The active editor's visible lines, top to bottom: each line's number,

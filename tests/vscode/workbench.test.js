@@ -69,8 +69,8 @@ test('problems, hovers and commands of the built-in languages', async (t) => {
 
   await vs.openFile('bad.json');
   assert.deepEqual(await vs.problems(2), [
-    { message: 'Value expected', line: 2, column: 8, severity: 'error' },
-    { message: 'Colon expected', line: 3, column: 7, severity: 'error' },
+    { file: 'bad.json', message: 'Value expected', line: 2, column: 8, severity: 'error' },
+    { file: 'bad.json', message: 'Colon expected', line: 3, column: 7, severity: 'error' },
   ]);
 
   await vs.openFile('style.css');
