@@ -451,3 +451,19 @@ test('VS Code for the Web: the browser entry colours and checks with the WebAsse
     assert.deepEqual(sorted(await own()), sorted(want));
   });
 });
+
+// The picture in docs/vscode.md: a theme of VS Code's own, the problems of
+// a file with mistakes, the outline.  Written to FORMULALEX_VSIX_DIR.
+test('a picture of the extension at work', async (t) => {
+  const folder = folderWith('picture', ['signals.fml', 'mistakes.fml']);
+  const settings = { 'workbench.colorTheme': 'Default Dark Modern', 'editor.minimap.enabled': false };
+  const vs = await startVSCode(t, { folder, vsix: [linuxPackage], settings, width: 1100, height: 640 });
+  await vs.openFile('mistakes.fml');
+  await vs.problems(3);
+  await vs.openFile('signals.fml');
+  await vs.runCommand('Explorer: Focus on Outline View');
+  // Drawn in more than one colour: the server's tokens have arrived.
+  await vs.waitForLines((lines) => new Set(lines.flatMap((l) => l.spans.map((s) => s.color))).size > 3);
+  await vs.cursorTo(6, 15);
+  await vs.screenshot(join(packages, 'vscode-formula.png'));
+});
