@@ -36,7 +36,12 @@ const { load } = await import(pathToFileURL(join(pkgDir, 'index.js')).href);
 const fl = await load();
 const require = createRequire(join(wasmBuild, 'tests/web/node/package.json'));
 const puppeteer = (await import(pathToFileURL(require.resolve('puppeteer-core')).href)).default;
-const browser = await puppeteer.launch({ executablePath: process.env.FORMULALEX_CHROMIUM ?? '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+// Chromium's sandbox refuses to run as root: only root goes without it.
+const browser = await puppeteer.launch({
+  executablePath: process.env.FORMULALEX_CHROMIUM ?? '/usr/bin/chromium',
+  headless: true,
+  args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
+});
 
 const files = { '/corpus.fml': corpusFile, '/bench/throughput.js': join(here, 'throughput.js'), '/bench/page.html': join(here, 'page.html') };
 const server = createServer((req, res) => {

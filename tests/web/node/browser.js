@@ -10,11 +10,21 @@ import puppeteer from 'puppeteer-core';
 export const demo = process.env.FORMULALEX_WEB_DEMO;
 const chromium = process.env.FORMULALEX_CHROMIUM || '/usr/bin/chromium';
 
+// Chromium as every browser test starts it: its sandbox refuses to run as
+// root, so only root goes without it.
+export function launchChromium() {
+  return puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
+  });
+}
+
 // Opens `file` of the built demo in a `height`-pixel-high window and waits
 // for window[global]; the browser closes after the test `t`.
 export async function openDemo(t, file, global, height) {
   assert.ok(demo, 'FORMULALEX_WEB_DEMO names the built demo');
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox'] });
+  const browser = await launchChromium();
   t.after(() => browser.close());
   const page = await browser.newPage();
   const errors = [];

@@ -13,7 +13,6 @@ import test from 'node:test';
 import { byteMap, examplesDir, packageDir, toolTokens, work } from './support.js';
 
 const npm = process.env.FORMULALEX_NPM || 'npm';
-const chromium = process.env.FORMULALEX_CHROMIUM || '/usr/bin/chromium';
 const example = join(examplesDir, 'names_utf8.fml');
 const consumer = join(work, 'consumer');
 const expected = toolTokens([example]).get(example).map((t) => [t.code, t.offset, t.offset + t.length]);
@@ -118,8 +117,8 @@ load(wasm).then((fl) => {
   const escaped = text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
   writeFileSync(join(page, 'index.html'), `<!doctype html><meta charset="utf-8"><pre id="text">${escaped}</pre><pre id="out"></pre><script src="page.js"></script>`);
 
-  const puppeteer = await import('puppeteer-core');
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ['--no-sandbox'] });
+  const { launchChromium } = await import('./browser.js');
+  const browser = await launchChromium();
   try {
     const tab = await browser.newPage();
     const errors = [];
