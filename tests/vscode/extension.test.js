@@ -167,6 +167,16 @@ function checkedProblems(file, encoding) {
 const sorted = (problems) =>
   [...problems].sort((a, b) => a.line - b.line || a.column - b.column || a.message.localeCompare(b.message));
 
+// Checks that the Problems panel lists `want` for `file`, each once: a
+// second copy (pushed to a client that pulls) would come after the first,
+// so the panel is read again a while after they are all there.
+async function problemsAre(vs, file, want) {
+  const own = async () => (await vs.problems()).filter((p) => p.file === file).map(({ file: _, ...p }) => p);
+  await waitFor(`the problems of ${file}`, async () => (await own()).length >= want.length);
+  await new Promise((r) => setTimeout(r, 2000));
+  assert.deepEqual(sorted(await own()), sorted(want), file);
+}
+
 // The pids of the language servers running from `extensions`.
 function servers(extensions) {
   return execFileSync('ps', ['-e', '-o', 'pid=,args='], { encoding: 'utf8' })
@@ -212,6 +222,21 @@ function step(t, vs, name, ...rest) {
       }
       throw e;
     }
+  });
+}
+
+// The steps of a session on a folder with signals.fml and mistakes.fml,
+// read in `encoding`: the colours as opened (then `more`), the problems.
+async function coloursAndProblems(t, vs, folder, encoding, what, more = async () => {}) {
+  await step(t, vs, 'colours', async () => {
+    await vs.openFile('signals.fml');
+    await vs.waitForText('信号:CROSS(MA5,均线)');
+    await coloursFollowTheLibrary(vs, encoding, what);
+    await more();
+  });
+  await step(t, vs, 'problems', async () => {
+    await vs.openFile('mistakes.fml');
+    await problemsAre(vs, 'mistakes.fml', checkedProblems(join(folder, 'mistakes.fml'), encoding));
   });
 }
 
@@ -270,12 +295,7 @@ test('a UTF-8 formula in VS Code: colours, problems and the language features', 
       await vs.openFile(file);
       const want = checkedProblems(join(folder, file), 'utf-8');
       assert.ok(want.length > 0);
-      // Each problem once: a second copy (pushed to a client that pulls)
-      // would come after the first.
-      const own = async () => (await vs.problems()).filter((p) => p.file === file).map(({ file: _, ...p }) => p);
-      await waitFor(`the problems of ${file}`, async () => (await own()).length >= want.length);
-      await new Promise((r) => setTimeout(r, 2000));
-      assert.deepEqual(sorted(await own()), sorted(want), file);
+      await problemsAre(vs, file, want);
     }
   });
 
@@ -385,18 +405,7 @@ test('a GBK formula: colours and problems read as GBK', async (t) => {
   }
   const settings = { ...SETTINGS, '[formula]': { 'files.encoding': 'gbk' }, 'formulalex.encoding': 'gbk' };
   const vs = await startVSCode(t, { folder, vsix: [linuxPackage], settings });
-  await step(t, vs, 'colours', async () => {
-    await vs.openFile('signals.fml');
-    await vs.waitForText('信号:CROSS(MA5,均线)');
-    await coloursFollowTheLibrary(vs, 'gbk', 'the GBK file');
-  });
-  await step(t, vs, 'problems', async () => {
-    await vs.openFile('mistakes.fml');
-    const want = checkedProblems(join(folder, 'mistakes.fml'), 'gbk');
-    const own = async () => (await vs.problems()).filter((p) => p.file === 'mistakes.fml').map(({ file: _, ...p }) => p);
-    await waitFor('the problems', async () => (await own()).length >= want.length);
-    assert.deepEqual(sorted(await own()), sorted(want));
-  });
+  await coloursAndProblems(t, vs, folder, 'gbk', 'the GBK file');
 });
 
 test('a server that cannot be started is reported, naming the places tried', async (t) => {
@@ -434,21 +443,11 @@ test('a server that cannot be started is reported, naming the places tried', asy
 test('VS Code for the Web: the browser entry colours and checks with the WebAssembly library', { skip: lacking(webPackage) }, async (t) => {
   const folder = folderWith('web', ['signals.fml', 'mistakes.fml']);
   const vs = await startVSCode(t, { folder, vsix: [webPackage], settings: SETTINGS });
-  await step(t, vs, 'colours', async () => {
-    await vs.openFile('signals.fml');
-    await vs.waitForText('信号:CROSS(MA5,均线)');
-    await coloursFollowTheLibrary(vs, 'utf-8', 'the browser entry');
+  await coloursAndProblems(t, vs, folder, 'utf-8', 'the browser entry', async () => {
     await vs.press('Control+End');
     await vs.type('{开');
     await vs.waitForText('{开');
     await coloursFollowTheLibrary(vs, 'utf-8', 'the browser entry after typing');
-  });
-  await step(t, vs, 'problems', async () => {
-    await vs.openFile('mistakes.fml');
-    const want = checkedProblems(join(folder, 'mistakes.fml'), 'utf-8');
-    const own = async () => (await vs.problems()).filter((p) => p.file === 'mistakes.fml').map(({ file: _, ...p }) => p);
-    await waitFor('the problems', async () => (await own()).length >= want.length);
-    assert.deepEqual(sorted(await own()), sorted(want));
   });
 });
 
