@@ -4,22 +4,28 @@
 Over a 4 MB mixed corpus (indicator formulas with Chinese names, strings
 and comments, a few invalid tokens), in one run, interleaved:
 
-- formulalex.tokenize() against a tokenizer of the same rules on Python's
-  re module (re_tokenize below), in tokens per second, iterating and
-  iterating with each token's text read (a Token cuts its text from the
-  text scanned when it is first read; re_tokenize cuts every one);
+- formulalex.tokenize() (Tokens, each one's code, start and end read) and
+  formulalex.tokenize_spans() ((code, start, end) tuples, unpacked) against
+  fast_tokenize below, the same rules as one compiled alternation of
+  Python's re, run by finditer and told apart by m.lastindex, yielding
+  (code, start, end) tuples that the consumer unpacks; then both again with
+  each token's text read (Token.text; text[start:end] of a tuple);
+- formulalex.tokenize_arrays() against fast_arrays, fast_tokenize's tokens
+  appended to the same three arrays;
 - formulalex.pygments.FormulaLexer against a Pygments RegexLexer of the same
   rules (FormulaRegexLexer below), through get_tokens_unprocessed() and
-  through get_tokens() (what highlight() reads), in tokens per second;
+  through get_tokens() (what highlight() reads), each item's text read;
 
-each peer proved first to give the same tokens on the corpus.  Then the
-peak memory of a process that tokenizes the 4 MB text, as its peak resident
-set above that of the process holding the text alone.
+all in tokens per second, each peer proved first to give the same tokens on
+the corpus (as is re_tokenize, a plain loop of re matches that gives
+tokenize()'s five fields, with them).  Then the peak memory of a process
+that tokenizes the 4 MB text, as its peak resident set above that of the
+process holding the text alone.
 
     build/python/venv/bin/python bench/python_tokenize.py [--rounds N]
 
 (any Python with formulalex and Pygments installed; sh tests/stages/30-python.sh
-makes build/python/venv).  The two peers are written for this benchmark only.
+makes build/python/venv).  The peers are written for this benchmark only.
 """
 import argparse
 import random
@@ -28,6 +34,7 @@ import statistics
 import subprocess
 import sys
 import time
+from array import array
 
 from pygments.lexer import RegexLexer
 from pygments.token import Comment, Generic, Keyword, Number, Operator, String, Whitespace
@@ -163,6 +170,85 @@ def re_tokenize(text):
         pos = stop
 
 
+# ---- The same rules as one compiled alternation, written for speed ------------
+
+# One pattern for the whole text: a string or a brace comment is one match,
+# its pieces (the quote, the text, the closing quote or the line feed that
+# ends it) its inner groups.  m.lastindex tells the alternative: each group
+# of one token closes last in its match, and the string and the comment are
+# outer groups that close after their pieces.
+FAST = re.compile(
+    "|".join([
+        rf"([{NAME_CHAR}][{NAME_CHAR}0-9]*)",                      # 1 name
+        rf"(0[xX][0-9A-Fa-f]+(?![{NAME_CHAR}0-9]))",               # 2 hex
+        rf"(\d{{1,20}}[{NAME_CHAR}][{NAME_CHAR}0-9]*)",            # 3 invalid
+        r"(\d*\.\d+|\d+\.?)",                                    # 4 number
+        r"((['\"])([^'\"\n]+)?(?:(['\"])|(\n))?)",                 # 5 string: 6 quote, 7 text, 8 end, 9 eol
+        r"((\{)([^}]+)?(\})?)",                                      # 10 comment: 11 brace, 12 text, 13 end
+        r"(//[^\n]*)",                                              # 14 line comment
+        r"(<=|>=|<>|&&|\|\||==|!=|:=|[=:<>;,().!\-+*/%])",          # 15 operator
+        r"(##|[$#])",                                               # 16 mark
+        r"([ \t\r])",                                               # 17 space
+        r"(\n)",                                                    # 18 newline
+        r"(.)",                                                     # 19 other
+    ]),
+    re.DOTALL,
+)
+GROUP_CODES = [0, 0, 7, 17, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 8, 11, 15, 16, 17]
+STRING, COMMENT = 5, 10
+
+
+def fast_tokenize(text):
+    """(code, start, end) for each token, as tokenize_spans() gives."""
+    words = {}  # each name's code, found once
+    for match in FAST.finditer(text):
+        group = match.lastindex
+        code = GROUP_CODES[group]
+        if code:
+            start, end = match.span()
+            yield code, start, end
+        elif group == 1:
+            word = match.group()
+            code = words.get(word)
+            if code is None:
+                code = words[word] = name_code(word)
+            start, end = match.span()
+            yield code, start, end
+        elif group == STRING:
+            start, end = match.span(6)
+            yield 12, start, end
+            if match.start(7) >= 0:
+                start, end = match.span(7)
+                yield 12, start, end
+            if match.start(8) >= 0:
+                start, end = match.span(8)
+                yield 13, start, end
+            elif match.start(9) >= 0:
+                start, end = match.span(9)
+                yield 14, start, end
+        else:
+            start, end = match.span(11)
+            yield 9, start, end
+            if match.start(12) >= 0:
+                start, end = match.span(12)
+                yield 9, start, end
+            if match.start(13) >= 0:
+                start, end = match.span(13)
+                yield 10, start, end
+
+
+def fast_arrays(text):
+    """fast_tokenize()'s tokens as tokenize_arrays() gives them: three
+    arrays, appended to as the tokens come."""
+    codes, starts, ends = array("B"), array("Q"), array("Q")
+    add_code, add_start, add_end = codes.append, starts.append, ends.append
+    for code, start, end in fast_tokenize(text):
+        add_code(code)
+        add_start(start)
+        add_end(end)
+    return codes, starts, ends
+
+
 # ---- A Pygments RegexLexer of the same rules ------------------------------------
 
 def _name_callback(lexer, match):
@@ -211,6 +297,10 @@ def prove_same_tokens(text):
     ours = [tuple(token) for token in formulalex.tokenize(text)]
     theirs = list(re_tokenize(text))
     assert ours == theirs, "re_tokenize differs from formulalex.tokenize"
+    spans = [(code, start, end) for code, _, start, end, _ in theirs]
+    assert list(fast_tokenize(text)) == spans, "fast_tokenize differs from formulalex.tokenize"
+    assert list(formulalex.tokenize_spans(text)) == spans, "tokenize_spans differs from tokenize"
+    assert formulalex.tokenize_arrays(text) == fast_arrays(text), "tokenize_arrays differs"
     lexer, regex_lexer = FormulaLexer(), FormulaRegexLexer()
     ours = list(lexer.get_tokens_unprocessed(text))
     theirs = list(regex_lexer.get_tokens_unprocessed(text))
@@ -221,12 +311,47 @@ def prove_same_tokens(text):
     return len(ours), len(list(formulalex.tokenize(text))), kinds
 
 
-def drain(iterable):
-    """Counts the tokens."""
+def read_tokens(tokens):
+    """Counts the Tokens, reading each one's code, start and end."""
     count = 0
-    for _ in iterable:
+    for token in tokens:
+        token.code, token.start, token.end
         count += 1
     return count
+
+
+def read_spans(spans):
+    """Counts the (code, start, end) tuples, unpacking each."""
+    count = 0
+    for code, start, end in spans:
+        count += 1
+    return count
+
+
+def read_tokens_texts(tokens):
+    """read_tokens(), and each token's text."""
+    count = 0
+    for token in tokens:
+        token.code, token.start, token.end, token.text
+        count += 1
+    return count
+
+
+def read_spans_texts(spans, text):
+    """read_spans(), and each token's text cut from the text."""
+    count = 0
+    for code, start, end in spans:
+        text[start:end]
+        count += 1
+    return count
+
+
+def read_arrays(arrays):
+    """Counts the tokens of three arrays (what a user of them reads first:
+    the arrays themselves)."""
+    codes, starts, ends = arrays
+    assert len(codes) == len(starts) == len(ends)
+    return len(codes)
 
 
 def drain_texts(iterable):
@@ -286,10 +411,15 @@ def main():
     print("the peers give the same tokens as formulalex on the corpus")
     lexer, regex_lexer = FormulaLexer(), FormulaRegexLexer()
     runs = {
-        "formulalex.tokenize": lambda: drain(formulalex.tokenize(text)),
-        "re_tokenize": lambda: drain(re_tokenize(text)),
-        "formulalex.tokenize, reading each text": lambda: drain_texts(formulalex.tokenize(text)),
-        "re_tokenize, reading each text": lambda: drain_texts(re_tokenize(text)),
+        "formulalex.tokenize": lambda: read_tokens(formulalex.tokenize(text)),
+        "formulalex.tokenize_spans": lambda: read_spans(formulalex.tokenize_spans(text)),
+        "fast_tokenize": lambda: read_spans(fast_tokenize(text)),
+        "formulalex.tokenize, reading each text": lambda: read_tokens_texts(formulalex.tokenize(text)),
+        "formulalex.tokenize_spans, reading each text":
+            lambda: read_spans_texts(formulalex.tokenize_spans(text), text),
+        "fast_tokenize, reading each text": lambda: read_spans_texts(fast_tokenize(text), text),
+        "formulalex.tokenize_arrays": lambda: read_arrays(formulalex.tokenize_arrays(text)),
+        "fast_arrays": lambda: read_arrays(fast_arrays(text)),
         "FormulaLexer.get_tokens_unprocessed": lambda: drain_texts(lexer.get_tokens_unprocessed(text)),
         "FormulaRegexLexer.get_tokens_unprocessed": lambda: drain_texts(regex_lexer.get_tokens_unprocessed(text)),
         "FormulaLexer.get_tokens": lambda: drain_texts(lexer.get_tokens(text)),
@@ -304,11 +434,16 @@ def main():
     print(f"\nmedians of {options.rounds} interleaved rounds, Python {sys.version.split()[0]}:\n")
     print("| run | tokens/s | ratio |")
     print("|---|---:|---:|")
-    for ours, theirs in (("formulalex.tokenize", "re_tokenize"),
-                         ("formulalex.tokenize, reading each text", "re_tokenize, reading each text"),
+    for ours, theirs in (("formulalex.tokenize", "fast_tokenize"),
+                         ("formulalex.tokenize_spans", "fast_tokenize"),
+                         ("formulalex.tokenize, reading each text", "fast_tokenize, reading each text"),
+                         ("formulalex.tokenize_spans, reading each text", "fast_tokenize, reading each text"),
+                         ("formulalex.tokenize_arrays", "fast_arrays"),
                          ("FormulaLexer.get_tokens_unprocessed", "FormulaRegexLexer.get_tokens_unprocessed"),
                          ("FormulaLexer.get_tokens", "FormulaRegexLexer.get_tokens")):
         print(f"| {ours} | {median[ours]:,.0f} | {median[ours] / median[theirs]:.1f}x |")
+    for theirs in ("fast_tokenize", "fast_tokenize, reading each text", "fast_arrays",
+                   "FormulaRegexLexer.get_tokens_unprocessed", "FormulaRegexLexer.get_tokens"):
         print(f"| {theirs} | {median[theirs]:,.0f} | 1.0x |")
     print(f"\npeak resident set for the {size}-byte text (MiB above the process holding the text):\n")
     print("| scan | text alone | peak | above |")

@@ -45,6 +45,7 @@ LIBRARY_FILES = sorted(
             "CMakeLists.txt",
             "LICENSE",
             "include/formulalex.h",
+            "src/exports/encoding_code.h",
             "src/exports/scanner_api.cpp",
             "src/exports/problems_api.cpp",
             "src/exports/style_api.cpp",

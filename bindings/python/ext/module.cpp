@@ -3,7 +3,8 @@
 // carries the token table of formulalex.h with its style columns as data
 // (the package builds its TokenCode enum and the Pygments types from it),
 // the start conditions, the encodings, the problem kinds and severities,
-// the library's version, the Token and Scanner types and check().  It is
+// the library's version, the Token and Scanner types with the forms a
+// Scanner yields, and check().  It is
 // made in two phases (PEP 489), each module object with its own state
 // (module_state.h), so that a subinterpreter, or a second load of the
 // extension, has types and token codes of its own.
@@ -149,6 +150,8 @@ bool AddObject(PyObject *module, const char *name, PyObject *value) {
     return status == 0;
 }
 
+PyObject *FormCode(Form form) { return PyLong_FromLong(static_cast<long>(form)); }
+
 // Fills a new module: its types, with the Token type kept in its state
 // for the tokens of its scans, and its tables.
 int Exec(PyObject *module) {
@@ -166,7 +169,11 @@ int Exec(PyObject *module) {
         AddObject(module, "PROBLEM_KINDS", ProblemKinds()) &&
         AddObject(module, "SEVERITIES", Severities()) &&
         AddObject(module, "MAX_TEXT_BYTES", PyLong_FromSize_t(kMaxTextBytes)) &&
-        AddObject(module, "MAX_WORD_LIST", PyLong_FromLong(FORMULALEX_MAX_WORD_LIST));
+        AddObject(module, "MAX_WORD_LIST", PyLong_FromLong(FORMULALEX_MAX_WORD_LIST)) &&
+        AddObject(module, "FORM_TOKENS", FormCode(Form::kTokens)) &&
+        AddObject(module, "FORM_SPANS", FormCode(Form::kSpans)) &&
+        AddObject(module, "FORM_TRIPLES", FormCode(Form::kTriples)) &&
+        AddObject(module, "FORM_PAIRS", FormCode(Form::kPairs));
     return added ? 0 : -1;
 }
 

@@ -3,7 +3,9 @@
 #include "scanner_type.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
+#include <vector>
 
 #include "formulalex.h"
 #include "module_state.h"
@@ -23,8 +25,9 @@ struct ScannerObject {
     // Set while a call works on the scanner, GIL or not: a second call, from
     // another thread or from code run meanwhile, is refused.
     bool busy;
-    bool has_text;      // tokens may remain
-    PyObject *triples;  // for Pygments: the token types by code, or null for Tokens
+    bool has_text;    // tokens may remain
+    Form form;        // what the iterator yields
+    PyObject *types;  // for Pygments' forms: the token types by code, else null
     std::size_t count, next;
     unsigned char codes[kBatch];
     std::size_t offsets[kBatch], lengths[kBatch];
@@ -53,7 +56,8 @@ bool Enter(ScannerObject *self) {
 void Forget(ScannerObject *self) {
     formulalex_reset(self->scanner);
     self->text->Clear();
-    Py_CLEAR(self->triples);
+    Py_CLEAR(self->types);
+    self->form = Form::kTokens;
     self->has_text = false;
     self->count = self->next = 0;
 }
@@ -90,20 +94,20 @@ void ScannerDealloc(PyObject *object) {
     PyObject_GC_UnTrack(object);
     formulalex_destroy(self->scanner);
     delete self->text;
-    Py_CLEAR(self->triples);
+    Py_CLEAR(self->types);
     PyTypeObject *type = Py_TYPE(object);
     type->tp_free(object);
     Py_DECREF(type);
 }
 
 int ScannerTraverse(PyObject *object, visitproc visit, void *arg) {
-    Py_VISIT(AsScanner(object)->triples);
+    Py_VISIT(AsScanner(object)->types);
     Py_VISIT(Py_TYPE(object));
     return 0;
 }
 
 int ScannerClear(PyObject *object) {
-    Py_CLEAR(AsScanner(object)->triples);
+    Py_CLEAR(AsScanner(object)->types);
     return 0;
 }
 
@@ -146,8 +150,24 @@ bool Fill(ScannerObject *self) {
     return n != 0;
 }
 
-// The next token, or the next Pygments triple (index, type, text) with
-// the empty ones left out; null at the end (with no exception set) or on
+// A tuple of `n` items, the new references given, each of which may be
+// null: null (the items let go) when any is or the tuple cannot be had.
+template <typename... Items>
+PyObject *Tuple(Items... items) {
+    PyObject *all[] = {items...};
+    bool made = true;
+    for (PyObject *item : all) made = made && item != nullptr;
+    PyObject *tuple = made ? PyTuple_New(sizeof...(items)) : nullptr;
+    for (std::size_t i = 0; i < sizeof...(items); ++i) {
+        if (tuple != nullptr) PyTuple_SET_ITEM(tuple, static_cast<Py_ssize_t>(i), all[i]);
+        else Py_XDECREF(all[i]);
+    }
+    return tuple;
+}
+
+// The next item of the scanner's form: a Token, a (code, start, end)
+// tuple, or Pygments' (index, type, text) triple or (type, text) pair with
+// the empty tokens left out; null at the end (with no exception set) or on
 // a failure.
 PyObject *NextToken(ScannerObject *self) {
     for (;;) {
@@ -162,27 +182,107 @@ PyObject *NextToken(ScannerObject *self) {
         const int code = self->codes[i];
         const std::size_t start = self->offsets[i], end = start + self->lengths[i];
         const std::size_t first = self->text->Offset(start), last = self->text->Offset(end);
-        if (self->triples == nullptr)
+        switch (self->form) {
+        case Form::kTokens:
             return MakeToken(*self->state, code, first, last, self->text->source(),
                              self->text->encoding());
-        if (first == last) continue;
-        PyObject *triple = PyTuple_New(3);
-        PyObject *index = triple != nullptr ? PyLong_FromSize_t(first) : nullptr;
-        PyObject *value = index != nullptr
-                              ? self->text->Text(&self->state->slices, start, end, first, last)
-                              : nullptr;
-        if (value == nullptr) {
-            Py_XDECREF(index);
-            Py_XDECREF(triple);
-            return nullptr;
+        case Form::kSpans:
+            return Tuple(CodeOf(*self->state, code), PyLong_FromSize_t(first),
+                         PyLong_FromSize_t(last));
+        case Form::kTriples:
+        case Form::kPairs: break;
         }
-        PyObject *type = PyTuple_GET_ITEM(self->triples, code);
-        Py_INCREF(type);
-        PyTuple_SET_ITEM(triple, 0, index);
-        PyTuple_SET_ITEM(triple, 1, type);
-        PyTuple_SET_ITEM(triple, 2, value);
-        return triple;
+        if (first == last) continue;
+        PyObject *type = Py_NewRef(PyTuple_GET_ITEM(self->types, code));
+        PyObject *value = self->text->Text(&self->state->slices, start, end, first, last);
+        if (self->form == Form::kPairs) return Tuple(type, value);
+        return Tuple(PyLong_FromSize_t(first), type, value);
     }
+}
+
+// The offsets and codes of the tokens left, in `codes`, `starts` and
+// `ends`; false when the library fails or memory runs out (no exception
+// is set: the caller raises, with the GIL).  Touches no Python object.
+bool DrainInto(ScannerObject *self, std::vector<unsigned char> &codes,
+               std::vector<std::uint64_t> &starts, std::vector<std::uint64_t> &ends) try {
+    for (;;) {
+        const std::size_t n = formulalex_next_tokens(self->scanner, self->codes, self->offsets,
+                                                     self->lengths, kBatch);
+        if (n == 0) return formulalex_error(self->scanner) == nullptr;
+        codes.insert(codes.end(), self->codes, self->codes + n);
+        for (std::size_t i = 0; i < n; ++i) {
+            starts.push_back(self->text->Offset(self->offsets[i]));
+            ends.push_back(self->text->Offset(self->offsets[i] + self->lengths[i]));
+        }
+    }
+} catch (const std::bad_alloc &) {
+    return false;
+}
+
+// A new array.array of `typecode` holding the `size` bytes at `data`.
+PyObject *NewArray(PyObject *array_type, const char *typecode, const void *data, std::size_t size) {
+    static const char kNone = 0;  // a view needs memory, even of no bytes
+    PyObject *array = PyObject_CallFunction(array_type, "s", typecode);
+    if (array == nullptr) return nullptr;
+    PyObject *view = PyMemoryView_FromMemory(
+        const_cast<char *>(size != 0 ? static_cast<const char *>(data) : &kNone),
+        static_cast<Py_ssize_t>(size), PyBUF_READ);
+    PyObject *done = view != nullptr ? PyObject_CallMethod(array, "frombytes", "O", view) : nullptr;
+    Py_XDECREF(view);
+    if (done == nullptr) Py_CLEAR(array);
+    Py_XDECREF(done);
+    return array;
+}
+
+// _arrays(): the tokens left of the text given, as a tuple of three
+// array.array: their codes ('B'), starts and ends ('Q'), in the offsets
+// the tokens are told in; the scanner is then at the end of the text.
+PyObject *ScannerArrays(PyObject *object, PyObject *) {
+    ScannerObject *self = AsScanner(object);
+    PyObject *module = PyImport_ImportModule("array");
+    PyObject *array_type = module != nullptr ? PyObject_GetAttrString(module, "array") : nullptr;
+    Py_XDECREF(module);
+    if (array_type == nullptr) return nullptr;
+    if (!Enter(self)) {
+        Py_DECREF(array_type);
+        return nullptr;
+    }
+    std::vector<unsigned char> codes;
+    std::vector<std::uint64_t> starts, ends;
+    // The batch already fetched by a loop over the tokens comes first.
+    bool drained = true;
+    try {
+        for (; self->has_text && self->next < self->count; ++self->next) {
+            const std::size_t start = self->offsets[self->next];
+            codes.push_back(self->codes[self->next]);
+            starts.push_back(self->text->Offset(start));
+            ends.push_back(self->text->Offset(start + self->lengths[self->next]));
+        }
+    } catch (const std::bad_alloc &) {
+        drained = false;
+    }
+    if (drained && self->has_text) {
+        if (self->text->size() >= kReleaseGilFrom) {
+            Py_BEGIN_ALLOW_THREADS drained = DrainInto(self, codes, starts, ends);
+            Py_END_ALLOW_THREADS
+        } else {
+            drained = DrainInto(self, codes, starts, ends);
+        }
+    }
+    PyObject *result = nullptr;
+    if (!drained) {
+        if (formulalex_error(self->scanner) != nullptr) RaiseFailure(self);
+        else PyErr_NoMemory();
+    } else {
+        result =
+            Tuple(NewArray(array_type, "B", codes.data(), codes.size()),
+                  NewArray(array_type, "Q", starts.data(), starts.size() * sizeof(std::uint64_t)),
+                  NewArray(array_type, "Q", ends.data(), ends.size() * sizeof(std::uint64_t)));
+    }
+    Py_DECREF(array_type);
+    Forget(self);
+    self->busy = false;
+    return result;
 }
 
 PyObject *ScannerNext(PyObject *object) {
@@ -194,23 +294,38 @@ PyObject *ScannerNext(PyObject *object) {
     return result;
 }
 
-// _set_text(text, condition, triples=None): scans `text` from its start:
-// with condition None as a whole text (a byte-order mark at its start is
-// one), else in `condition` as a text that continues another, which is
-// what formulalex_begin before the first token says.  With `triples` (the
-// Pygments token types by code) the scanner yields Pygments' (index, type,
-// text) triples instead of Tokens.
+// _set_text(text, condition, types=None, form=None): scans `text` from
+// its start: with condition None as a whole text (a byte-order mark at its
+// start is one), else in `condition` as a text that continues another,
+// which is what formulalex_begin before the first token says.  `form` is
+// what the scanner then yields (FORM_TOKENS, the default without `types`;
+// FORM_SPANS; FORM_TRIPLES, the default with them; FORM_PAIRS); `types`,
+// the Pygments token types by code, are what Pygments' forms need.
 PyObject *ScannerSetText(PyObject *object, PyObject *args) {
-    PyObject *text, *condition_value, *triples = Py_None;
-    if (!PyArg_ParseTuple(args, "OO|O:_set_text", &text, &condition_value, &triples))
+    PyObject *text, *condition_value, *types = Py_None, *form_value = Py_None;
+    if (!PyArg_ParseTuple(args, "OO|OO:_set_text", &text, &condition_value, &types, &form_value))
         return nullptr;
     const bool continued = condition_value != Py_None;
     int condition = FORMULALEX_INITIAL;
     if (continued && !ConditionFrom(condition_value, condition)) return nullptr;
-    if (triples != Py_None &&
-        (!PyTuple_Check(triples) || PyTuple_GET_SIZE(triples) != FORMULALEX_TOKEN_COUNT)) {
-        PyErr_Format(PyExc_TypeError, "_set_text: triples must be a tuple of %d token types",
+    if (types != Py_None &&
+        (!PyTuple_Check(types) || PyTuple_GET_SIZE(types) != FORMULALEX_TOKEN_COUNT)) {
+        PyErr_Format(PyExc_TypeError, "_set_text: types must be a tuple of %d token types",
                      FORMULALEX_TOKEN_COUNT);
+        return nullptr;
+    }
+    Form form = types != Py_None ? Form::kTriples : Form::kTokens;
+    if (form_value != Py_None) {
+        const long number = PyLong_Check(form_value) ? PyLong_AsLong(form_value) : -1;
+        if (number < 0 || number > static_cast<long>(Form::kPairs)) {
+            if (PyErr_Occurred()) PyErr_Clear();
+            PyErr_Format(PyExc_ValueError, "_set_text: unknown form %R", form_value);
+            return nullptr;
+        }
+        form = static_cast<Form>(number);
+    }
+    if ((form == Form::kTriples || form == Form::kPairs) && types == Py_None) {
+        PyErr_SetString(PyExc_TypeError, "_set_text: Pygments' forms need the token types");
         return nullptr;
     }
     ScannerObject *self = AsScanner(object);
@@ -235,10 +350,8 @@ PyObject *ScannerSetText(PyObject *object, PyObject *args) {
     }
     if (taken) {
         self->has_text = true;
-        if (triples != Py_None) {
-            Py_INCREF(triples);
-            self->triples = triples;
-        }
+        self->form = form;
+        if (types != Py_None) self->types = Py_NewRef(types);
     }
     self->busy = false;
     if (!taken) return nullptr;
@@ -263,8 +376,10 @@ PyObject *ScannerClosed(PyObject *object, void *) {
 
 PyMethodDef kMethods[] = {
     {"_set_text", ScannerSetText, METH_VARARGS,
-     "_set_text(text, condition, triples=None): scan text from its start, whole (condition "
-     "None) or continuing another in condition."},
+     "_set_text(text, condition, types=None, form=None): scan text from its start, whole "
+     "(condition None) or continuing another in condition, yielding items of form."},
+    {"_arrays", ScannerArrays, METH_NOARGS,
+     "_arrays(): the codes, starts and ends of the tokens left, as three array.array."},
     {"close", ScannerClose, METH_NOARGS,
      "close(): free the scanner; a closed Scanner refuses every call but close()."},
     {nullptr, nullptr, 0, nullptr}};

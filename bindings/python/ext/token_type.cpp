@@ -58,11 +58,7 @@ void TokenDealloc(PyObject *object) {
     Py_DECREF(type);
 }
 
-PyObject *Code(TokenObject *token) {
-    PyObject *code = token->state->codes[token->code];
-    if (code != nullptr) return Py_NewRef(code);
-    return PyLong_FromLong(token->code);
-}
+PyObject *Code(TokenObject *token) { return CodeOf(*token->state, token->code); }
 
 // The token's text, cut from its source the first time it is asked for.
 PyObject *Text(TokenObject *token) {
@@ -311,6 +307,12 @@ PyObject *BindTokenCodes(PyObject *module, PyObject *args) {
         Py_XSETREF(state->names[code], name);
     }
     Py_RETURN_NONE;
+}
+
+PyObject *CodeOf(ModuleState &state, int code) {
+    PyObject *member = state.codes[code];
+    if (member != nullptr) return Py_NewRef(member);
+    return PyLong_FromLong(code);
 }
 
 PyObject *MakeToken(ModuleState &state, int code, std::size_t start, std::size_t end,

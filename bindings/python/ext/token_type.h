@@ -26,6 +26,10 @@ PyObject *MakeTokenType(PyObject *module);
 // tokens carry.
 PyObject *BindTokenCodes(PyObject *module, PyObject *args);
 
+// A new reference to the TokenCode member of `code` (an int before the
+// codes are bound).  Null with a Python exception set on failure.
+PyObject *CodeOf(ModuleState &state, int code);
+
 // A token of a scan, of the Token type of `state`'s module: `code` at
 // [start, end) of `source`, either a str (offsets in characters) or bytes
 // (offsets in bytes, the text decoded by `encoding`).  Null with a Python

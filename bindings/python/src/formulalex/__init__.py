@@ -6,6 +6,11 @@ compiled into the extension formulalex._formulalex; this module gives them a
 Python face:
 
 - tokenize(text) yields each Token(code, name, start, end, text);
+- tokenize_spans(text) yields each token as a plain (code, start, end)
+  tuple, the fast road for a loop that unpacks them;
+- tokenize_arrays(text) gives the codes, starts and ends of all the tokens
+  as three array.array ('B', 'Q', 'Q'), with no Python object a token, for
+  analyses over many texts;
 - check(text) gives the Problems of text, each a Problem(start, end, line,
   column, byte_column, kind, severity, message), as the library's problem
   finder reports them (the tool's --check, the language server, the web
@@ -24,12 +29,13 @@ that begins no character).
 """
 from __future__ import annotations
 
+import array
 import codecs
 import enum
 import functools
 import importlib.resources
 import types
-from typing import Iterable, Iterator, Mapping, NamedTuple, Optional, Union
+from typing import Iterable, Iterator, Mapping, NamedTuple, Optional, Tuple, Union
 
 from . import _formulalex
 
@@ -46,6 +52,8 @@ __all__ = [
     "__version__",
     "check",
     "tokenize",
+    "tokenize_arrays",
+    "tokenize_spans",
 ]
 
 __version__: str = _formulalex.version()
@@ -304,6 +312,30 @@ class Scanner(_formulalex.Scanner):
         self._set_text(text, condition)
         return self
 
+    def tokenize_spans(
+        self, text: Union[str, bytes], *, condition: Optional[int] = None
+    ) -> Iterator[Tuple[TokenCode, int, int]]:
+        """As tokenize(), but the scanner then yields each token as a plain
+        (code, start, end) tuple: the fields a loop mostly reads, made
+        without a Token, so that `for code, start, end in ...` unpacks at
+        the speed of a tuple.  text[start:end] is the token's text (for
+        bytes, before it is decoded)."""
+        self._set_text(text, condition, None, _formulalex.FORM_SPANS)
+        return self
+
+    def tokenize_arrays(
+        self, text: Union[str, bytes], *, condition: Optional[int] = None
+    ) -> Tuple[array.array, array.array, array.array]:
+        """The tokens of text at once, as (codes, starts, ends): three
+        array.array of one item a token, the codes of typecode 'B' and the
+        offsets of 'Q' (characters of a str, bytes of bytes, as tokenize()
+        tells them).  No Python object is made for a token, so this is the
+        road for analyses over many texts; the arrays' buffers go to
+        memoryview, numpy.frombuffer and the like.  See tokenize() for
+        condition."""
+        self._set_text(text, condition)
+        return self._arrays()
+
     def __iter__(self) -> Iterator[Token]:
         return self
 
@@ -334,6 +366,37 @@ def tokenize(
     return Scanner(keywords1=keywords1, keywords2=keywords2, encoding=encoding).tokenize(
         text, condition=condition
     )
+
+
+def tokenize_spans(
+    text: Union[str, bytes],
+    *,
+    keywords1: Words = None,
+    keywords2: Words = None,
+    encoding: str = "utf-8",
+    condition: Optional[int] = None,
+) -> Iterator[Tuple[TokenCode, int, int]]:
+    """Yields each token of text as a plain (code, start, end) tuple, the
+    code a TokenCode: the tokens of tokenize(), without their names and
+    texts (text[start:end] is a token's text).  See tokenize()."""
+    return Scanner(keywords1=keywords1, keywords2=keywords2, encoding=encoding).tokenize_spans(
+        text, condition=condition
+    )
+
+
+def tokenize_arrays(
+    text: Union[str, bytes],
+    *,
+    keywords1: Words = None,
+    keywords2: Words = None,
+    encoding: str = "utf-8",
+    condition: Optional[int] = None,
+) -> Tuple[array.array, array.array, array.array]:
+    """The tokens of text as three array.array, (codes, starts, ends): the
+    codes of typecode 'B' (the ints of TokenCode), the offsets of 'Q', item
+    i of each telling token i of tokenize().  See Scanner.tokenize_arrays."""
+    with Scanner(keywords1=keywords1, keywords2=keywords2, encoding=encoding) as scanner:
+        return scanner.tokenize_arrays(text, condition=condition)
 
 
 def check(

@@ -14,10 +14,11 @@ from __future__ import annotations
 
 from typing import Iterator, Tuple
 
+from pygments.filter import apply_filters
 from pygments.lexer import Lexer
 from pygments.token import _TokenType, string_to_tokentype
 
-from . import Scanner, TokenCode
+from . import Scanner, TokenCode, _formulalex
 
 __all__ = ["FormulaLexer", "TOKEN_TYPES"]
 
@@ -53,11 +54,32 @@ class FormulaLexer(Lexer):
         at once; a text that GBK cannot hold is scanned as UTF-8.  Each text
         is a whole one, from its start.  The scanner itself is the iterator:
         it gives Pygments' triples."""
+        return self._scan(text, _formulalex.FORM_TRIPLES)
+
+    def get_tokens(self, text, unfiltered: bool = False) -> Iterator[Tuple[_TokenType, str]]:
+        """(token type, text) for each token, after Pygments' preprocessing
+        of the text (its options stripnl, tabsize and the like) and through
+        the lexer's filters, as Lexer.get_tokens gives them; the pairs come
+        straight from the scanner.  A subclass with a get_tokens_unprocessed
+        of its own, or a Pygments without _preprocess_lexer_input, gets
+        Lexer.get_tokens."""
+        preprocess = getattr(self, "_preprocess_lexer_input", None)
+        if preprocess is None or type(self).get_tokens_unprocessed is not _UNPROCESSED:
+            return super().get_tokens(text, unfiltered)
+        stream = self._scan(preprocess(text), _formulalex.FORM_PAIRS)
+        if not unfiltered:
+            stream = apply_filters(stream, self.filters, self)
+        return stream
+
+    def _scan(self, text: str, form: int) -> Scanner:
         try:
             return Scanner(encoding=self._encoding, **self._keywords)._set_text(
-                text, None, _TYPES_BY_CODE
+                text, None, _TYPES_BY_CODE, form
             )
         except ValueError:
             if self._encoding != "gbk":
                 raise
-            return Scanner(**self._keywords)._set_text(text, None, _TYPES_BY_CODE)
+            return Scanner(**self._keywords)._set_text(text, None, _TYPES_BY_CODE, form)
+
+
+_UNPROCESSED = FormulaLexer.get_tokens_unprocessed
