@@ -45,7 +45,7 @@ const json &Capability(const json &capabilities, std::initializer_list<const cha
 }  // namespace
 
 Server::Server(Send send, DocumentSettings defaults)
-    : send_(std::move(send)), settings_(std::move(defaults)) {}
+    : send_(std::move(send)), defaults_(defaults), settings_(std::move(defaults)) {}
 
 void Server::SendError(const json &id, int code, const std::string &message) {
     SendJson({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
@@ -255,7 +255,7 @@ JsonText Server::Initialize(Params params) {
     DocumentSettings settings = settings_;
     std::string error;
     const Param options = p["initializationOptions"];
-    if (!options.Absent() && !ApplySettings(options.Value(), settings, error))
+    if (!options.Absent() && !ApplySettings(options.Value(), defaults_, settings, error))
         throw Failure(kInvalidParams, error);
     // A client that counts in bytes and negotiates nothing (Vim's ALE) asks
     // for UTF-8 in its options; the option decides over the negotiation.
@@ -391,7 +391,7 @@ void Server::ShowMessage(int type, const std::string &message) {
 
 void Server::Configure(const Param &settings) {
     std::string error;
-    if (!settings.Absent() && !ApplySettings(settings.Value(), settings_, error)) {
+    if (!settings.Absent() && !ApplySettings(settings.Value(), defaults_, settings_, error)) {
         // Shown to the user once, however often the client sends it again.
         if (error != shown_error_)
             ShowMessage(1, "formulalex-lsp: " + error + "; the settings are left as they were");

@@ -110,6 +110,7 @@ private:
     Send send_;
     std::function<bool()> check_input_;
     const std::string *handling_ = nullptr;  // the id of the request being handled, as JSON text
+    const DocumentSettings defaults_;        // what a setting unset (null) is
     DocumentSettings settings_;
     PositionEncoding encoding_ = PositionEncoding::kUtf16;
     bool multiline_tokens_ = false, refresh_tokens_ = false;

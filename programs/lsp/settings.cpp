@@ -18,12 +18,15 @@ std::string Quoted(const nlohmann::json &value) {
 
 }  // namespace
 
-bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std::string &error) {
+bool ApplySettings(const nlohmann::json &value, const DocumentSettings &defaults,
+                   DocumentSettings &settings, std::string &error) {
     if (!value.is_object()) return true;
     const nlohmann::json &v = value.contains("formulalex") ? value["formulalex"] : value;
     if (!v.is_object()) return true;
     DocumentSettings next = settings;
-    if (v.contains("encoding")) {
+    const auto unset = [&](const char *key) { return v.contains(key) && v[key].is_null(); };
+    if (unset("encoding")) next.encoding = defaults.encoding;
+    else if (v.contains("encoding")) {
         const nlohmann::json &e = v["encoding"];
         const std::string name =
             e.is_string() ? common::UpperCase(e.get<std::string>()) : std::string();
@@ -34,6 +37,7 @@ bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std:
             return false;
         }
     }
+    if (unset("maxDiagnostics")) next.max_diagnostics = defaults.max_diagnostics;
     try {
         const auto now = static_cast<std::int64_t>(next.max_diagnostics);
         next.max_diagnostics = static_cast<std::size_t>(
@@ -44,6 +48,7 @@ bool ApplySettings(const nlohmann::json &value, DocumentSettings &settings, std:
     }
     for (int set = 0; set < 2; ++set) {
         const std::string key = "keywords" + std::to_string(set + 1);
+        if (unset(key.c_str())) next.scan.keywords[set] = defaults.scan.keywords[set];
         if (!v.contains(key) || v[key].is_null()) continue;
         if (!v[key].is_string()) {
             error = "formulalex." + key + ": " + Quoted(v[key]) + " is not a string of words";

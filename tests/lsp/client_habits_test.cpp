@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What clients rely on: the capabilities advertised, hover in the format
-// the client asks for, and a bad setting shown to the user once.
+// the client asks for, a bad setting shown to the user once, and a setting
+// the user removes back at its default.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +85,43 @@ TEST(Settings, ABadValueIsShownOnceNamingTheSettingAndTheValue) {
               std::string::npos)
         << shown[1]["message"];
     EXPECT_NE(shown[2]["message"].get<std::string>().find("\"latin1\""), std::string::npos);
+}
+
+// An editor sends every setting of the section, null for those the user has
+// not set (VS Code does): null is the default, a member left out keeps its
+// value.
+TEST(Settings, ANullSettingIsItsDefaultAndOneLeftOutKeepsItsValue) {
+    lsp::DocumentSettings defaults;
+    defaults.scan.keywords[0] = "MA";
+    Client client(defaults, json::object());
+    const auto configure = [&](const json &settings) {
+        client.Notify("workspace/didChangeConfiguration",
+                      {{"settings", {{"formulalex", settings}}}});
+    };
+    client.Open(kUri, "MA5:=MA(C,5);\nX:=5DAYS+@+3DAYS;\n");
+    const auto hover_of_ma5 = [&] {
+        return client
+            .Request("textDocument/hover", {{"textDocument", {{"uri", kUri}}},
+                                            {"position", {{"line", 0}, {"character", 1}}}})
+            .dump();
+    };
+    const auto published = [&] {
+        return client.Notifications("textDocument/publishDiagnostics").back()["diagnostics"].size();
+    };
+    const std::string as_name = hover_of_ma5();
+    const std::size_t all = published();
+    ASSERT_EQ(all, 3u);
+
+    configure({{"keywords1", "MA5"}, {"maxDiagnostics", 1}});
+    const std::string as_keyword = hover_of_ma5();
+    EXPECT_NE(as_keyword, as_name);
+    EXPECT_EQ(published(), 1u);          // the count of those left out, in place of them
+    configure({{"encoding", "utf-8"}});  // the others left out: kept
+    EXPECT_EQ(hover_of_ma5(), as_keyword);
+    EXPECT_EQ(published(), 1u);
+    configure({{"keywords1", nullptr}, {"maxDiagnostics", nullptr}});
+    EXPECT_EQ(hover_of_ma5(), as_name);
+    EXPECT_EQ(published(), all);
 }
 
 }  // namespace
