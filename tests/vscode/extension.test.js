@@ -76,10 +76,11 @@ const SETTINGS = {
 
 // The library's token code of each character, by line and column (from 1):
 // the tool's JSON Lines of `text`, read in `encoding`.
-function libraryCodes(text, encoding, name) {
+// `options` are more of the tool's options (keyword lists).
+function libraryCodes(text, encoding, name, options = []) {
   const file = join(workDir('tokens'), name);
   writeFileSync(file, encoding === 'gbk' ? execFileSync('iconv', ['-f', 'utf-8', '-t', 'gbk'], { input: text }) : text);
-  const out = execFileSync(tool, ['--format', 'json', '--encoding', encoding, file], { encoding: 'utf8' });
+  const out = execFileSync(tool, ['--format', 'json', '--encoding', encoding, ...options, file], { encoding: 'utf8' });
   const codes = [];
   for (const line of out.split('\n').filter(Boolean)) {
     const token = JSON.parse(line);
@@ -129,9 +130,10 @@ async function shownText(vs) {
     .join('\n');
 }
 
-// Waits until every character the editor draws has its token's look, and
-// fails with the differences when it does not come to that.
-async function coloursFollowTheLibrary(vs, encoding, what) {
+// Waits until every character the editor draws has its token's look (the
+// tool given `options`), and fails with the differences when it does not
+// come to that.
+async function coloursFollowTheLibrary(vs, encoding, what, options = []) {
   let found = [];
   for (let tries = 0; tries < 60; ++tries) {
     const lines = await vs.editorLines();
@@ -139,7 +141,7 @@ async function coloursFollowTheLibrary(vs, encoding, what) {
       .filter((l) => l.line !== undefined)
       .map((l) => l.text)
       .join('\n');
-    found = mismatches(lines, libraryCodes(`${text}\n`, encoding, 'shown.fml'));
+    found = mismatches(lines, libraryCodes(`${text}\n`, encoding, 'shown.fml', options));
     if (found.length === 0 && lines.some((l) => l.spans.length > 1)) return;
     await new Promise((r) => setTimeout(r, 500));
   }
@@ -197,6 +199,33 @@ async function waitFor(what, probe) {
 // Whether the status bar shows `text` (the cursor's "Ln 4, Col 1").
 function statusSays(vs, text) {
   return vs.page.$$eval('.statusbar-item', (items, want) => items.some((i) => i.textContent.includes(want)), text);
+}
+
+// Writes the user settings as a user does: the settings file opened in the
+// editor, its text replaced from the clipboard, saved and closed.
+async function setUserSettings(vs, settings) {
+  await vs.page.browserContext().overridePermissions(new URL(vs.page.url()).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await vs.page.evaluate((text) => navigator.clipboard.writeText(text), JSON.stringify(settings, null, 2));
+  await vs.runCommand('Preferences: Open User Settings (JSON)');
+  await waitFor('the settings in the editor', () =>
+    vs.page.$$eval('.part.editor .editor-group-container.active .tab.active .label-name', (tabs) =>
+      tabs.some((e) => e.textContent === 'settings.json'),
+    ),
+  );
+  await vs.press('Control+Home');
+  await vs.waitForText('"security.workspace.trust.enabled"');
+  await vs.press('Control+A');
+  await vs.press('Control+V');
+  await vs.press('Control+S');
+  await vs.runCommand('View: Close Editor');
+}
+
+// The file the output channel "formulalex" is written to.
+function outputLog(vs) {
+  const logs = join(vs.dirs.userData, 'logs');
+  const found = execFileSync('find', [logs, '-name', '*-formulalex.log'], { encoding: 'utf8' }).split('\n')[0];
+  assert.ok(found, `no log of the channel formulalex under ${logs}`);
+  return found;
 }
 
 // The texts of the notifications on screen.
@@ -376,6 +405,27 @@ test('a UTF-8 formula in VS Code: colours, problems and the language features', 
         .then((l) => l.length > 0 && l),
     );
     for (const name of ['MA5', '均线', '差', '信号']) assert.ok(names.includes(name), JSON.stringify(names));
+  });
+
+  await step(t, vs, 'settings reach the server, and its log is in the output channel', async () => {
+    const before = JSON.parse(readFileSync(join(vs.dirs.userData, 'User', 'settings.json'), 'utf8'));
+    await setUserSettings(vs, { ...before, 'formulalex.keywords1': 'MA5 cross' });
+    await vs.openFile('signals.fml');
+    await coloursFollowTheLibrary(vs, 'utf-8', 'with the setting keywords1', ['--keywords1', 'MA5 cross']);
+    // A value the server refuses: it says so, and logs the refusal.
+    await setUserSettings(vs, { ...before, 'formulalex.maxDiagnostics': 0 });
+    await waitFor('the refusal', async () =>
+      (await notifications(vs)).some((n) => n.includes('formulalex.maxDiagnostics')),
+    );
+    await vs.runCommand('Output: Show Output Channels...', 'formulalex');
+    const log = await waitFor('the log', async () => {
+      const text = readFileSync(outputLog(vs), 'utf8');
+      return text.includes('workspace/didChangeConfiguration') && text;
+    });
+    assert.match(log, /formulalex: starting .*server\/bin\/formulalex-lsp \(extension\)/);
+    await setUserSettings(vs, before);
+    await vs.openFile('signals.fml');
+    await coloursFollowTheLibrary(vs, 'utf-8', 'with the settings as they were');
   });
 
   await step(t, vs, 'a killed server is started again', async () => {

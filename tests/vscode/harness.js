@@ -187,36 +187,51 @@ class Session {
   // Opens the quick input with `chord` and types `text`, then picks the
   // row whose label is `label` (the first row when `label` is undefined).
   async #pick(chord, text, label, timeout = WAIT) {
-    await this.press(chord);
+    if (chord) await this.press(chord);
     const input = await this.page.waitForSelector('.quick-input-widget:not([style*="display: none"]) input', {
       timeout,
     });
     await input.type(text);
-    // The list may draw its rows anew between finding one and clicking it:
-    // a row that left the page is looked for again.
-    for (let tries = 0; ; ++tries) {
-      const row = await this.page.waitForFunction(
-        (want) => {
-          const rows = [...document.querySelectorAll('.quick-input-widget .quick-input-list .monaco-list-row')];
-          const name = (r) => r.querySelector('.label-name')?.textContent.replace(/\u00a0/g, ' ').trim();
-          return want === undefined ? rows[0] : rows.find((r) => name(r) === want);
-        },
-        { timeout },
-        label,
+    // The row is picked with the keyboard, as the list has it focused: a
+    // click could land where a row was a moment ago, as the list draws its
+    // rows anew while it filters.
+    await this.page.waitForFunction(
+      (want) => {
+        const rows = [...document.querySelectorAll('.quick-input-widget .quick-input-list .monaco-list-row')];
+        const name = (r) => r.querySelector('.label-name')?.textContent.replace(/\u00a0/g, ' ').trim();
+        return want === undefined ? rows.length > 0 : rows.some((r) => name(r) === want);
+      },
+      { timeout },
+      label,
+    );
+    for (let moves = 0; label !== undefined; ++moves) {
+      const focused = await this.page.$eval('.quick-input-widget .quick-input-list', (list) =>
+        list.querySelector('.monaco-list-row.focused .label-name')?.textContent.replace(/\u00a0/g, ' ').trim(),
       );
-      try {
-        await row.click();
-        return;
-      } catch (e) {
-        if (tries === 5 || !/detached|not clickable/i.test(e.message)) throw e;
-      }
+      if (focused === label) break;
+      assert.ok(moves < 50, `no row "${label}" in the list`);
+      await this.press('ArrowDown');
     }
+    await this.press('Enter');
   }
 
   // Runs the command titled `title` (as the palette lists it, with its
   // category: 'View: Toggle Word Wrap') from the command palette.
-  async runCommand(title) {
+  // With `choice`, the command asks to pick from a list: the row of that
+  // label is picked.
+  async runCommand(title, choice) {
     await this.#pick('F1', title, title);
+    if (choice !== undefined) {
+      await this.page.waitForFunction(
+        (want) =>
+          [...document.querySelectorAll('.quick-input-widget .quick-input-list .monaco-list-row .label-name')].some(
+            (e) => e.textContent.trim() === want,
+          ),
+        {},
+        choice,
+      );
+      await this.#pick('', '', choice);
+    }
     await this.page.waitForSelector('.quick-input-widget', { hidden: true });
   }
 
