@@ -150,12 +150,15 @@ int Run(int argc, char **argv, Options &options) {
         }
     }
     for (const std::string &warning : options.warnings) Complain(warning);
-    if (options.help) {
-        std::fputs(HelpText(), stdout);
-        return kStatusOk;
-    }
-    if (options.version) {
-        std::printf("formulalex %s\n", FORMULALEX_VERSION);
+    if (options.help || options.version) {
+        // Written whole or not at all: a full disk or a closed pipe is an
+        // error, as for every other output.
+        if (options.help) std::fputs(HelpText(), stdout);
+        else std::printf("formulalex %s\n", FORMULALEX_VERSION);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            Complain(std::string("standard output: cannot write: ") + std::strerror(errno));
+            return kStatusFileError;
+        }
         return kStatusOk;
     }
 #if defined(_WIN32)
