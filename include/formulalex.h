@@ -58,8 +58,18 @@ extern "C" {
  * for.  The text has static storage and is never null.  On Windows the
  * DLL's version resource holds the same version (VERSIONINFO: the file and
  * product versions).
+ *
+ * The same version as numbers, for the preprocessor: FORMULALEX_VERSION_MAJOR,
+ * _MINOR and _PATCH, and FORMULALEX_VERSION_NUMBER, 0xMMmmpp (0x010000 for
+ * 1.0.0), which grows with every release:
+ *   #if FORMULALEX_VERSION_NUMBER >= 0x010000
  */
 #define FORMULALEX_VERSION "1.0.0"
+#define FORMULALEX_VERSION_MAJOR 1
+#define FORMULALEX_VERSION_MINOR 0
+#define FORMULALEX_VERSION_PATCH 0
+#define FORMULALEX_VERSION_NUMBER \
+    ((FORMULALEX_VERSION_MAJOR << 16) | (FORMULALEX_VERSION_MINOR << 8) | FORMULALEX_VERSION_PATCH)
 FORMULALEX_API const char *FORMULALEX_CDECL formulalex_version(void);
 
 /* The token table: every token code with what describes it and how every

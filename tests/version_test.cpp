@@ -34,4 +34,20 @@ TEST(Version, IsMajorMinorPatch) {
     EXPECT_TRUE(ok && digit_before && dots == 2) << version;
 }
 
+// The numbers say what the text says, and order releases.
+TEST(Version, TheNumbersAreTheText) {
+    const std::string numbers = std::to_string(FORMULALEX_VERSION_MAJOR) + "." +
+                                std::to_string(FORMULALEX_VERSION_MINOR) + "." +
+                                std::to_string(FORMULALEX_VERSION_PATCH);
+    EXPECT_EQ(numbers, FORMULALEX_VERSION);
+    static_assert(FORMULALEX_VERSION_MINOR < 256 && FORMULALEX_VERSION_PATCH < 256,
+                  "each number fits its byte of FORMULALEX_VERSION_NUMBER");
+    EXPECT_EQ(FORMULALEX_VERSION_NUMBER, FORMULALEX_VERSION_MAJOR * 0x10000 +
+                                             FORMULALEX_VERSION_MINOR * 0x100 +
+                                             FORMULALEX_VERSION_PATCH);
+#if FORMULALEX_VERSION_NUMBER < 0x010000
+#error "the preprocessor reads the number"
+#endif
+}
+
 }  // namespace
