@@ -19,14 +19,16 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 target_include_directories(formulalex INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-if(NOT WIN32)
+if(TARGET formulalex_tool AND NOT WIN32)
   set_target_properties(formulalex_tool PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 endif()
 install(TARGETS formulalex EXPORT formulalexTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS formulalex_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET formulalex_tool)
+  install(TARGETS formulalex_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES include/formulalex.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The CMake package.
