@@ -214,9 +214,17 @@ async function setUserSettings(vs, settings) {
   );
   await vs.press('Control+Home');
   await vs.waitForText('"security.workspace.trust.enabled"');
+  const dirty = () =>
+    vs.page.$$eval('.part.editor .editor-group-container.active .tab.active', (tabs) =>
+      tabs.some((e) => e.classList.contains('dirty')),
+    );
   await vs.press('Control+A');
+  // The paste reads the clipboard first: the text is the new one once the
+  // file is marked changed, and it is saved once the mark is gone.
   await vs.press('Control+V');
+  await waitFor('the settings pasted', dirty);
   await vs.press('Control+S');
+  await waitFor('the settings saved', async () => !(await dirty()));
   await vs.runCommand('View: Close Editor');
 }
 
