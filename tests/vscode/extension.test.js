@@ -201,11 +201,19 @@ function statusSays(vs, text) {
   return vs.page.$$eval('.statusbar-item', (items, want) => items.some((i) => i.textContent.includes(want)), text);
 }
 
+// Puts `text` on the clipboard, which the page may read and write.
+async function toClipboard(vs, text) {
+  const origin = new URL(vs.page.url()).origin;
+  await vs.page
+    .browserContext()
+    .overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await vs.page.evaluate((t) => navigator.clipboard.writeText(t), text);
+}
+
 // Writes the user settings as a user does: the settings file opened in the
 // editor, its text replaced from the clipboard, saved and closed.
 async function setUserSettings(vs, settings) {
-  await vs.page.browserContext().overridePermissions(new URL(vs.page.url()).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
-  await vs.page.evaluate((text) => navigator.clipboard.writeText(text), JSON.stringify(settings, null, 2));
+  await toClipboard(vs, JSON.stringify(settings, null, 2));
   await vs.runCommand('Preferences: Open User Settings (JSON)');
   await waitFor('the settings in the editor', () =>
     vs.page.$$eval('.part.editor .editor-group-container.active .tab.active .label-name', (tabs) =>
@@ -317,8 +325,7 @@ test('a UTF-8 formula in VS Code: colours, problems and the language features', 
     // Lines pasted from the clipboard: a comment across lines, a string
     // left open, Chinese names.
     const pasted = '{ 粘贴的\n注释 }X:=1;\n买点:CROSS(X,2),COLORRED;\nS:=\'未闭\n';
-    await vs.page.browserContext().overridePermissions(new URL(vs.page.url()).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
-    await vs.page.evaluate((text) => navigator.clipboard.writeText(text), pasted);
+    await toClipboard(vs, pasted);
     await vs.cursorTo(3, 1);
     await vs.press('Control+V');
     await vs.waitForText('买点:CROSS(X,2),COLORRED;');

@@ -75,7 +75,7 @@ const setDoc = (page, text) =>
   }, text);
 
 const docText = (page) => page.evaluate(() => window.formulalexDemo.view.state.doc.toString());
-const change = (page, spec) => page.evaluate((c) => window.formulalexDemo.view.dispatch({ changes: c }), spec);
+const change = (page, changes) => page.evaluate((c) => window.formulalexDemo.view.dispatch({ changes: c }), changes);
 
 // Scrolls the editor at once to `fraction` of its height; the number of
 // the line at its top.
