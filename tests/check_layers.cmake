@@ -6,7 +6,9 @@
 #   < exports/; a folder includes itself and the folders below it (problems/
 #   and lexilla/ share a rung and include neither each other).  The public
 #   header, include/,
-#   sits below them all.  Nothing of src/ includes programs/.
+#   sits below them all.  Nothing of src/ includes programs/.  src/rules/
+#   holds the generator of the compiled form, a program of the build that
+#   reads the scanner's tables: it includes scanner/ and what it reaches.
 #   The programs, programs/: they reach the library through the public
 #   header alone.  common/ includes include/ and itself; cli/ and lsp/
 #   include include/, common/ and their own folder.
@@ -24,6 +26,7 @@ set(layers
   "src/text|src,include|include,src/text"
   "src/keywords|src,include|include,src/text,src/keywords"
   "src/scanner|src,include|include,src/text,src/keywords,src/scanner"
+  "src/rules|src,include|include,src/text,src/keywords,src/scanner,src/rules"
   "src/problems|src,include|include,src/text,src/keywords,src/scanner,src/problems"
   "src/lexilla|src,include|include,src/text,src/keywords,src/scanner,src/lexilla"
   "src/exports|src,include|include,src/text,src/keywords,src/scanner,src/problems,src/lexilla,src/exports"

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "scanner/compiled.h"
 #include "scanner/exit_search.h"
 #include "scanner/scanner.h"
 #include "scanner/tables.h"
@@ -122,11 +123,11 @@ inline void RecordIfAccepting(State s, char *cp, State &ls, char *&lp) {
 // recording it, and answers false: s and cp say where, and a walk from there
 // (Walk) finishes the match.  True when the automaton has jammed.
 //
-// With kRecordAtMarker the walk notes, on meeting the end marker, what the
-// rescan after a refill needs.  A text scanned in place has one marker, at
-// its very end, and is never refilled: its walks leave that test out of the
-// loop, and the one rescan at the end of the text walks the last token again.
-template <bool kStopAtAccelerated, bool kRecordAtMarker = true>
+// The walk notes, on meeting the end marker, what the rescan after a refill
+// needs.  (A text scanned in place takes the compiled form instead, which has
+// no such note: it is never refilled, and the one rescan at the end of the
+// text walks the last token again.)
+template <bool kStopAtAccelerated>
 inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, const char *const &bp,
                      State &ls, char *&lp) {
     Class c = ClassOf(first);
@@ -139,8 +140,7 @@ inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, cons
                 cp = exit;
                 c = ClassOf(*cp);
                 column = Column(c);
-                if (kRecordAtMarker && c == 0 && cp[-1] != '\0')
-                    RecordAtMarker(rescan, s, cp, bp, s, cp);
+                if (c == 0 && cp[-1] != '\0') RecordAtMarker(rescan, s, cp, bp, s, cp);
             }
         }
         RecordIfAccepting(s, cp, ls, lp);
@@ -151,7 +151,7 @@ inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, cons
         column = Column(c);
         // The first end marker, not the second (a match at the marker's
         // own position has recorded nothing yet: lp is not past bp).
-        if (kRecordAtMarker && __builtin_expect(c == 0, 0) && lp > bp && cp[-1] != '\0')
+        if (__builtin_expect(c == 0, 0) && lp > bp && cp[-1] != '\0')
             RecordAtMarker(rescan, s, cp, bp, ls, lp);
     }
 }
@@ -164,6 +164,47 @@ inline void Walk(RescanRecord &rescan, State s, char *cp, char first, const char
     WalkFrom<false>(rescan, s, cp, first, bp, ls, last_pos);
     last_state = static_cast<std::int32_t>(ls);
 }
+
+}  // namespace
+
+// The rule actions in the form the dispatch wants: the code a rule returns
+// when no keyword set is loaded, whether the keyword sets may change it,
+// and the start state it enters, or a mask that keeps the one in force.
+// Derived from yy_rule_action when compiling, in two tables:
+// kOutcomes.looked_up for a scanner whose keyword sets hold words,
+// kOutcomes.plain (no lookup at all) for one whose sets are empty.  Four
+// bytes, so that a rule's entry is reached by one scaled index.
+struct alignas(4) Outcome {
+    std::int8_t code;
+    std::uint8_t looks_up;  // 1: the name's code comes from the keyword sets
+    std::uint8_t start;     // a start state (1, 3, 5), or 0 when kept
+    std::int8_t keep;       // -1: the start state stays; 0: `start` replaces it
+
+    // The start state after the rule, from yy_start before it, without a
+    // branch: which rule matched follows no pattern a predictor could learn.
+    std::int32_t After(std::int32_t yy_start) const { return (yy_start & keep) | start; }
+};
+
+namespace {
+
+struct Outcomes {
+    Outcome looked_up[kLastRule + 1];
+    Outcome plain[kLastRule + 1];
+    constexpr Outcomes() : looked_up(), plain() {
+        for (int act = 0; act <= kLastRule; ++act) {
+            const RuleAction &rule = yy_rule_action[act];
+            Outcome &o = looked_up[act];
+            o.looks_up = rule.code == kNameLookup ? 1 : 0;
+            o.code = static_cast<std::int8_t>(o.looks_up ? int{TOKEN_NAME} : int{rule.code});
+            o.keep = rule.condition == kKeepCondition ? -1 : 0;
+            o.start = static_cast<std::uint8_t>(o.keep ? 0 : YYStartOf(rule.condition));
+            plain[act] = o;
+            plain[act].looks_up = 0;
+        }
+    }
+};
+
+constexpr Outcomes kOutcomes;
 
 }  // namespace
 
@@ -180,6 +221,19 @@ int CMyLexer::YYLex() {
     const char first = yy_hold_char;
     *cp = first;
     rescan.len = 0;
+    if (in_place) {
+        // A text held in place: the compiled form of the automaton.
+        const compiled::Match m =
+            compiled::Scan(kStartRows.state[RowOf(yy_start)], cp, compiled::NoVisit{});
+        if (__builtin_expect(m.act < 1 || m.act > kLastRule || m.end - cp > kMaxBufferSize, 0))
+            return Settle(m.act, m.end);
+        MakeCurrent(cp, m.end);
+        if (m.start != 0) yy_start = m.start;
+        if (m.code == kNameLookup)
+            return outcomes[m.act].looks_up ? NameCode(cp, static_cast<std::size_t>(yyleng))
+                                            : TOKEN_NAME;
+        return m.code;
+    }
     // No accepting state of this match is known yet: last_pos starts at the
     // match's first byte (the walk records one at least a byte further).
     // The match began at yy_scan_pos, which the walk reads only at the end
@@ -191,9 +245,7 @@ int CMyLexer::YYLex() {
     State s = kStartRows.state[RowOf(yy_start)];
     State ls = kFastJam;
     char *lp = cp;
-    const bool jammed = in_place ? WalkFrom<true, false>(rescan, s, cp, first, yy_scan_pos, ls, lp)
-                                 : WalkFrom<true>(rescan, s, cp, first, yy_scan_pos, ls, lp);
-    if (!jammed) return WalkOn(s, cp, ls, lp);
+    if (!WalkFrom<true>(rescan, s, cp, first, yy_scan_pos, ls, lp)) return WalkOn(s, cp, ls, lp);
     return Finish(ls, lp);
 }
 
@@ -235,6 +287,22 @@ inline int CMyLexer::Finish(std::ptrdiff_t last_state, char *last_pos) {
     if (act >= 1 && act <= kLastRule) return RunRule(act);
     yy_last_accepting_state = static_cast<std::int32_t>(last_state);
     yy_last_accepting_pos = last_pos;
+    return Resume(act, bp, last_pos);
+}
+
+// The same for a match of the compiled form that is no plain rule's (the
+// end of the text, a token too long): act is its action and the match, which
+// began at yy_scan_pos, ended at last_pos.
+int CMyLexer::Settle(int act, char *last_pos) {
+    char *bp = yy_scan_pos;
+    if (TooLong(act, last_pos - bp)) return TokenTooLong();
+    if (act == 0) {
+        // No accepting state: only faulty tables get here.
+        Fail(ScanFailure::kNoActionFound);
+        return TOKEN_END;
+    }
+    MakeCurrent(bp, last_pos);
+    if (act >= 1 && act <= kLastRule) return RunRule(act);
     return Resume(act, bp, last_pos);
 }
 
@@ -311,47 +379,6 @@ inline void CMyLexer::MakeCurrent(char *bp, char *cp) {
     *cp = '\0';
     yy_scan_pos = cp;
 }
-
-// The rule actions in the form the dispatch wants: the code a rule returns
-// when no keyword set is loaded, whether the keyword sets may change it,
-// and the start state it enters, or a mask that keeps the one in force.
-// Derived from yy_rule_action when compiling, in two tables:
-// kOutcomes.looked_up for a scanner whose keyword sets hold words,
-// kOutcomes.plain (no lookup at all) for one whose sets are empty.  Four
-// bytes, so that a rule's entry is reached by one scaled index.
-struct alignas(4) Outcome {
-    std::int8_t code;
-    std::uint8_t looks_up;  // 1: the name's code comes from the keyword sets
-    std::uint8_t start;     // a start state (1, 3, 5), or 0 when kept
-    std::int8_t keep;       // -1: the start state stays; 0: `start` replaces it
-
-    // The start state after the rule, from yy_start before it, without a
-    // branch: which rule matched follows no pattern a predictor could learn.
-    std::int32_t After(std::int32_t yy_start) const { return (yy_start & keep) | start; }
-};
-
-namespace {
-
-struct Outcomes {
-    Outcome looked_up[kLastRule + 1];
-    Outcome plain[kLastRule + 1];
-    constexpr Outcomes() : looked_up(), plain() {
-        for (int act = 0; act <= kLastRule; ++act) {
-            const RuleAction &rule = yy_rule_action[act];
-            Outcome &o = looked_up[act];
-            o.looks_up = rule.code == kNameLookup ? 1 : 0;
-            o.code = static_cast<std::int8_t>(o.looks_up ? int{TOKEN_NAME} : int{rule.code});
-            o.keep = rule.condition == kKeepCondition ? -1 : 0;
-            o.start = static_cast<std::uint8_t>(o.keep ? 0 : YYStartOf(rule.condition));
-            plain[act] = o;
-            plain[act].looks_up = 0;
-        }
-    }
-};
-
-constexpr Outcomes kOutcomes;
-
-}  // namespace
 
 void CMyLexer::KeywordsChanged() {
     outcomes = keywords[0].empty() && keywords[1].empty() ? kOutcomes.plain : kOutcomes.looked_up;
@@ -486,8 +513,8 @@ __attribute__((noinline)) int CMyLexer::NameCode(const char *name, std::size_t l
 }
 
 // Many tokens in one call, for callers that pay for every call.  The match
-// is YYLex's, in a loop that keeps the scan position and the first byte of
-// the next token in registers and makes no token current (no NUL after it,
+// is YYLex's, the compiled form's, in a loop that keeps the scan position and
+// the start state in registers and makes no token current (no NUL after it,
 // no yytext) but the last one; only what YYLex does now and then (the end
 // of the text, a failure) goes through YYLex itself.
 std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std::size_t *lengths,
@@ -496,8 +523,7 @@ std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std
     while (n < capacity) {
         if (yy_init == 0) {
             char *cp = yy_scan_pos;
-            char first = yy_hold_char;
-            *cp = first;
+            *cp = yy_hold_char;
             char *last = nullptr;  // the start of the last token written
             const Outcome *const table = outcomes;
             // The start state in registers: a store and a load of it from
@@ -507,31 +533,19 @@ std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std
             std::int32_t start = yy_start;
             for (; n < capacity; ++n) {
                 char *const bp = cp;
-                char *lp = cp + 1;
-                int act = AloneRule(start, cp, first);
-                if (act == 0) {
-                    State s = kStartRows.state[RowOf(start)];
-                    State ls = kFastJam;
-                    lp = cp;
-                    WalkFrom<false, false>(rescan, s, cp, first, bp, ls, lp);
-                    act = AcceptOf(ls);
-                    // (A byte that is a token by itself is always a rule's
-                    // whole token: only a walk can end otherwise.)
-                    if (__builtin_expect(act < 1 || act > kLastRule || lp - bp > kMaxBufferSize,
-                                         0)) {
-                        cp = bp;
-                        break;
-                    }
-                }
-                const Outcome &outcome = table[act];
-                start = outcome.After(start);
-                const std::size_t length = static_cast<std::size_t>(lp - bp);
-                codes[n] = static_cast<unsigned char>(outcome.looks_up ? NameCode(bp, length)
-                                                                       : outcome.code);
+                const compiled::Match m =
+                    compiled::Scan(kStartRows.state[RowOf(start)], cp, compiled::NoVisit{});
+                if (__builtin_expect(m.act < 1 || m.act > kLastRule || m.end - bp > kMaxBufferSize,
+                                     0))
+                    break;
+                if (m.start != 0) start = m.start;
+                const std::size_t length = static_cast<std::size_t>(m.end - bp);
+                codes[n] = static_cast<unsigned char>(m.code != kNameLookup   ? m.code
+                                                      : table[m.act].looks_up ? NameCode(bp, length)
+                                                                              : int{TOKEN_NAME});
                 if (offsets != nullptr) offsets[n] = static_cast<std::size_t>(bp - origin);
                 if (lengths != nullptr) lengths[n] = length;
-                cp = lp;
-                first = *cp;
+                cp = m.end;
                 last = bp;
             }
             // Where YYLex would have left the scan: the last token current,

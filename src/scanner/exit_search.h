@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The search that carries the walk through a comment's or a string's body:
+// The searches that carry the walk over the bytes on which its state stays
+// the same.  FindExit is the one through a comment's or a string's body:
 // from p to the first byte that is one of `exits` (at most four bytes) or a
 // NUL, the end marker, which always comes.  It is where a long comment's
 // scan spends its time, so it reads sixteen bytes a step with SSE2 wherever
 // the processor has it (every x86-64 one; a 32-bit x86 one is asked once),
 // instead of the C library's strcspn: some runtimes, Windows' among them,
-// search a byte at a time.
+// search a byte at a time.  SkipRun is the one over a name's bytes, a few
+// ranges of them, for the compiled form of the automaton; without SSE2 it
+// skips nothing, and the state's own loop walks the run.
 //
 // The vector search reads whole aligned blocks of sixteen bytes, so it may
 // read a few bytes before p and after the marker, but never outside the
@@ -37,6 +40,16 @@
 
 namespace formulalex {
 
+// Up to eight ranges of bytes: `first` and the `count` - 1 bytes after it
+// (count 1 to 255).
+struct RunSet {
+    int size;
+    struct Range {
+        unsigned char first;
+        unsigned char count;
+    } ranges[8];
+};
+
 #if defined(FORMULALEX_EXIT_SEARCH_SSE2)
 
 // The bytes of the aligned block that are a NUL or one of the exits, as a
@@ -67,7 +80,48 @@ __attribute__((target("sse2"))) inline char *FindExitSse2(char *p, const char *e
     return block + __builtin_ctz(found);
 }
 
+// The bytes of the aligned block that are in none of the ranges, as a mask.
+// A range's bytes, shifted so that its first is -128, are the signed bytes
+// below -128 + count.
+__attribute__((target("sse2"))) inline unsigned OutsideRuns(const char *block, const RunSet &set) {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i *>(block));
+    __m128i in = _mm_setzero_si128();
+    for (int i = 0; i < set.size; ++i) {
+        const RunSet::Range r = set.ranges[i];
+        const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - r.first)));
+        in = _mm_or_si128(
+            in, _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + r.count))));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(in)) ^ 0xFFFFu;
+}
+
+__attribute__((target("sse2"))) inline char *SkipRunSse2(char *p, const RunSet &set) {
+    const unsigned before = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p) & 15);
+    char *block = p - before;
+    unsigned found = OutsideRuns(block, set) & (0xFFFFu << before);
+    while (found == 0) {
+        block += 16;
+        found = OutsideRuns(block, set);
+    }
+    return block + __builtin_ctz(found);
+}
+
 #endif
+
+// The first byte from p on that is in none of the ranges of `set`, which
+// must leave out NUL (the end marker stops the search), or p itself where
+// there is no vector search.
+inline char *SkipRun(char *p, const RunSet &set) {
+#if defined(FORMULALEX_EXIT_SEARCH_SSE2)
+#if defined(__x86_64__) || defined(__SSE2__)
+    return SkipRunSse2(p, set);
+#else
+    if (__builtin_cpu_supports("sse2")) return SkipRunSse2(p, set);
+#endif
+#endif
+    static_cast<void>(set);
+    return p;
+}
 
 // The first byte from p on that is in `exits` or is a NUL.
 inline char *FindExit(char *p, const char *exits) {
