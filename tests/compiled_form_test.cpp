@@ -29,6 +29,14 @@ struct Walked {
     int act;
 };
 
+// What a match of rule `act` returns and the start state it enters (0: the
+// one in force stays), from the rule's action; 0 and 0 for other actions.
+int CodeOf(int act) { return act >= 1 && act <= kLastRule ? yy_rule_action[act].code : 0; }
+int StartOf(int act) {
+    if (act < 1 || act > kLastRule || yy_rule_action[act].condition == kKeepCondition) return 0;
+    return formulalex::YYStartOf(yy_rule_action[act].condition);
+}
+
 void Enter(std::vector<State> &states, State s) {
     if (states.empty() || states.back() != s) states.push_back(s);
 }
@@ -52,9 +60,19 @@ Walked ByTables(State s, const char *cp) {
     return w;
 }
 
-Walked ByCompiledForm(State s, char *cp, compiled::Match &m) {
+// What the compiled form hands over where a match ends.
+struct Match {
+    const char *end;
+    int act, code, start;
+};
+
+Walked ByCompiledForm(State s, char *cp, Match &m) {
     Walked w{{}, nullptr, 0};
-    m = compiled::Scan(s, cp, [&w](State entered, const char *) { Enter(w.states, entered); });
+    m = compiled::Scan(
+        s, cp, [&w](State entered, const char *) { Enter(w.states, entered); },
+        [](const char *end, int act, int code, int start) {
+            return Match{end, act, code, start};
+        });
     w.end = m.end;
     w.act = m.act;
     return w;
@@ -64,11 +82,11 @@ Walked ByCompiledForm(State s, char *cp, compiled::Match &m) {
 // in the two end markers); false, with a failure added, when they differ.
 bool Agree(State s, char *text, std::size_t size) {
     const Walked want = ByTables(s, text);
-    compiled::Match m{};
+    Match m{};
     const Walked got = ByCompiledForm(s, text, m);
     const std::ptrdiff_t want_end = want.end - text, got_end = got.end - text;
     if (got.states == want.states && got_end == want_end && got.act == want.act &&
-        m.code == compiled::CodeOf(m.act) && m.start == compiled::StartOf(m.act))
+        m.code == CodeOf(m.act) && m.start == StartOf(m.act))
         return true;
     std::string bytes;
     for (std::size_t i = 0; i < size; ++i)
@@ -141,19 +159,6 @@ TEST(CompiledForm, LongRunsWalkAsTheTables) {
                             << "condition " << k << ", run " << run << " x" << repeat;
                     }
     }
-}
-
-// A rule's code and start state are those of its action.
-TEST(CompiledForm, RulesGiveTheirActionsCodeAndStartState) {
-    for (int act = 1; act <= kLastRule; ++act) {
-        const RuleAction &rule = yy_rule_action[act];
-        EXPECT_EQ(compiled::CodeOf(act), rule.code) << "rule " << act;
-        EXPECT_EQ(compiled::StartOf(act),
-                  rule.condition == kKeepCondition ? 0 : formulalex::YYStartOf(rule.condition))
-            << "rule " << act;
-    }
-    EXPECT_EQ(compiled::CodeOf(0), 0);
-    EXPECT_EQ(compiled::StartOf(kEndOfBuffer), 0);
 }
 
 }  // namespace

@@ -82,13 +82,7 @@ TEST(SkipRun, StopsAtTheFirstByteOutsideTheRuns) {
                     storage[start + distance] = others[e];
                     char *p = storage.data() + start;
                     char *const stop = formulalex::SkipRun(p, set);
-#if defined(FORMULALEX_EXIT_SEARCH_SSE2) && (defined(__x86_64__) || defined(__SSE2__))
                     EXPECT_EQ(stop - p, static_cast<std::ptrdiff_t>(distance))
-#else
-                    // Without the vector search the state's own loop walks
-                    // the run: the skip may stop at once.
-                    EXPECT_TRUE(stop == p || stop == p + distance)
-#endif
                         << "set " << &set - sets.data() << ", start " << start << ", distance "
                         << distance << ", end byte " << int{static_cast<unsigned char>(others[e])};
                 }

@@ -8,6 +8,8 @@
 #ifndef FORMULALEX_SCANNER_COMPILED_H
 #define FORMULALEX_SCANNER_COMPILED_H
 
+#include <cstdint>
+
 #include "scanner/exit_search.h"
 #include "scanner/tables.h"
 
@@ -15,27 +17,24 @@ namespace formulalex::compiled {
 
 using tables::State;
 
-// Where a match ended and what it found, as the table walk and its back-up
-// find it: the text from the match's start to `end` is the token, `act` the
-// action of the last accepting state (0 when none was met), and for a rule
-// (1 to kLastRule) the code it returns (kNameLookup: the keyword sets
-// decide) and the start state it enters (0: the one in force stays).
-struct Match {
-    char *end;
-    int act;
-    int code;
-    int start;
+// The code and the start state of each action, as Match gives them (0 for
+// the actions that are no rule's).
+struct RuleOutcomes {
+    std::int8_t code[256];
+    std::uint8_t start[256];
+    constexpr RuleOutcomes() : code(), start() {
+        for (int act = 1; act <= tables::kLastRule; ++act) {
+            const tables::RuleAction &rule = tables::yy_rule_action[act];
+            code[act] = rule.code;
+            start[act] = static_cast<std::uint8_t>(
+                rule.condition == tables::kKeepCondition ? 0 : YYStartOf(rule.condition));
+        }
+    }
 };
+inline constexpr RuleOutcomes kRuleOutcomes;
 
-constexpr int CodeOf(int act) {
-    return act >= 1 && act <= tables::kLastRule ? tables::yy_rule_action[act].code : 0;
-}
-constexpr int StartOf(int act) {
-    return act >= 1 && act <= tables::kLastRule &&
-                   tables::yy_rule_action[act].condition != tables::kKeepCondition
-               ? YYStartOf(tables::yy_rule_action[act].condition)
-               : 0;
-}
+inline int RuleCode(int act) { return kRuleOutcomes.code[act]; }
+inline int RuleStart(int act) { return kRuleOutcomes.start[act]; }
 
 // The visitor of a walk that nobody watches.
 struct NoVisit {

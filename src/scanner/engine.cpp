@@ -223,16 +223,18 @@ int CMyLexer::YYLex() {
     rescan.len = 0;
     if (in_place) {
         // A text held in place: the compiled form of the automaton.
-        const compiled::Match m =
-            compiled::Scan(kStartRows.state[RowOf(yy_start)], cp, compiled::NoVisit{});
-        if (__builtin_expect(m.act < 1 || m.act > kLastRule || m.end - cp > kMaxBufferSize, 0))
-            return Settle(m.act, m.end);
-        MakeCurrent(cp, m.end);
-        if (m.start != 0) yy_start = m.start;
-        if (m.code == kNameLookup)
-            return outcomes[m.act].looks_up ? NameCode(cp, static_cast<std::size_t>(yyleng))
-                                            : TOKEN_NAME;
-        return m.code;
+        return compiled::Scan(
+            kStartRows.state[RowOf(yy_start)], cp, compiled::NoVisit{},
+            [ this,
+              cp ](char *end, int act, int code, int start) __attribute__((always_inline))->int {
+                if (__builtin_expect(act < 1 || act > kLastRule || end - cp > kMaxBufferSize, 0))
+                    return Settle(act, end);
+                MakeCurrent(cp, end);
+                if (start != 0) yy_start = start;
+                if (code != kNameLookup) return code;
+                return outcomes[act].looks_up ? NameCode(cp, static_cast<std::size_t>(yyleng))
+                                              : int{TOKEN_NAME};
+            });
     }
     // No accepting state of this match is known yet: last_pos starts at the
     // match's first byte (the walk records one at least a byte further).
@@ -525,28 +527,40 @@ std::size_t CMyLexer::ScanTokens(unsigned char *codes, std::size_t *offsets, std
             char *cp = yy_scan_pos;
             *cp = yy_hold_char;
             char *last = nullptr;  // the start of the last token written
-            const Outcome *const table = outcomes;
+            // Whether names are looked up in the keyword sets.
+            const bool looks_up = outcomes == kOutcomes.looked_up;
             // The start state in registers: a store and a load of it from
             // one token to the next would sit on the path that bounds the
             // loop.  (A walk that meets the end marker leaves the rest to
             // YYLex, which begins the rescan record afresh.)
             std::int32_t start = yy_start;
-            for (; n < capacity; ++n) {
-                char *const bp = cp;
-                const compiled::Match m =
-                    compiled::Scan(kStartRows.state[RowOf(start)], cp, compiled::NoVisit{});
-                if (__builtin_expect(m.act < 1 || m.act > kLastRule || m.end - bp > kMaxBufferSize,
-                                     0))
-                    break;
-                if (m.start != 0) start = m.start;
-                const std::size_t length = static_cast<std::size_t>(m.end - bp);
-                codes[n] = static_cast<unsigned char>(m.code != kNameLookup   ? m.code
-                                                      : table[m.act].looks_up ? NameCode(bp, length)
-                                                                              : int{TOKEN_NAME});
+            // One token a turn; false when the match is no plain rule's,
+            // which YYLex then makes again.
+            auto token = [&](char *bp, char *end, int act, int code, int next)
+                             __attribute__((always_inline))
+                                 ->bool {
+                if (__builtin_expect(act < 1 || act > kLastRule || end - bp > kMaxBufferSize, 0))
+                    return false;
+                if (next != 0) start = next;
+                const std::size_t length = static_cast<std::size_t>(end - bp);
+                // Without keyword sets a name's code needs no branch.
+                int c = code == kNameLookup ? int{TOKEN_NAME} : code;
+                if (looks_up && code == kNameLookup) c = NameCode(bp, length);
+                codes[n] = static_cast<unsigned char>(c);
                 if (offsets != nullptr) offsets[n] = static_cast<std::size_t>(bp - origin);
                 if (lengths != nullptr) lengths[n] = length;
-                cp = m.end;
+                cp = end;
                 last = bp;
+                return true;
+            };
+            for (; n < capacity; ++n) {
+                char *const bp = cp;
+                if (!compiled::Scan(
+                        kStartRows.state[RowOf(start)], bp, compiled::NoVisit{},
+                        [&](char *end, int act, int code, int next) __attribute__((always_inline)) {
+                            return token(bp, end, act, code, next);
+                        }))
+                    break;
             }
             // Where YYLex would have left the scan: the last token current,
             // or, when none was written, the next match's start held.

@@ -8,7 +8,7 @@
 // instead of the C library's strcspn: some runtimes, Windows' among them,
 // search a byte at a time.  SkipRun is the one over a name's bytes, a few
 // ranges of them, for the compiled form of the automaton; without SSE2 it
-// skips nothing, and the state's own loop walks the run.
+// looks at a byte at a time.
 //
 // The vector search reads whole aligned blocks of sixteen bytes, so it may
 // read a few bytes before p and after the marker, but never outside the
@@ -86,6 +86,8 @@ __attribute__((target("sse2"))) inline char *FindExitSse2(char *p, const char *e
 __attribute__((target("sse2"))) inline unsigned OutsideRuns(const char *block, const RunSet &set) {
     const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i *>(block));
     __m128i in = _mm_setzero_si128();
+    // Unrolled, so that with the set a constant the ranges are too.
+#pragma GCC unroll 8
     for (int i = 0; i < set.size; ++i) {
         const RunSet::Range r = set.ranges[i];
         const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - r.first)));
@@ -108,9 +110,19 @@ __attribute__((target("sse2"))) inline char *SkipRunSse2(char *p, const RunSet &
 
 #endif
 
+inline bool InRun(const RunSet &set, char byte) {
+    const unsigned b = static_cast<unsigned char>(byte);
+    bool in = false;
+#pragma GCC unroll 8
+    for (int i = 0; i < set.size; ++i) {
+        const RunSet::Range r = set.ranges[i];
+        in = in || b - unsigned{r.first} < unsigned{r.count};
+    }
+    return in;
+}
+
 // The first byte from p on that is in none of the ranges of `set`, which
-// must leave out NUL (the end marker stops the search), or p itself where
-// there is no vector search.
+// must leave out NUL (the end marker stops the search).
 inline char *SkipRun(char *p, const RunSet &set) {
 #if defined(FORMULALEX_EXIT_SEARCH_SSE2)
 #if defined(__x86_64__) || defined(__SSE2__)
@@ -119,7 +131,7 @@ inline char *SkipRun(char *p, const RunSet &set) {
     if (__builtin_cpu_supports("sse2")) return SkipRunSse2(p, set);
 #endif
 #endif
-    static_cast<void>(set);
+    while (InRun(set, *p)) ++p;
     return p;
 }
 
