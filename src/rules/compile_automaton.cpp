@@ -290,25 +290,22 @@ int main(int argc, char **argv) {
             out += "    if (start == " + std::to_string(id * kFastWidth) + ") goto s" + n + ";\n";
             continue;
         }
-        out += "    if (start == " + std::to_string(id * kFastWidth) +
-               ") {\n"
-               "        visit(start, cp);\n"
-               "        c = static_cast<unsigned char>(*cp);\n"
-               "        if (const int a = kAlone" +
-               n +
-               "[c]) {\n"
-               "            visit(tables::Next(start, tables::ClassOf(*cp)), cp + 1);\n"
-               "            if (cp[1] != '\\0') return done(cp + 1, a, RuleCode(a), RuleStart(a));\n"
-               "            visit(tables::Next(tables::Next(start, tables::ClassOf(*cp)), "
-               "tables::ClassOf('\\0')), cp + 2);\n"
-               "            return done(cp + 2, " +
-               std::to_string(eob) +
-               ", 0, 0);\n"
-               "        }\n"
-               "        goto r" +
-               n +
-               ";\n"
-               "    }\n";
+        // The start's look at its byte: a token by itself, unless the end
+        // of the buffer follows it.
+        const std::string lines[] = {
+            "    if (start == " + std::to_string(id * kFastWidth) + ") {",
+            "        visit(start, cp);",
+            "        c = static_cast<unsigned char>(*cp);",
+            "        if (const int a = kAlone" + n + "[c]) {",
+            "            visit(tables::Next(start, tables::ClassOf(*cp)), cp + 1);",
+            "            if (cp[1] != '\\0') return done(cp + 1, a, RuleCode(a), RuleStart(a));",
+            "            visit(tables::Next(tables::Next(start, tables::ClassOf(*cp)), "
+            "tables::ClassOf('\\0')), cp + 2);",
+            "            return done(cp + 2, " + std::to_string(eob) + ", 0, 0);",
+            "        }",
+            "        goto r" + n + ";",
+            "    }"};
+        for (const std::string &line : lines) out += line + "\n";
     }
     out += "    switch (start) {\n";
     for (int id = 0; id < kStates; ++id) {
