@@ -37,10 +37,10 @@ constexpr int kStates = static_cast<int>(std::size(yy_fast_next)) / kFastWidth;
 constexpr int kRunBytes = 32;
 constexpr int kMaxRunRanges = 8;
 
-int Target(int id, int byte) {
-    return yy_fast_next[id * kFastWidth + 1 + yy_ec[byte]] / kFastWidth;
-}
-int Action(int id) { return yy_fast_next[id * kFastWidth]; }
+// The row of state `id` (the fast form numbers states by row offset).
+std::size_t RowOf(int id) { return static_cast<std::size_t>(id) * kFastWidth; }
+int Target(int id, int byte) { return yy_fast_next[RowOf(id) + 1 + yy_ec[byte]] / kFastWidth; }
+int Action(int id) { return yy_fast_next[RowOf(id)]; }
 bool Accepting(int id) { return id * kFastWidth < kFastAcceptLimit; }
 bool Accelerated(int id) { return id * kFastWidth < kFastAccelLimit; }
 constexpr int kJam = kFastJam / kFastWidth;
@@ -299,8 +299,9 @@ int main(int argc, char **argv) {
             "        if (const int a = kAlone" + n + "[c]) {",
             "            visit(tables::Next(start, tables::ClassOf(*cp)), cp + 1);",
             "            if (cp[1] != '\\0') return done(cp + 1, a, RuleCode(a), RuleStart(a));",
-            "            visit(tables::Next(tables::Next(start, tables::ClassOf(*cp)), "
-            "tables::ClassOf('\\0')), cp + 2);",
+            std::string(
+                "            visit(tables::Next(tables::Next(start, tables::ClassOf(*cp)), ") +
+                "tables::ClassOf('\\0')), cp + 2);",
             "            return done(cp + 2, " + std::to_string(eob) + ", 0, 0);",
             "        }",
             "        goto r" + n + ";",
