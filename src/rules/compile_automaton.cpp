@@ -85,19 +85,25 @@ std::string Hex(int byte) {
     return text;
 }
 
+// The end of a match of action `act` at cp: the rule's code and start state
+// written out (one place for every state that jams into the rule).
+std::string Accept(int act) {
+    if (act < 1 || act > kLastRule) return "return done(cp, " + std::to_string(act) + ", 0, 0);";
+    const RuleAction &rule = yy_rule_action[act];
+    const int start = rule.condition == kKeepCondition ? 0 : formulalex::YYStartOf(rule.condition);
+    return "return done(cp, " + std::to_string(act) + ", " + std::to_string(rule.code) + ", " +
+           std::to_string(start) + ");";
+}
+
+// The actions whose label an edge goes to.
+std::bitset<256> accepted;
+
 // What the walk does on leaving state `id` for `target` at cp.
 std::string Edge(int id, int target) {
     if (target == kJam) {
         if (!Accepting(id)) return "goto back_up;";
-        const int act = Action(id);
-        if (act >= 1 && act <= kLastRule) {
-            const RuleAction &rule = yy_rule_action[act];
-            const int start =
-                rule.condition == kKeepCondition ? 0 : formulalex::YYStartOf(rule.condition);
-            return "return done(cp, " + std::to_string(act) + ", " + std::to_string(rule.code) +
-                   ", " + std::to_string(start) + ");";
-        }
-        return "return done(cp, " + std::to_string(act) + ", 0, 0);";
+        accepted.set(static_cast<std::size_t>(Action(id)));
+        return "goto accept" + std::to_string(Action(id)) + ";";
     }
     std::string code;
     if (Accepting(id) && !Accepting(target))
@@ -334,6 +340,10 @@ int main(int argc, char **argv) {
         const std::vector<Run> runs = RunsOf(id, any);
         Tree(out, id, runs, any, 0, runs.size(), 1);
     }
+    // Where accepting states jam, one label for each action.
+    for (int act = 0; act < 256; ++act)
+        if (accepted[static_cast<std::size_t>(act)])
+            out += "accept" + std::to_string(act) + ":\n    " + Accept(act) + "\n";
     out += "back_up:\n    return done(lp, la, RuleCode(la), RuleStart(la));\n}\n";
 
     std::FILE *f = std::fopen(argv[1], "wb");
