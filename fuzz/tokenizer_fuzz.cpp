@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target: the tokenizer road.  Random bytes, a random forced start
 // condition, reads of random size, and the text given in one or in two
-// SetLexString calls, in chunks and in place.  Checked: tokens are never empty, codes are token
+// SetLexString calls, in chunks and in place; and the batch loop (the
+// compiled form of the automaton) in batches of random size, with and
+// without keyword sets.  Checked: tokens are never empty, codes are token
 // codes, yytext is NUL-terminated at its end, TOKEN_END repeats, and the
 // tokens equal the reference scanner's for the bytes the scanner was given.
 #include <climits>
@@ -93,6 +95,40 @@ void ThroughExports(const std::string &text) {
     CheckSame(got, fuzz::UpToNul(text), 0);
 }
 
+// The batch loop over a text held in place, `capacity` tokens a call, with
+// keyword sets when `keywords` is set: the same tokens as the reference.
+void InBatches(const std::string &text, int start, std::size_t capacity, bool keywords) {
+    static const char *const kLists[] = {"MA CLOSE C", "COLORRED DRAWTEXT", nullptr};
+    static const peers::Keywords kReferenceSets = [] {
+        peers::Keywords k;
+        k.Load(kLists[0], kLists[1]);
+        return k;
+    }();
+    const std::string bytes = fuzz::UpToNul(text);
+    std::string held = bytes + '\0';  // a NUL at the end, and a byte past it readable
+    formulalex::InPlaceScanner batch;
+    if (keywords) batch.SetKeywords(kLists);
+    batch.ScanBytes(&held[0], &held[0] + bytes.size());
+    Begin(batch, start);
+    const char *const origin = held.data();
+    std::vector<unsigned char> codes(capacity);
+    std::vector<std::size_t> offsets(capacity), lengths(capacity);
+    std::vector<Token> got;
+    while (const std::size_t n =
+               batch.ScanTokens(codes.data(), offsets.data(), lengths.data(), capacity, origin)) {
+        FUZZ_CHECK(n <= capacity, "%zu tokens in a batch of %zu", n, capacity);
+        for (std::size_t i = 0; i < n; ++i) {
+            FUZZ_CHECK(lengths[i] > 0 && offsets[i] + lengths[i] <= bytes.size(),
+                       "token %zu at %zu, %zu bytes", i, offsets[i], lengths[i]);
+            got.push_back({codes[i], bytes.substr(offsets[i], lengths[i])});
+        }
+    }
+    const std::vector<Token> want =
+        fuzz::Reference(bytes, start, keywords ? &kReferenceSets : nullptr);
+    FUZZ_CHECK(got == want, "batches of %zu, start %d, keywords %d: %s", capacity, start, keywords,
+               fuzz::FirstDifference(got, want).c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -129,6 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ExpectEndAgain(lexer);
         FUZZ_CHECK(lexer.handed[0] == fuzz::UpToNul(text), "the reads hand out the text once");
         CheckSame(got, lexer.handed[0], start);
+        InBatches(text, start, chunk == INT_MAX ? 1024 : static_cast<std::size_t>(chunk),
+                  (mode & 0x40) != 0);
         return 0;
     }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The compiled form of the automaton: the fast form's states and
 // transitions written out as code by src/rules/compile_automaton.cpp
-// (compiled.inc), one label per state.  It serves the scans of a text held in
-// place (YYLex, the batch loop, and through them the lexer objects); the
+// (compiled.inc), one label per state.  It serves the batch loop over a text
+// held in place (formulalex_next_tokens, and through it the lexer objects
+// and the bindings), where it is measured ahead of the table walk; the
 // table-driven walk of engine.cpp serves the rest and is the reference this
 // form is checked against.
 #ifndef FORMULALEX_SCANNER_COMPILED_H

@@ -123,11 +123,11 @@ inline void RecordIfAccepting(State s, char *cp, State &ls, char *&lp) {
 // recording it, and answers false: s and cp say where, and a walk from there
 // (Walk) finishes the match.  True when the automaton has jammed.
 //
-// The walk notes, on meeting the end marker, what the rescan after a refill
-// needs.  (A text scanned in place takes the compiled form instead, which has
-// no such note: it is never refilled, and the one rescan at the end of the
-// text walks the last token again.)
-template <bool kStopAtAccelerated>
+// With kRecordAtMarker the walk notes, on meeting the end marker, what the
+// rescan after a refill needs.  A text scanned in place has one marker, at
+// its very end, and is never refilled: its walks leave that test out of the
+// loop, and the one rescan at the end of the text walks the last token again.
+template <bool kStopAtAccelerated, bool kRecordAtMarker = true>
 inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, const char *const &bp,
                      State &ls, char *&lp) {
     Class c = ClassOf(first);
@@ -140,7 +140,8 @@ inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, cons
                 cp = exit;
                 c = ClassOf(*cp);
                 column = Column(c);
-                if (c == 0 && cp[-1] != '\0') RecordAtMarker(rescan, s, cp, bp, s, cp);
+                if (kRecordAtMarker && c == 0 && cp[-1] != '\0')
+                    RecordAtMarker(rescan, s, cp, bp, s, cp);
             }
         }
         RecordIfAccepting(s, cp, ls, lp);
@@ -151,7 +152,7 @@ inline bool WalkFrom(RescanRecord &rescan, State &s, char *&cp, char first, cons
         column = Column(c);
         // The first end marker, not the second (a match at the marker's
         // own position has recorded nothing yet: lp is not past bp).
-        if (__builtin_expect(c == 0, 0) && lp > bp && cp[-1] != '\0')
+        if (kRecordAtMarker && __builtin_expect(c == 0, 0) && lp > bp && cp[-1] != '\0')
             RecordAtMarker(rescan, s, cp, bp, ls, lp);
     }
 }
@@ -164,47 +165,6 @@ inline void Walk(RescanRecord &rescan, State s, char *cp, char first, const char
     WalkFrom<false>(rescan, s, cp, first, bp, ls, last_pos);
     last_state = static_cast<std::int32_t>(ls);
 }
-
-}  // namespace
-
-// The rule actions in the form the dispatch wants: the code a rule returns
-// when no keyword set is loaded, whether the keyword sets may change it,
-// and the start state it enters, or a mask that keeps the one in force.
-// Derived from yy_rule_action when compiling, in two tables:
-// kOutcomes.looked_up for a scanner whose keyword sets hold words,
-// kOutcomes.plain (no lookup at all) for one whose sets are empty.  Four
-// bytes, so that a rule's entry is reached by one scaled index.
-struct alignas(4) Outcome {
-    std::int8_t code;
-    std::uint8_t looks_up;  // 1: the name's code comes from the keyword sets
-    std::uint8_t start;     // a start state (1, 3, 5), or 0 when kept
-    std::int8_t keep;       // -1: the start state stays; 0: `start` replaces it
-
-    // The start state after the rule, from yy_start before it, without a
-    // branch: which rule matched follows no pattern a predictor could learn.
-    std::int32_t After(std::int32_t yy_start) const { return (yy_start & keep) | start; }
-};
-
-namespace {
-
-struct Outcomes {
-    Outcome looked_up[kLastRule + 1];
-    Outcome plain[kLastRule + 1];
-    constexpr Outcomes() : looked_up(), plain() {
-        for (int act = 0; act <= kLastRule; ++act) {
-            const RuleAction &rule = yy_rule_action[act];
-            Outcome &o = looked_up[act];
-            o.looks_up = rule.code == kNameLookup ? 1 : 0;
-            o.code = static_cast<std::int8_t>(o.looks_up ? int{TOKEN_NAME} : int{rule.code});
-            o.keep = rule.condition == kKeepCondition ? -1 : 0;
-            o.start = static_cast<std::uint8_t>(o.keep ? 0 : YYStartOf(rule.condition));
-            plain[act] = o;
-            plain[act].looks_up = 0;
-        }
-    }
-};
-
-constexpr Outcomes kOutcomes;
 
 }  // namespace
 
@@ -221,21 +181,6 @@ int CMyLexer::YYLex() {
     const char first = yy_hold_char;
     *cp = first;
     rescan.len = 0;
-    if (in_place) {
-        // A text held in place: the compiled form of the automaton.
-        return compiled::Scan(
-            kStartRows.state[RowOf(yy_start)], cp, compiled::NoVisit{},
-            [ this,
-              cp ](char *end, int act, int code, int start) __attribute__((always_inline))->int {
-                if (__builtin_expect(act < 1 || act > kLastRule || end - cp > kMaxBufferSize, 0))
-                    return Settle(act, end);
-                MakeCurrent(cp, end);
-                if (start != 0) yy_start = start;
-                if (code != kNameLookup) return code;
-                return outcomes[act].looks_up ? NameCode(cp, static_cast<std::size_t>(yyleng))
-                                              : int{TOKEN_NAME};
-            });
-    }
     // No accepting state of this match is known yet: last_pos starts at the
     // match's first byte (the walk records one at least a byte further).
     // The match began at yy_scan_pos, which the walk reads only at the end
@@ -247,7 +192,9 @@ int CMyLexer::YYLex() {
     State s = kStartRows.state[RowOf(yy_start)];
     State ls = kFastJam;
     char *lp = cp;
-    if (!WalkFrom<true>(rescan, s, cp, first, yy_scan_pos, ls, lp)) return WalkOn(s, cp, ls, lp);
+    const bool jammed = in_place ? WalkFrom<true, false>(rescan, s, cp, first, yy_scan_pos, ls, lp)
+                                 : WalkFrom<true>(rescan, s, cp, first, yy_scan_pos, ls, lp);
+    if (!jammed) return WalkOn(s, cp, ls, lp);
     return Finish(ls, lp);
 }
 
@@ -289,22 +236,6 @@ inline int CMyLexer::Finish(std::ptrdiff_t last_state, char *last_pos) {
     if (act >= 1 && act <= kLastRule) return RunRule(act);
     yy_last_accepting_state = static_cast<std::int32_t>(last_state);
     yy_last_accepting_pos = last_pos;
-    return Resume(act, bp, last_pos);
-}
-
-// The same for a match of the compiled form that is no plain rule's (the
-// end of the text, a token too long): act is its action and the match, which
-// began at yy_scan_pos, ended at last_pos.
-int CMyLexer::Settle(int act, char *last_pos) {
-    char *bp = yy_scan_pos;
-    if (TooLong(act, last_pos - bp)) return TokenTooLong();
-    if (act == 0) {
-        // No accepting state: only faulty tables get here.
-        Fail(ScanFailure::kNoActionFound);
-        return TOKEN_END;
-    }
-    MakeCurrent(bp, last_pos);
-    if (act >= 1 && act <= kLastRule) return RunRule(act);
     return Resume(act, bp, last_pos);
 }
 
@@ -381,6 +312,47 @@ inline void CMyLexer::MakeCurrent(char *bp, char *cp) {
     *cp = '\0';
     yy_scan_pos = cp;
 }
+
+// The rule actions in the form the dispatch wants: the code a rule returns
+// when no keyword set is loaded, whether the keyword sets may change it,
+// and the start state it enters, or a mask that keeps the one in force.
+// Derived from yy_rule_action when compiling, in two tables:
+// kOutcomes.looked_up for a scanner whose keyword sets hold words,
+// kOutcomes.plain (no lookup at all) for one whose sets are empty.  Four
+// bytes, so that a rule's entry is reached by one scaled index.
+struct alignas(4) Outcome {
+    std::int8_t code;
+    std::uint8_t looks_up;  // 1: the name's code comes from the keyword sets
+    std::uint8_t start;     // a start state (1, 3, 5), or 0 when kept
+    std::int8_t keep;       // -1: the start state stays; 0: `start` replaces it
+
+    // The start state after the rule, from yy_start before it, without a
+    // branch: which rule matched follows no pattern a predictor could learn.
+    std::int32_t After(std::int32_t yy_start) const { return (yy_start & keep) | start; }
+};
+
+namespace {
+
+struct Outcomes {
+    Outcome looked_up[kLastRule + 1];
+    Outcome plain[kLastRule + 1];
+    constexpr Outcomes() : looked_up(), plain() {
+        for (int act = 0; act <= kLastRule; ++act) {
+            const RuleAction &rule = yy_rule_action[act];
+            Outcome &o = looked_up[act];
+            o.looks_up = rule.code == kNameLookup ? 1 : 0;
+            o.code = static_cast<std::int8_t>(o.looks_up ? int{TOKEN_NAME} : int{rule.code});
+            o.keep = rule.condition == kKeepCondition ? -1 : 0;
+            o.start = static_cast<std::uint8_t>(o.keep ? 0 : YYStartOf(rule.condition));
+            plain[act] = o;
+            plain[act].looks_up = 0;
+        }
+    }
+};
+
+constexpr Outcomes kOutcomes;
+
+}  // namespace
 
 void CMyLexer::KeywordsChanged() {
     outcomes = keywords[0].empty() && keywords[1].empty() ? kOutcomes.plain : kOutcomes.looked_up;

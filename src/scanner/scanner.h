@@ -227,9 +227,8 @@ private:
     int Resume(int act, char *bp, char *cp);  // every path but a plain rule match
     int Start();                              // the first YYLex
     int WalkOn(std::ptrdiff_t s, char *cp, std::ptrdiff_t ls,
-               char *lp);                                   // a match in an accelerated state
-    int Finish(std::ptrdiff_t last_state, char *last_pos);  // the match's rule (yy_find_action)
-    int Settle(int act, char *last_pos);  // the same for a match of the compiled form
+               char *lp);                                      // a match in an accelerated state
+    int Finish(std::ptrdiff_t last_state, char *last_pos);     // the match's rule (yy_find_action)
     int NameCode(const char *name, std::size_t length) const;  // its code from the keyword sets
     bool GrowBuffer();  // doubles the buffer for a partial token that fills it
 
