@@ -92,7 +92,18 @@ void ThroughExports(const std::string &text) {
     }
     FUZZ_CHECK(YYLex(handle) == TOKEN_END && YYLeng(handle) == 1, "TOKEN_END repeats");
     LexUninit(handle);
-    CheckSame(got, fuzz::UpToNul(text), 0);
+    // A handle's text is a whole text: a byte-order mark at its start is one
+    // TOKEN_SPACE token, and the rest is scanned as it would be alone.
+    const std::string whole = fuzz::UpToNul(text);
+    const std::string mark = "\xEF\xBB\xBF";
+    if (whole.compare(0, mark.size(), mark) == 0) {
+        FUZZ_CHECK(!got.empty() && got[0] == (Token{TOKEN_SPACE, mark}),
+                   "the byte-order mark is one TOKEN_SPACE token");
+        got.erase(got.begin());
+        CheckSame(got, whole.substr(mark.size()), 0);
+        return;
+    }
+    CheckSame(got, whole, 0);
 }
 
 // The batch loop over a text held in place, `capacity` tokens a call, with
