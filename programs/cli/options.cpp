@@ -118,6 +118,29 @@ bool Choose(const std::string &option, const std::string &value,
     return false;
 }
 
+// "fml,fnc,formula": extensions separated by commas, each with or without
+// its dot.
+bool ChooseExtensions(const std::string &value, std::vector<std::string> &extensions,
+                      std::string &error) {
+    extensions.clear();
+    for (std::size_t at = 0; at <= value.size();) {
+        std::size_t end = value.find(',', at);
+        if (end == std::string::npos) end = value.size();
+        std::string extension = value.substr(at, end - at);
+        if (!extension.empty() && extension[0] == '.') extension.erase(0, 1);
+        if (extension.empty() || extension.find_first_of("/\\") != std::string::npos) {
+            Usage(error,
+                  "--extensions takes extensions separated by commas, such as "
+                  "fml,fnc,formula, not '" +
+                      value + "'");
+            return false;
+        }
+        extensions.push_back(extension);
+        at = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
@@ -171,9 +194,10 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
         }
         const std::string typed = name;
         if (name == "-o") name = "--output";
-        static const char *const kWithValue[] = {"--format",    "--encoding",   "--keywords1",
-                                                 "--keywords2", "--start",      "--output",
-                                                 "--color",     "--column-unit"};
+        static const char *const kWithValue[] = {"--format",     "--encoding",      "--keywords1",
+                                                 "--keywords2",  "--start",         "--output",
+                                                 "--color",      "--column-unit",   "--caret",
+                                                 "--extensions", "--stdin-filename"};
         bool known = false;
         for (const char *option : kWithValue) known = known || name == option;
         if (!known) {
@@ -187,16 +211,23 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
         }
         std::size_t chosen = 0;
         if (name == "--format") {
-            if (!Choose(name, value, {"tokens", "html", "summary", "json", "check"}, chosen, error))
+            if (!Choose(name, value,
+                        {"tokens", "html", "summary", "json", "check", "sarif", "github"}, chosen,
+                        error))
                 return kStatusUsage;
             options.format = static_cast<Format>(chosen);
             format = value;
         } else if (name == "--encoding") {
             if (!ChooseEncoding(value, options.encoding, error)) return kStatusUsage;
-        } else if (name == "--color") {
+        } else if (name == "--color" || name == "--caret") {
             if (!Choose(name, value, {"auto", "always", "never"}, chosen, error))
                 return kStatusUsage;
-            options.colour = static_cast<Colour>(chosen);
+            (name == "--color" ? options.colour : options.caret) = static_cast<When>(chosen);
+        } else if (name == "--extensions") {
+            if (!ChooseExtensions(value, options.extensions, error)) return kStatusUsage;
+        } else if (name == "--stdin-filename") {
+            if (value.empty()) return Usage(error, "option '" + typed + "' needs a name");
+            options.stdin_name = value;
         } else if (name == "--column-unit") {
             if (!Choose(name, value, {"byte", "char"}, chosen, error)) return kStatusUsage;
             options.column_unit = chosen == 0 ? ColumnUnit::kByte : ColumnUnit::kChar;
@@ -214,11 +245,14 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
             options.output = value == "-" ? "" : value;
         }
     }
-    // --check lists the problems as lines, or with --format json as JSON Lines.
+    // --check lists the problems as lines, or with --format json as JSON
+    // Lines; sarif and github are problems alone, with or without --check.
     if (check) {
-        if (!format.empty() && options.format != Format::kJson && options.format != Format::kCheck)
-            return Usage(error, "--check goes with --format json or check, not '" + format + "'");
-        options.format = options.format == Format::kJson ? Format::kCheckJson : Format::kCheck;
+        if (!format.empty() && options.format != Format::kJson && !Checking(options.format))
+            return Usage(error, "--check goes with --format json, check, sarif or github, not '" +
+                                    format + "'");
+        if (options.format == Format::kJson) options.format = Format::kCheckJson;
+        else if (!Checking(options.format)) options.format = Format::kCheck;
     }
     for (const Words &w : words)
         if (AddWords(w.option, w.value, options.scan.keywords[w.set], options, error) != kStatusOk)
