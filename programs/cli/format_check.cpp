@@ -56,10 +56,9 @@ void AppendExcerpt(const Input &input, const formulalex_problem &p, std::string 
     std::size_t begin = at;
     while (begin > 0 && at - begin < kReach && !line_end(begin - 1)) --begin;
     if (begin > 0 && !line_end(begin - 1)) {
-        // A byte below 0x40 is neither the first nor the second byte of a
-        // GBK character, nor part of a UTF-8 one: a character begins after it.
-        while (begin < at && static_cast<unsigned char>(text[begin]) >= 0x40) ++begin;
-        if (begin < at) ++begin;
+        // A character begins after a byte below 0x80 (an ASCII character,
+        // or the second byte of a GBK one), in either encoding.
+        while (begin < at && static_cast<unsigned char>(text[begin - 1]) >= 0x80) ++begin;
         source = "...";
         marks = "   ";
     }
