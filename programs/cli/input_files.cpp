@@ -60,13 +60,23 @@ void Walk(const fs::path &root, const std::vector<std::string> &extensions,
 
 std::vector<InputFile> ListInputs(const std::vector<std::string> &arguments,
                                   const std::vector<std::string> &extensions,
-                                  const std::string &stdin_name) {
+                                  const std::string &stdin_name,
+                                  std::vector<std::string> &warnings) {
     std::vector<InputFile> inputs;
     for (const std::string &argument : arguments) {
         std::error_code error;
-        if (argument != "-" && fs::is_directory(argument, error))
-            Walk(argument, extensions, inputs);
-        else inputs.push_back({argument, argument == "-" ? stdin_name : argument, ""});
+        if (argument == "-" || !fs::is_directory(argument, error)) {
+            inputs.push_back({argument, argument == "-" ? stdin_name : argument, ""});
+            continue;
+        }
+        const std::size_t before = inputs.size();
+        Walk(argument, extensions, inputs);
+        if (inputs.size() > before) continue;
+        std::string names;
+        for (const std::string &extension : extensions)
+            names += (names.empty() ? "" : ", ") + extension;
+        warnings.push_back(argument + ": warning: no files with the extension" +
+                           (extensions.size() > 1 ? "s " : " ") + names);
     }
     return inputs;
 }

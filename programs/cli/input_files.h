@@ -21,10 +21,13 @@ struct InputFile {
 // `extensions` (ASCII letters in either case), sorted by path; links to
 // files are followed, links to directories are not (so no walk goes round
 // in a circle).  A directory that cannot be listed is an input that has
-// `failure`; "-" is standard input, named `stdin_name`.
+// `failure`; "-" is standard input, named `stdin_name`.  A directory that
+// holds no such file adds a line to `warnings` (a CI step pointed at the
+// wrong place would pass in silence).
 std::vector<InputFile> ListInputs(const std::vector<std::string> &arguments,
                                   const std::vector<std::string> &extensions,
-                                  const std::string &stdin_name);
+                                  const std::string &stdin_name,
+                                  std::vector<std::string> &warnings);
 
 }  // namespace formulalex::cli
 

@@ -209,8 +209,10 @@ int Run(int argc, char **argv, Options &options) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     if (options.files.empty()) options.files.push_back("-");
+    std::vector<std::string> warnings;
     const std::vector<InputFile> files =
-        ListInputs(options.files, options.extensions, options.stdin_name);
+        ListInputs(options.files, options.extensions, options.stdin_name, warnings);
+    for (const std::string &warning : warnings) Complain(warning);
     if (const int status = CheckOutput(options, files); status != kStatusOk) return status;
     // A file named by -o is replaced only once all of it is written: a run
     // that fails on the way leaves it as it was.
