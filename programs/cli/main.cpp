@@ -113,7 +113,9 @@ std::unique_ptr<Formatter> MakeFormatter(const Options &options,
 
 // "N problems in M files", after --check's output, on standard error
 // beside the run's other messages, so that the output stays one problem a
-// line; said only when there is something to say.
+// line; said only when there is something to say, and only for a reader:
+// JSON Lines and SARIF are read whole by programs, which often take
+// standard error with them (as Vim's and Neovim's system() do).
 void SayTally(const Formatter::Tally &tally, std::size_t unreadable) {
     const auto count = [](std::size_t n, const char *one, const char *many) {
         return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -240,7 +242,8 @@ int Run(int argc, char **argv, Options &options) {
         }
     formatter->End();
     if (Checking(options.format)) {
-        SayTally(formatter->Problems(), unreadable);
+        if (options.format == Format::kCheck || options.format == Format::kGithub)
+            SayTally(formatter->Problems(), unreadable);
         if (status == kStatusOk && formatter->Problems().problems != 0) status = kStatusProblems;
     }
 
