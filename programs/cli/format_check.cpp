@@ -125,23 +125,14 @@ public:
 
     void Begin(const Input &input) override {
         ProblemFormatter::Begin(input);
-        file_ = FileMember(input.name);
+        file_ = JsonFileMember(input.name);
     }
 
     void Unreadable(const std::string &name, const std::string &reason) override {
-        std::string record = FileMember(name) + "\"unreadable\":true,\"message\":\"";
-        common::AppendJsonString(record, common::DisplayNameUtf8(reason));
-        record += "\"}\n";
-        std::fputs(record.c_str(), out_);
+        std::fputs(UnreadableRecord(name, reason).c_str(), out_);
     }
 
 private:
-    static std::string FileMember(const std::string &name) {
-        std::string member = "{\"file\":\"";
-        common::AppendJsonString(member, common::DisplayNameUtf8(name));
-        return member + "\",";
-    }
-
     void Report(const Input &input, const formulalex_problem &p) override {
         const bool note = p.severity == FORMULALEX_SEVERITY_NOTE;
         std::string record = file_;

@@ -94,6 +94,12 @@ std::unique_ptr<Formatter> MakeGithub(std::FILE *out);
 // JSON Lines: one object per token.
 std::unique_ptr<Formatter> MakeJsonLines(std::FILE *out);
 
+// What the JSON Lines of tokens and of problems share: a record's start,
+// its "file" member ({"file":"a.fml",), and the record of a file that
+// cannot be read, with its line feed.
+std::string JsonFileMember(const std::string &name);
+std::string UnreadableRecord(const std::string &name, const std::string &reason);
+
 }  // namespace formulalex::cli
 
 #endif
