@@ -9,6 +9,8 @@
 // escaped only as JSON requires, so that the texts joined are the file's
 // text; a byte that decodes to no character is U+FFFD there, and the token
 // then also carries its exact bytes, as hexadecimal digits: "bytes":"ff80".
+// A file that cannot be read is one object, in its place among the files:
+//   {"file":"b.fml","unreadable":true,"message":"cannot read: No such file or directory"}
 #include <string>
 
 #include "cli/formatter.h"
@@ -22,11 +24,7 @@ class JsonLines : public Formatter {
 public:
     explicit JsonLines(std::FILE *out) : out_(out) {}
 
-    void Begin(const Input &input) override {
-        file_ = "{\"file\":\"";
-        common::AppendJsonString(file_, common::DisplayNameUtf8(input.name));
-        file_ += "\",";
-    }
+    void Begin(const Input &input) override { file_ = JsonFileMember(input.name); }
 
     bool NeedsPlaces() const override { return true; }
 
@@ -47,6 +45,10 @@ public:
 
     void Finish(const Input &) override {}
 
+    void Unreadable(const std::string &name, const std::string &reason) override {
+        std::fputs(UnreadableRecord(name, reason).c_str(), out_);
+    }
+
 private:
     void WriteHex(const char *bytes, std::size_t length) {
         static const char hex[] = "0123456789abcdef";
@@ -62,6 +64,18 @@ private:
 };
 
 }  // namespace
+
+std::string JsonFileMember(const std::string &name) {
+    std::string member = "{\"file\":\"";
+    common::AppendJsonString(member, common::DisplayNameUtf8(name));
+    return member + "\",";
+}
+
+std::string UnreadableRecord(const std::string &name, const std::string &reason) {
+    std::string record = JsonFileMember(name) + "\"unreadable\":true,\"message\":\"";
+    common::AppendJsonString(record, common::DisplayNameUtf8(reason));
+    return record + "\"}\n";
+}
 
 std::unique_ptr<Formatter> MakeJsonLines(std::FILE *out) {
     return std::make_unique<JsonLines>(out);

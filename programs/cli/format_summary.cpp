@@ -26,12 +26,11 @@ public:
             if (input.counts.of[code] != 0)
                 std::fprintf(out_, "  %-18s %zu\n", formulalex_token_name(code),
                              input.counts.of[code]);
-        problems_ = 0;
     }
 
     void Finish(const Input &input) override {
         ProblemFormatter::Finish(input);
-        if (problems_ == 0) std::fprintf(out_, "%s: no problems found\n", name_.c_str());
+        if (in_file_ == 0) std::fprintf(out_, "%s: no problems found\n", name_.c_str());
     }
 
 private:
@@ -40,10 +39,7 @@ private:
         const bool note = p.severity == FORMULALEX_SEVERITY_NOTE;
         std::fprintf(out_, "%s:%zu:%zu: %s%s (offset %zu)\n", name_.c_str(), p.line, Column(p),
                      note ? "note: " : "", p.message, p.offset);
-        if (!note) ++problems_;
     }
-
-    std::size_t problems_ = 0;  // in the current file
 };
 
 }  // namespace

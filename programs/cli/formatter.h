@@ -53,10 +53,21 @@ public:
     virtual void Begin(const Input &input) = 0;
     virtual void Take(const Input &input, const common::Token &token) = 0;
     virtual void Finish(const Input &input) = 0;
+    // An input that could not be read, named as outputs name it, and why
+    // ("cannot read: ..."), in its place among the files; the run has told
+    // standard error already.
+    virtual void Unreadable(const std::string &name, const std::string &reason) {
+        (void)name, (void)reason;
+    }
     // Called once after the last file.
     virtual void End() {}
-    // True when the output reported a problem (--check: the exit status).
-    virtual bool FoundProblems() const { return false; }
+
+    // The problems reported so far (notes are none), and the files they are in.
+    struct Tally {
+        std::size_t problems = 0;
+        std::size_t files = 0;
+    };
+    virtual Tally Problems() const { return {}; }
 };
 
 // Which unit the columns of FILE:LINE:COLUMN count.
@@ -70,11 +81,24 @@ std::unique_ptr<Formatter> MakeTokenList(std::FILE *out, bool several_files, boo
 std::unique_ptr<Formatter> MakeHtmlPage(std::FILE *out, const std::vector<std::string> &names);
 // Counts per kind and the problems found, per file.
 std::unique_ptr<Formatter> MakeSummary(std::FILE *out, ColumnUnit unit);
-// --check: only the problems, "NAME:LINE:COLUMN: error: message"; with
-// `json`, one JSON object per problem.
-std::unique_ptr<Formatter> MakeCheck(std::FILE *out, bool json, ColumnUnit unit);
+// --check: only the problems, "NAME:LINE:COLUMN: error: message", each
+// followed, with `caret`, by its source line and a caret under it; with
+// `colour`, in ANSI colours.
+std::unique_ptr<Formatter> MakeCheck(std::FILE *out, ColumnUnit unit, bool caret, bool colour);
+// --check --format json: one JSON object per problem, and per unreadable file.
+std::unique_ptr<Formatter> MakeCheckJson(std::FILE *out);
+// --format sarif: one SARIF 2.1.0 log of every file's problems.
+std::unique_ptr<Formatter> MakeSarif(std::FILE *out);
+// --format github: GitHub Actions workflow commands, one per problem.
+std::unique_ptr<Formatter> MakeGithub(std::FILE *out);
 // JSON Lines: one object per token.
 std::unique_ptr<Formatter> MakeJsonLines(std::FILE *out);
+
+// What the JSON Lines of tokens and of problems share: a record's start,
+// its "file" member ({"file":"a.fml",), and the record of a file that
+// cannot be read, with its line feed.
+std::string JsonFileMember(const std::string &name);
+std::string UnreadableRecord(const std::string &name, const std::string &reason);
 
 }  // namespace formulalex::cli
 

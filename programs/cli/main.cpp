@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// formulalex: tokenizes formula files, or standard input, with the library
-// and prints the tokens as a list, an HTML page, a summary, JSON Lines, or
-// only the problems (--check).
+// formulalex: tokenizes formula files, the formula files under
+// directories, or standard input, with the library and prints the tokens as
+// a list, an HTML page, a summary, JSON Lines, or only the problems
+// (--check: as lines, JSON Lines, SARIF or GitHub workflow commands).
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "cli/file_identity.h"
 #include "cli/formatter.h"
+#include "cli/input_files.h"
 #include "formulalex.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
@@ -38,19 +40,27 @@ void Complain(const std::string &message) {
     std::fprintf(stderr, "formulalex: %s\n", common::DisplayName(message).c_str());
 }
 
+// The output is standard output, and that a terminal.
+bool OnTerminal(std::FILE *out) {
+#if defined(_WIN32)
+    return out == stdout && _isatty(_fileno(stdout));
+#else
+    return out == stdout && isatty(fileno(stdout));
+#endif
+}
+
 // auto: on a terminal that is not "dumb", unless NO_COLOR is set and not
-// empty.  Windows
-// consoles show escape sequences only when asked to, so there auto is off.
-bool UseColour(Colour colour, std::FILE *out) {
-    if (colour != Colour::kAuto) return colour == Colour::kAlways;
+// empty.  Windows consoles show escape sequences only when asked to, so
+// there auto is off.
+bool UseColour(When colour, std::FILE *out) {
+    if (colour != When::kAuto) return colour == When::kAlways;
 #if defined(_WIN32)
     (void)out;
     return false;
 #else
     const char *term = std::getenv("TERM");
     const char *no_colour = std::getenv("NO_COLOR");
-    return out == stdout && isatty(fileno(stdout)) &&
-           (no_colour == nullptr || *no_colour == '\0') &&
+    return OnTerminal(out) && (no_colour == nullptr || *no_colour == '\0') &&
            !(term != nullptr && std::strcmp(term, "dumb") == 0);
 #endif
 }
@@ -60,13 +70,13 @@ bool UseColour(Colour colour, std::FILE *out) {
 // input among them.  A regular file would lose its bytes, and a named pipe
 // would wait for itself; a device may be both.  Returns kStatusOk, or the
 // status to end with.
-int CheckOutput(const Options &options) {
+int CheckOutput(const Options &options, const std::vector<InputFile> &files) {
     FileIdentity output;
     if (options.output.empty() || !Identify(options.output, output) ||
         !(output.regular || output.pipe))
         return kStatusOk;
-    std::vector<std::string> inputs = options.files;
-    inputs.insert(inputs.end(), options.keyword_files.begin(), options.keyword_files.end());
+    std::vector<std::string> inputs = options.keyword_files;
+    for (const InputFile &file : files) inputs.push_back(file.path);
     for (const std::string &file : inputs) {
         FileIdentity input;
         if (!Identify(file, input) || !(input == output)) continue;
@@ -86,11 +96,38 @@ std::unique_ptr<Formatter> MakeFormatter(const Options &options,
     case Format::kHtml: return MakeHtmlPage(out, names);
     case Format::kSummary: return MakeSummary(out, options.column_unit);
     case Format::kJson: return MakeJsonLines(out);
-    case Format::kCheck: return MakeCheck(out, false, options.column_unit);
-    case Format::kCheckJson: return MakeCheck(out, true, options.column_unit);
+    case Format::kCheck: {
+        // The caret is for a reader, as the colours are, but NO_COLOR
+        // leaves it.
+        const bool caret =
+            options.caret == When::kAuto ? OnTerminal(out) : options.caret == When::kAlways;
+        return MakeCheck(out, options.column_unit, caret, UseColour(options.colour, out));
+    }
+    case Format::kCheckJson: return MakeCheckJson(out);
+    case Format::kSarif: return MakeSarif(out);
+    case Format::kGithub: return MakeGithub(out);
     case Format::kTokens: break;
     }
-    return MakeTokenList(out, options.files.size() > 1, UseColour(options.colour, out));
+    return MakeTokenList(out, names.size() > 1, UseColour(options.colour, out));
+}
+
+// "N problems in M files", after --check's output, on standard error
+// beside the run's other messages, so that the output stays one problem a
+// line; said only when there is something to say, and only for a reader:
+// JSON Lines and SARIF are read whole by programs, which often take
+// standard error with them (as Vim's and Neovim's system() do).
+void SayTally(const Formatter::Tally &tally, std::size_t unreadable) {
+    const auto count = [](std::size_t n, const char *one, const char *many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string line;
+    if (tally.problems != 0)
+        line = count(tally.problems, "problem", "problems") + " in " +
+               count(tally.files, "file", "files");
+    if (unreadable != 0)
+        line +=
+            (line.empty() ? "" : "; ") + count(unreadable, "file", "files") + " could not be read";
+    if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 // Hands each token of the input to `take`.  A scan that the library could
@@ -106,18 +143,26 @@ void ScanInput(const Input &input, common::Scanner &scanner, common::Encoding pl
 
 // Reads, scans and formats one file.  Returns false when the file cannot
 // be read.
-bool Process(const std::string &file, const std::string &name, const Options &options,
-             common::Scanner &scanner, Formatter &formatter) {
+bool Process(const InputFile &file, const Options &options, common::Scanner &scanner,
+             Formatter &formatter) {
     Input input;
-    input.name = name;
-    switch (common::ReadText(file, INT_MAX, input.text)) {
-    case common::ReadStatus::kFailed:
-        Complain(input.name + ": cannot read: " + std::strerror(errno));
+    input.name = file.name;
+    std::string failure = file.failure;
+    if (failure.empty()) {
+        switch (common::ReadText(file.path, INT_MAX, input.text)) {
+        case common::ReadStatus::kFailed:
+            failure = std::string("cannot read: ") + std::strerror(errno);
+            break;
+        case common::ReadStatus::kTooLarge:
+            failure = "cannot scan: larger than " + std::to_string(INT_MAX) + " bytes";
+            break;
+        case common::ReadStatus::kRead: break;
+        }
+    }
+    if (!failure.empty()) {
+        Complain(input.name + ": " + failure);
+        formatter.Unreadable(input.name, failure);
         return false;
-    case common::ReadStatus::kTooLarge:
-        Complain(input.name + ": cannot scan: larger than " + std::to_string(INT_MAX) + " bytes");
-        return false;
-    case common::ReadStatus::kRead: break;
     }
     input.encoding_guessed = options.encoding == common::Encoding::kGuess;
     input.encoding = input.encoding_guessed ? common::GuessEncoding(input.text) : options.encoding;
@@ -166,7 +211,11 @@ int Run(int argc, char **argv, Options &options) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     if (options.files.empty()) options.files.push_back("-");
-    if (const int status = CheckOutput(options); status != kStatusOk) return status;
+    std::vector<std::string> warnings;
+    const std::vector<InputFile> files =
+        ListInputs(options.files, options.extensions, options.stdin_name, warnings);
+    for (const std::string &warning : warnings) Complain(warning);
+    if (const int status = CheckOutput(options, files); status != kStatusOk) return status;
     // A file named by -o is replaced only once all of it is written: a run
     // that fails on the way leaves it as it was.
     OutputFile output;
@@ -180,16 +229,23 @@ int Run(int argc, char **argv, Options &options) {
     }
 
     std::vector<std::string> names;
-    for (const std::string &file : options.files) names.push_back(file == "-" ? "<stdin>" : file);
+    for (const InputFile &file : files) names.push_back(file.name);
     const std::unique_ptr<Formatter> formatter = MakeFormatter(options, names, out);
     // The keyword lists loaded once, for every file.
     common::Scanner scanner(options.scan);
     int status = kStatusOk;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (!Process(options.files[i], names[i], options, scanner, *formatter))
+    std::size_t unreadable = 0;
+    for (const InputFile &file : files)
+        if (!Process(file, options, scanner, *formatter)) {
             status = FileErrorStatus(options.format);
+            ++unreadable;
+        }
     formatter->End();
-    if (status == kStatusOk && formatter->FoundProblems()) status = kStatusProblems;
+    if (Checking(options.format)) {
+        if (options.format == Format::kCheck || options.format == Format::kGithub)
+            SayTally(formatter->Problems(), unreadable);
+        if (status == kStatusOk && formatter->Problems().problems != 0) status = kStatusProblems;
+    }
 
     if (out == stdout ? std::fflush(out) != 0 || std::ferror(out) : !output.Commit()) {
         Complain(options.output.empty()

@@ -118,6 +118,29 @@ bool Choose(const std::string &option, const std::string &value,
     return false;
 }
 
+// "fml,fnc,formula": extensions separated by commas, each with or without
+// its dot.
+bool ChooseExtensions(const std::string &value, std::vector<std::string> &extensions,
+                      std::string &error) {
+    extensions.clear();
+    for (std::size_t at = 0; at <= value.size();) {
+        std::size_t end = value.find(',', at);
+        if (end == std::string::npos) end = value.size();
+        std::string extension = value.substr(at, end - at);
+        if (!extension.empty() && extension[0] == '.') extension.erase(0, 1);
+        if (extension.empty() || extension.find_first_of("/\\") != std::string::npos) {
+            Usage(error,
+                  "--extensions takes extensions separated by commas, such as "
+                  "fml,fnc,formula, not '" +
+                      value + "'");
+            return false;
+        }
+        extensions.push_back(extension);
+        at = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
@@ -171,9 +194,10 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
         }
         const std::string typed = name;
         if (name == "-o") name = "--output";
-        static const char *const kWithValue[] = {"--format",    "--encoding",   "--keywords1",
-                                                 "--keywords2", "--start",      "--output",
-                                                 "--color",     "--column-unit"};
+        static const char *const kWithValue[] = {"--format",     "--encoding",      "--keywords1",
+                                                 "--keywords2",  "--start",         "--output",
+                                                 "--color",      "--column-unit",   "--caret",
+                                                 "--extensions", "--stdin-filename"};
         bool known = false;
         for (const char *option : kWithValue) known = known || name == option;
         if (!known) {
@@ -187,16 +211,23 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
         }
         std::size_t chosen = 0;
         if (name == "--format") {
-            if (!Choose(name, value, {"tokens", "html", "summary", "json", "check"}, chosen, error))
+            if (!Choose(name, value,
+                        {"tokens", "html", "summary", "json", "check", "sarif", "github"}, chosen,
+                        error))
                 return kStatusUsage;
             options.format = static_cast<Format>(chosen);
             format = value;
         } else if (name == "--encoding") {
             if (!ChooseEncoding(value, options.encoding, error)) return kStatusUsage;
-        } else if (name == "--color") {
+        } else if (name == "--color" || name == "--caret") {
             if (!Choose(name, value, {"auto", "always", "never"}, chosen, error))
                 return kStatusUsage;
-            options.colour = static_cast<Colour>(chosen);
+            (name == "--color" ? options.colour : options.caret) = static_cast<When>(chosen);
+        } else if (name == "--extensions") {
+            if (!ChooseExtensions(value, options.extensions, error)) return kStatusUsage;
+        } else if (name == "--stdin-filename") {
+            if (value.empty()) return Usage(error, "option '" + typed + "' needs a name");
+            options.stdin_name = value;
         } else if (name == "--column-unit") {
             if (!Choose(name, value, {"byte", "char"}, chosen, error)) return kStatusUsage;
             options.column_unit = chosen == 0 ? ColumnUnit::kByte : ColumnUnit::kChar;
@@ -214,11 +245,14 @@ int ParseOptions(int argc, char **argv, Options &options, std::string &error) {
             options.output = value == "-" ? "" : value;
         }
     }
-    // --check lists the problems as lines, or with --format json as JSON Lines.
+    // --check lists the problems as lines, or with --format json as JSON
+    // Lines; sarif and github are problems alone, with or without --check.
     if (check) {
-        if (!format.empty() && options.format != Format::kJson && options.format != Format::kCheck)
-            return Usage(error, "--check goes with --format json or check, not '" + format + "'");
-        options.format = options.format == Format::kJson ? Format::kCheckJson : Format::kCheck;
+        if (!format.empty() && options.format != Format::kJson && !Checking(options.format))
+            return Usage(error, "--check goes with --format json, check, sarif or github, not '" +
+                                    format + "'");
+        if (options.format == Format::kJson) options.format = Format::kCheckJson;
+        else if (!Checking(options.format)) options.format = Format::kCheck;
     }
     for (const Words &w : words)
         if (AddWords(w.option, w.value, options.scan.keywords[w.set], options, error) != kStatusOk)
@@ -246,6 +280,8 @@ int AddDefaultKeywords(Options &options, std::string &error) {
 const char *HelpText() {
     return "Usage: formulalex [OPTION]... [FILE]...\n"
            "Tokenize indicator formulas (standard input when no FILE is given, or for -).\n"
+           "A FILE that is a directory stands for the formula files under it, at any depth,\n"
+           "in the order of their paths.\n"
            "\n"
            "  --format tokens    one line per token: offset, length, token name, text (default)\n"
            "  --format html      one self-contained HTML page, coloured by token kind\n"
@@ -259,7 +295,12 @@ const char *HelpText() {
            "                     rules for Chinese text); with --format json, as JSON\n"
            "                     Lines, with the kind and the encoding; exit status 1\n"
            "                     when there is a problem, 2 when a file cannot be read\n"
-           "                     (--format check is --check)\n"
+           "                     (--format check is --check); the source line and a\n"
+           "                     caret follow each problem as --caret says; then, on\n"
+           "                     standard error, \"N problems in M files\" if any (not\n"
+           "                     with json or sarif)\n"
+           "  --format sarif     --check's problems as one SARIF 2.1.0 log, a rule per kind\n"
+           "  --format github    --check's problems as GitHub Actions annotations\n"
            "  --encoding utf-8|gbk\n"
            "                     how the bytes are read, in every format (default: UTF-8\n"
            "                     when they are valid UTF-8, else GBK, code page 936; also\n"
@@ -281,11 +322,18 @@ const char *HelpText() {
            "                     summary): bytes (default, as Vim's quickfix and clang\n"
            "                     count) or characters of the file's encoding (as VS Code's\n"
            "                     problem matchers and Emacs count)\n"
+           "  --caret auto|always|never\n"
+           "                     under each problem of --check, its source line and a\n"
+           "                     caret (auto: when the output is a terminal)\n"
+           "  --extensions LIST  the files a directory stands for, by extension (default:\n"
+           "                     fml,fnc,formula, in any case)\n"
+           "  --stdin-filename NAME\n"
+           "                     the name standard input is shown under (default: <stdin>)\n"
            "  --start string|comment\n"
            "                     begin inside a string or a brace comment\n"
            "  --color auto|always|never\n"
-           "                     ANSI colours in the token list (auto: on a terminal,\n"
-           "                     unless NO_COLOR is set and not empty)\n"
+           "                     ANSI colours in the token list and --check (auto: on a\n"
+           "                     terminal, unless NO_COLOR is set and not empty)\n"
            "  -o, --output FILE  write to FILE instead of standard output (-: standard output)\n"
            "  -h, --help         show this help\n"
            "  -V, --version      show the version\n"

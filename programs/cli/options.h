@@ -12,20 +12,28 @@
 
 namespace formulalex::cli {
 
-// kCheckJson: --check with --format json, the problems as JSON Lines.
-enum class Format { kTokens, kHtml, kSummary, kJson, kCheck, kCheckJson };
-enum class Colour { kAuto, kAlways, kNever };
+// In the order of --format's choices; kSarif and kGithub are the problems
+// in those forms, and kCheckJson is --check with --format json, the
+// problems as JSON Lines.
+enum class Format { kTokens, kHtml, kSummary, kJson, kCheck, kSarif, kGithub, kCheckJson };
+// --color and --caret: auto is on when the output is a terminal.
+enum class When { kAuto, kAlways, kNever };
 
 struct Options {
     Format format = Format::kTokens;
     common::Encoding encoding = common::Encoding::kGuess;
-    Colour colour = Colour::kAuto;
+    When colour = When::kAuto;
+    When caret = When::kAuto;                    // the source line and a caret under each problem
     ColumnUnit column_unit = ColumnUnit::kByte;  // of FILE:LINE:COLUMN
     common::ScanSettings scan;
-    bool keywords_given[2] = {};             // --keywords1, --keywords2 seen
-    bool default_keywords = true;            // false: --no-default-keywords
-    std::string output;                      // empty or "-": standard output
-    std::vector<std::string> files;          // empty: standard input; "-" is standard input too
+    bool keywords_given[2] = {};         // --keywords1, --keywords2 seen
+    bool default_keywords = true;        // false: --no-default-keywords
+    std::string output;                  // empty or "-": standard output
+    std::vector<std::string> files;      // empty: standard input; "-" is standard input too
+    std::string stdin_name = "<stdin>";  // how standard input is named (--stdin-filename)
+    // The extensions of the files a directory argument holds (--extensions),
+    // without their dots: those that the editors' settings name.
+    std::vector<std::string> extensions = {"fml", "fnc", "formula"};
     std::vector<std::string> keyword_files;  // the files that @FILE named
     bool help = false;
     bool version = false;
@@ -40,7 +48,8 @@ inline constexpr int kStatusUsage = 2;      // the command line itself is wrong
 inline constexpr int kStatusTrouble = 2;    // --check: a file error, told apart from problems
 
 inline bool Checking(Format format) {
-    return format == Format::kCheck || format == Format::kCheckJson;
+    return format == Format::kCheck || format == Format::kCheckJson || format == Format::kSarif ||
+           format == Format::kGithub;
 }
 
 // The status of a file error in `format`: --check keeps 1 for the problems.

@@ -20,9 +20,23 @@ class ProblemFormatter : public Formatter {
 public:
     ProblemFormatter(std::FILE *out, ColumnUnit unit) : out_(out), unit_(unit) {}
 
+    // The kinds of problem as the library's table gives them, in value order.
+    struct Kind {
+        const char *name;  // "invalid-token"
+        bool note;         // its severity is note
+    };
+#define FORMULALEX_CLI_KIND_ROW_(kind, value, name, severity) \
+    {name, (severity) == FORMULALEX_SEVERITY_NOTE},
+    static constexpr Kind kKinds[FORMULALEX_PROBLEM_KIND_COUNT] = {
+        FORMULALEX_PROBLEM_TABLE(FORMULALEX_CLI_KIND_ROW_)};
+#undef FORMULALEX_CLI_KIND_ROW_
+
     bool NeedsTokens() const override { return false; }
 
-    void Begin(const Input &input) override { name_ = common::DisplayName(input.name); }
+    void Begin(const Input &input) override {
+        name_ = common::DisplayName(input.name);
+        in_file_ = 0;
+    }
 
     void Take(const Input &, const common::Token &) override {}
 
@@ -39,11 +53,18 @@ public:
         const std::unique_ptr<formulalex_problems, Free> problems(
             formulalex_check(input.text.data(), input.text.size(), encoding, input.start));
         if (!problems) throw std::bad_alloc();
-        for (std::size_t i = 0; i < formulalex_problem_count(problems.get()); ++i)
-            Report(input, *formulalex_problem_at(problems.get(), i));
+        for (std::size_t i = 0; i < formulalex_problem_count(problems.get()); ++i) {
+            const formulalex_problem &problem = *formulalex_problem_at(problems.get(), i);
+            if (problem.severity != FORMULALEX_SEVERITY_NOTE) ++in_file_;
+            Report(input, problem);
+        }
         if (const char *error = formulalex_problems_error(problems.get()))
             throw std::runtime_error(input.name + ": " + error);
+        tally_.problems += in_file_;
+        tally_.files += in_file_ != 0;
     }
+
+    Tally Problems() const override { return tally_; }
 
 protected:
     // Writes one problem (or note) of `input`.
@@ -55,10 +76,12 @@ protected:
     }
 
     std::FILE *out_;
-    std::string name_;  // the file's name, escaped
+    std::string name_;         // the file's name, escaped
+    std::size_t in_file_ = 0;  // the problems of the file so far (notes are none)
 
 private:
     ColumnUnit unit_;
+    Tally tally_;
 };
 
 }  // namespace formulalex::cli

@@ -11,3 +11,5 @@ file(MAKE_DIRECTORY "${WORK}/tests")
 file(COPY "${SOURCE_DIR}/tests/cli" DESTINATION "${WORK}/tests" FILES_MATCHING PATTERN "*.fml" PATTERN "*.words")
 file(COPY "${SOURCE_DIR}/examples" DESTINATION "${WORK}" FILES_MATCHING PATTERN "*.fml")
 file(COPY "${SOURCE_DIR}/share" DESTINATION "${WORK}" FILES_MATCHING PATTERN "*.txt")
+# A tree of formula files and others, for directory arguments.
+file(COPY "${SOURCE_DIR}/tests/cli/tree" DESTINATION "${WORK}/tests/cli")

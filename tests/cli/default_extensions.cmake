@@ -1,0 +1,52 @@
+# SPDX-License-Identifier: MIT
+# A directory argument stands for the files of the extensions that the VS
+# Code extension's manifest and SciTE's settings give the formula language,
+# and no others.
+#   -DTOOL -DPACKAGE (editors/vscode/package.json) -DPROPERTIES (SciTE's)
+#   -DWORK
+cmake_minimum_required(VERSION 3.19)
+file(READ "${PACKAGE}" package)
+string(JSON languages GET "${package}" contributes languages)
+string(JSON language_count LENGTH "${languages}")
+set(vscode "")
+math(EXPR last "${language_count} - 1")
+foreach(i RANGE ${last})
+  string(JSON id GET "${languages}" ${i} id)
+  if(id STREQUAL "formula")
+    string(JSON extensions GET "${languages}" ${i} extensions)
+    string(JSON count LENGTH "${extensions}")
+    math(EXPR last_extension "${count} - 1")
+    foreach(k RANGE ${last_extension})
+      string(JSON extension GET "${extensions}" ${k})
+      string(REGEX REPLACE "^\\." "" extension "${extension}")
+      list(APPEND vscode "${extension}")
+    endforeach()
+  endif()
+endforeach()
+file(STRINGS "${PROPERTIES}" patterns REGEX "^file\\.patterns\\.formula=")
+string(REGEX REPLACE "^file\\.patterns\\.formula=" "" patterns "${patterns}")
+string(REPLACE "*." "" scite "${patterns}")
+list(SORT vscode)
+list(SORT scite)
+if(NOT vscode OR NOT vscode STREQUAL scite)
+  message(FATAL_ERROR "the editors disagree: VS Code '${vscode}', SciTE '${scite}'")
+endif()
+
+# One file of each extension, in a directory of its own, and files of
+# other names that are not to be read.
+file(REMOVE_RECURSE "${WORK}")
+set(expected "")
+foreach(extension ${vscode})
+  file(WRITE "${WORK}/tree/in_${extension}/x.${extension}" "A:=1;\n")
+  list(APPEND expected "tree/in_${extension}/x.${extension}")
+endforeach()
+file(WRITE "${WORK}/tree/notes.txt" "A:=1;\n")
+file(WRITE "${WORK}/tree/fml" "A:=1;\n")
+file(WRITE "${WORK}/tree/x.fml.bak" "A:=1;\n")
+execute_process(COMMAND "${TOOL}" --no-default-keywords --format summary tree WORKING_DIRECTORY "${WORK}"
+                OUTPUT_VARIABLE out RESULT_VARIABLE status)
+string(REGEX MATCHALL "[^\n]*: [0-9]+ bytes" read "${out}")
+list(TRANSFORM read REPLACE ": [0-9]+ bytes$" "")
+if(NOT status EQUAL 0 OR NOT read STREQUAL expected)
+  message(FATAL_ERROR "read '${read}', expected '${expected}' (status ${status}):\n${out}")
+endif()
