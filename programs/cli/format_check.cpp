@@ -27,7 +27,7 @@ public:
         ProblemFormatter::Begin(input);
         if (!json_) return;
         file_ = "{\"file\":\"";
-        common::AppendJsonString(file_, common::DisplayNameUtf8(input.name));
+        common::AppendJsonString(file_, common::DisplayName(input.name));
         file_ += "\",";
     }
 

@@ -24,7 +24,7 @@ public:
 
     void Begin(const Input &input) override {
         file_ = "{\"file\":\"";
-        common::AppendJsonString(file_, common::DisplayNameUtf8(input.name));
+        common::AppendJsonString(file_, common::DisplayName(input.name));
         file_ += "\",";
     }
 
