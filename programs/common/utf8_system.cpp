@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <utility>
 
 #if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 #else
@@ -44,17 +46,58 @@ std::string Utf8FromWide(const wchar_t *wide, std::size_t length) {
 
 namespace {
 
-// The code page the console had, given back when the program ends.
-volatile UINT saved_code_page = 0;
-
-BOOL WINAPI GiveBackCodePage(DWORD) {
-    if (saved_code_page != 0) SetConsoleOutputCP(saved_code_page);
-    return FALSE;  // the usual handling (the end of the program) goes on
-}
+// Standard output and error that go to a console become a pipe, whose
+// bytes a thread of its own writes to the console as UTF-16: the
+// runtime's own writes to a console pass through the console's code page.
+struct ConsoleRoute {
+    HANDLE console = INVALID_HANDLE_VALUE;
+    HANDLE pipe = nullptr;  // the read end
+    HANDLE thread = nullptr;
+    int saved[2] = {-1, -1};  // what descriptors 1 and 2 were, when routed
+} route;
 
 bool IsConsole(DWORD which) {
     DWORD mode;
     return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+// How many of the last bytes begin a UTF-8 character that the next read
+// completes.
+std::size_t IncompleteTail(const char *bytes, std::size_t size) {
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+        const unsigned char b = static_cast<unsigned char>(bytes[size - back]);
+        if (b < 0x80) return 0;
+        if (b >= 0xC0) {
+            const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            return length > back ? back : 0;
+        }
+    }
+    return 0;
+}
+
+DWORD WINAPI WriteToConsole(LPVOID) {
+    constexpr DWORD kRead = 4096;
+    char bytes[kRead + 3];
+    wchar_t wide[kRead + 3];
+    std::size_t held = 0;  // the start of a character, from the last read
+    for (bool open = true; open;) {
+        DWORD n = 0;
+        open = ReadFile(route.pipe, bytes + held, kRead, &n, nullptr) != 0;
+        std::size_t size = held + n;
+        held = open ? IncompleteTail(bytes, size) : 0;
+        size -= held;
+        // Bytes that are no UTF-8 (the programs write none) become U+FFFD.
+        const int units = size == 0 ? 0
+                                    : MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(size),
+                                                          wide, static_cast<int>(kRead + 3));
+        for (DWORD done = 0, written = 0; done < static_cast<DWORD>(units); done += written)
+            if (!WriteConsoleW(route.console, wide + done, static_cast<DWORD>(units) - done,
+                               &written, nullptr) ||
+                written == 0)
+                break;
+        std::memmove(bytes, bytes + size, held);
+    }
+    return 0;
 }
 
 std::wstring Upper(std::wstring text) {
@@ -146,20 +189,60 @@ Utf8Arguments::Utf8Arguments(int argc, char **argv) {
 }
 
 Utf8Console::Utf8Console() {
-    if (!IsConsole(STD_OUTPUT_HANDLE) && !IsConsole(STD_ERROR_HANDLE)) return;
-    const UINT code_page = GetConsoleOutputCP();
-    if (code_page == 0 || code_page == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8)) return;
-    saved_code_page = code_page;
-    SetConsoleCtrlHandler(GiveBackCodePage, TRUE);
+    const bool routed[2] = {IsConsole(STD_OUTPUT_HANDLE), IsConsole(STD_ERROR_HANDLE)};
+    if (!routed[0] && !routed[1]) return;
+    // Both to one console: one pipe keeps their order.  A handle of its
+    // own, since the descriptors' handles are closed when they are routed.
+    const HANDLE process = GetCurrentProcess();
+    if (!DuplicateHandle(process, GetStdHandle(routed[0] ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE),
+                         process, &route.console, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return;
+    HANDLE writing = nullptr;
+    if (!CreatePipe(&route.pipe, &writing, nullptr, 0)) {
+        CloseHandle(route.console);
+        route = ConsoleRoute();
+        return;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(writing), _O_BINARY);
+    if (descriptor >= 0)
+        route.thread = CreateThread(nullptr, 0, WriteToConsole, nullptr, 0, nullptr);
+    if (route.thread == nullptr) {
+        // The output goes to the console as it is.
+        if (descriptor >= 0) _close(descriptor);
+        else CloseHandle(writing);
+        CloseHandle(route.pipe);
+        CloseHandle(route.console);
+        route = ConsoleRoute();
+        return;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (int stream = 1; stream <= 2; ++stream) {
+        if (!routed[stream - 1]) continue;
+        route.saved[stream - 1] = _dup(stream);
+        _dup2(descriptor, stream);
+    }
+    _close(descriptor);
+    // Shown as it is written, as on the console itself.
+    if (routed[0]) std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
 Utf8Console::~Utf8Console() {
-    if (saved_code_page == 0) return;
+    if (route.thread == nullptr) return;
     std::fflush(stdout);
     std::fflush(stderr);
-    SetConsoleOutputCP(saved_code_page);
-    SetConsoleCtrlHandler(GiveBackCodePage, FALSE);
-    saved_code_page = 0;
+    // The descriptors given back, the pipe has no writer left: the thread
+    // writes what remains and ends.
+    for (int stream = 1; stream <= 2; ++stream) {
+        if (route.saved[stream - 1] < 0) continue;
+        _dup2(route.saved[stream - 1], stream);
+        _close(route.saved[stream - 1]);
+    }
+    WaitForSingleObject(route.thread, INFINITE);
+    CloseHandle(route.thread);
+    CloseHandle(route.pipe);
+    CloseHandle(route.console);
+    route = ConsoleRoute();
 }
 
 std::FILE *OpenFile(const std::string &path, const char *mode) {

@@ -32,10 +32,12 @@ private:
 };
 
 // While it lives, a Windows console that standard output or standard
-// error writes to shows the program's UTF-8: the console's output code
-// page is UTF-8, and the one it had is given back at the end (and when
-// Ctrl+C or a closed window ends the program).  Redirected output, and
-// every output elsewhere, gets the bytes as they are.
+// error writes to shows the program's UTF-8 as characters, whatever the
+// console's code page: what the program writes there is written to the
+// console as UTF-16 (WriteConsoleW), in the order it was written, and
+// each write is shown at once.  Redirected output, and every output
+// elsewhere, gets the bytes as they are.  Made first thing in main, and
+// gone once the program has written everything.
 class Utf8Console {
 public:
     Utf8Console();

@@ -8,7 +8,9 @@
 #   -DTOOL=path      formulalex.exe, -DDLL=path its formulalex.dll
 #   -DWORK=dir       the scratch directory
 #   -DCASES=names    names: inputs, outputs, keyword files and the program's
-#                    own directory with such names; wildcards: * and ?
+#                    own directory with such names; wildcards: * and ?;
+#                    console: such a name shown on a console (a terminal of
+#                    script(1), Debian's bsdutils, given as -DSCRIPT=path)
 cmake_minimum_required(VERSION 3.16)
 string(REPLACE "|" ";" runner "${RUNNER}")
 file(REMOVE_RECURSE "${WORK}")
@@ -139,8 +141,31 @@ elseif(CASES STREQUAL "wildcards")
   # that cannot be, not d.txt, which keeps its bytes).
   run(option_value ARGS -o "*.txt" A.fml STATUS 1 STDERR "^formulalex: \\*\\.txt: cannot write: ")
   expect_file(option_value "${WORK}/d.txt" "d@\n")
+elseif(CASES STREQUAL "console")
+  # The console's own code page (437 under wine) has no 均线: the name and
+  # the message on standard error both reach it as characters, in the order
+  # they were written.  wine draws the console on the terminal with escape
+  # sequences, spaces among them, so these go before comparing.
+  set(command "")
+  foreach(word IN LISTS runner ITEMS "${TOOL}" --check "${chinese}" "nomatch*.fml" A.fml)
+    string(APPEND command " '${word}'")
+  endforeach()
+  execute_process(COMMAND "${SCRIPT}" -qec "${command}" /dev/null
+                  WORKING_DIRECTORY "${WORK}" OUTPUT_VARIABLE out RESULT_VARIABLE status
+                  TIMEOUT 120)
+  string(ASCII 27 esc)
+  string(REGEX REPLACE "${esc}\\[[?0-9;]*[A-Za-z]" "" shown "${out}")
+  string(REGEX REPLACE "[ \r]" "" shown "${shown}")
+  set(expected "均线交叉v2.fml:1:5:error:invalidtoken\"@\"\n"
+               "formulalex:nomatch*.fml:cannotread:Nosuchfileordirectory\n"
+               "A.fml:1:2:error:invalidtoken\"@\"\n")
+  string(CONCAT expected ${expected})
+  if(NOT status EQUAL 2 OR NOT shown STREQUAL expected)
+    string(APPEND failures "console: status ${status} (expected 2); shown, without blanks:\n"
+                           "${shown}\nnot\n${expected}")
+  endif()
 else()
-  message(FATAL_ERROR "CASES must be names or wildcards, not '${CASES}'")
+  message(FATAL_ERROR "CASES must be names, wildcards or console, not '${CASES}'")
 endif()
 
 if(failures)
