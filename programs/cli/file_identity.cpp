@@ -2,6 +2,8 @@
 // Telling files apart by their identity (device and inode, or volume and index).
 #include "cli/file_identity.h"
 
+#include "common/utf8_system.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -31,9 +33,9 @@ bool IdentifyHandle(HANDLE file, FileIdentity &identity) {
 bool Identify(const std::string &path, FileIdentity &identity) {
     if (path == "-") return IdentifyHandle(GetStdHandle(STD_INPUT_HANDLE), identity);
     // Opened for no access, only to ask; backup semantics let a directory open too.
-    const HANDLE file =
-        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = CreateFileW(common::WidePath(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const bool known = IdentifyHandle(file, identity);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     return known;

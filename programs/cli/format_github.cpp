@@ -34,13 +34,13 @@ public:
 
     void Begin(const Input &input) override {
         ProblemFormatter::Begin(input);
-        file_ = Escaped(common::DisplayNameUtf8(input.name), true);
+        file_ = Escaped(common::DisplayName(input.name), true);
     }
 
     void Unreadable(const std::string &name, const std::string &reason) override {
         std::fprintf(out_, "::error file=%s::%s\n",
-                     Escaped(common::DisplayNameUtf8(name), true).c_str(),
-                     Escaped(common::DisplayNameUtf8(reason), false).c_str());
+                     Escaped(common::DisplayName(name), true).c_str(),
+                     Escaped(common::DisplayName(reason), false).c_str());
     }
 
 private:

@@ -67,13 +67,13 @@ private:
 
 std::string JsonFileMember(const std::string &name) {
     std::string member = "{\"file\":\"";
-    common::AppendJsonString(member, common::DisplayNameUtf8(name));
+    common::AppendJsonString(member, common::DisplayName(name));
     return member + "\",";
 }
 
 std::string UnreadableRecord(const std::string &name, const std::string &reason) {
     std::string record = JsonFileMember(name) + "\"unreadable\":true,\"message\":\"";
-    common::AppendJsonString(record, common::DisplayNameUtf8(reason));
+    common::AppendJsonString(record, common::DisplayName(reason));
     return record + "\"}\n";
 }
 

@@ -24,7 +24,7 @@ namespace {
 // unreserved ones and '/' percent-encoded; on Windows a backslash is a
 // separator too.  An absolute path becomes a file: URI.
 std::string Uri(const std::string &name) {
-    const std::string utf8 = common::DisplayNameUtf8(name);
+    const std::string utf8 = common::DisplayName(name);
     static const char hex[] = "0123456789ABCDEF";
     std::string uri;
 #if defined(_WIN32)
@@ -86,7 +86,7 @@ public:
         files_.push_back({Uri(name), ""});
         unreadable_ += std::string(unreadable_.empty() ? "\n" : ",\n") +
                        "{\"level\":\"error\",\"message\":{\"text\":\"" +
-                       Text(common::DisplayNameUtf8(name + ": " + reason)) + "\"}," +
+                       Text(common::DisplayName(name + ": " + reason)) + "\"}," +
                        Location(files_.size() - 1) + "}";
     }
 

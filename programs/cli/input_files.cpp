@@ -12,8 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A path as the tool's file functions and messages take it.
-std::string PathText(const fs::path &path) { return path.string(); }
+// A path as the tool's file functions and messages take it: UTF-8, the
+// arguments' encoding on every system (on Windows a path's narrow string
+// would be in the ANSI code page).
+std::string PathText(const fs::path &path) { return path.u8string(); }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -65,12 +67,12 @@ std::vector<InputFile> ListInputs(const std::vector<std::string> &arguments,
     std::vector<InputFile> inputs;
     for (const std::string &argument : arguments) {
         std::error_code error;
-        if (argument == "-" || !fs::is_directory(argument, error)) {
+        if (argument == "-" || !fs::is_directory(fs::u8path(argument), error)) {
             inputs.push_back({argument, argument == "-" ? stdin_name : argument, ""});
             continue;
         }
         const std::size_t before = inputs.size();
-        Walk(argument, extensions, inputs);
+        Walk(fs::u8path(argument), extensions, inputs);
         if (inputs.size() > before) continue;
         std::string names;
         for (const std::string &extension : extensions)

@@ -20,6 +20,7 @@
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "common/read_file.h"
+#include "common/utf8_system.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -188,6 +189,7 @@ int Run(int argc, char **argv, Options &options) {
         Complain(error);
         return status;
     }
+    options.files = common::ExpandWildcards(options.files);
     if (!options.help && !options.version) {
         if (const int status = AddDefaultKeywords(options, error); status != kStatusOk) {
             Complain(error);
@@ -259,11 +261,14 @@ int Run(int argc, char **argv, Options &options) {
 }  // namespace
 
 // Running out of memory in the program, or a scan that the library could
-// not finish, ends the run with a message rather than an abort.
+// not finish, ends the run with a message rather than an abort.  The
+// arguments, file names and output are UTF-8 on every system.
 int main(int argc, char **argv) {
+    const common::Utf8Console console;
     Options options;
     try {
-        return Run(argc, argv, options);
+        common::Utf8Arguments arguments(argc, argv);
+        return Run(arguments.argc(), arguments.argv(), options);
     } catch (const std::bad_alloc &) {
         Complain("out of memory");
     } catch (const std::exception &failure) {

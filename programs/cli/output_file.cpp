@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "common/utf8_system.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
@@ -19,16 +21,26 @@ namespace formulalex::cli {
 
 namespace {
 
+using common::OpenFile;
+using common::RemoveFile;
+#if defined(_WIN32)
+using common::WidePath;
+#endif
+
 // The new file of the run, for the signal handler to remove: a run has one
 // output.  A fixed buffer, so that the handler touches nothing that may be
-// changing.
+// changing; on Windows the wide name.
+#if defined(_WIN32)
+wchar_t pending[32768];
+#else
 char pending[4096];
+#endif
 volatile std::sig_atomic_t has_pending = 0;
 
 extern "C" void RemovePendingAndDie(int signal) {
     if (has_pending) {
 #if defined(_WIN32)
-        DeleteFileA(pending);
+        DeleteFileW(pending);
 #else
         unlink(pending);
 #endif
@@ -38,8 +50,13 @@ extern "C" void RemovePendingAndDie(int signal) {
 }
 
 void Remember(const std::string &temporary) {
-    if (temporary.size() >= sizeof pending) return;
-    std::memcpy(pending, temporary.c_str(), temporary.size() + 1);
+#if defined(_WIN32)
+    const std::wstring name = WidePath(temporary);
+#else
+    const std::string &name = temporary;
+#endif
+    if (name.size() >= sizeof pending / sizeof pending[0]) return;
+    std::memcpy(pending, name.c_str(), (name.size() + 1) * sizeof pending[0]);
     has_pending = 1;
     for (const int signal : {
              SIGINT, SIGTERM
@@ -58,10 +75,10 @@ void Forget() { has_pending = 0; }
 // regular file, can).
 bool WrittenInPlace(const std::string &path) {
 #if defined(_WIN32)
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+    const HANDLE file = CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return true;  // a device such as NUL
     const bool disk = GetFileType(file) == FILE_TYPE_DISK;
     CloseHandle(file);
@@ -78,8 +95,8 @@ std::FILE *CreateBeside(const std::string &path, std::string &temporary) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         temporary = path + ".~formulalex-" + std::to_string(GetCurrentProcessId()) + "-" +
                     std::to_string(attempt);
-        const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW(WidePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS) continue;
             errno = EACCES;
@@ -88,7 +105,7 @@ std::FILE *CreateBeside(const std::string &path, std::string &temporary) {
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), 0);
         if (fd < 0) {
             CloseHandle(file);
-            DeleteFileA(temporary.c_str());
+            RemoveFile(temporary);
             return nullptr;
         }
         return _fdopen(fd, "wb");
@@ -124,7 +141,8 @@ std::FILE *CreateBeside(const std::string &path, std::string &temporary) {
 
 bool Replace(const std::string &from, const std::string &to) {
 #if defined(_WIN32)
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     errno = EACCES;
     return false;
@@ -138,7 +156,7 @@ bool Replace(const std::string &from, const std::string &to) {
 bool OutputFile::Open(const std::string &path) {
     path_ = path;
     if (WrittenInPlace(path)) {
-        stream_ = std::fopen(path.c_str(), "wb");
+        stream_ = OpenFile(path, "wb");
         return stream_ != nullptr;
     }
     stream_ = CreateBeside(path, temporary_);
@@ -177,7 +195,7 @@ void OutputFile::Discard() {
     if (stream_ != nullptr) std::fclose(stream_);
     stream_ = nullptr;
     if (temporary_.empty()) return;
-    std::remove(temporary_.c_str());
+    RemoveFile(temporary_);
     Forget();
     temporary_.clear();
 }

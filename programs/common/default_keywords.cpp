@@ -3,38 +3,15 @@
 #include "common/default_keywords.h"
 
 #include <cstdio>
-#include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "common/utf8_system.h"
 
 namespace formulalex::common {
 
 namespace {
 
-// The directory of the running program, with a trailing separator; empty
-// when it cannot be told.
-std::string ProgramDirectory() {
-    std::vector<char> path(4096);
-#if defined(_WIN32)
-    const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0 || n >= path.size()) return "";
-    const std::string program(path.data(), n);
-    const std::size_t slash = program.find_last_of("\\/");
-#else
-    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return "";
-    const std::string program(path.data(), static_cast<std::size_t>(n));
-    const std::size_t slash = program.find_last_of('/');
-#endif
-    return slash == std::string::npos ? "" : program.substr(0, slash + 1);
-}
-
 bool Exists(const std::string &path) {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
+    std::FILE *file = OpenFile(path, "rb");
     if (file != nullptr) std::fclose(file);
     return file != nullptr;
 }

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "common/utf8_system.h"
+
 namespace formulalex::common {
 
 namespace {
@@ -34,7 +36,7 @@ std::size_t RegularFileSize(std::FILE *file) {
 ReadStatus ReadText(const std::string &path, std::size_t most, std::string &bytes,
                     std::size_t *nul_offset) {
     if (nul_offset != nullptr) *nul_offset = std::string::npos;
-    std::unique_ptr<std::FILE, Close> in(path == "-" ? stdin : std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, Close> in(path == "-" ? stdin : OpenFile(path, "rb"));
     if (in == nullptr) return ReadStatus::kFailed;
     // A regular file larger than the bound is refused by its size, unread.
     const std::size_t size = RegularFileSize(in.get());

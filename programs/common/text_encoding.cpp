@@ -2,12 +2,6 @@
 // Readable text for the programs' outputs, over the library's encodings.
 #include "common/text_encoding.h"
 
-#include <climits>
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace formulalex::common {
 
 namespace {
@@ -21,36 +15,6 @@ void AppendHexEscapes(std::string &out, const char *bytes, std::size_t length) {
         out += hex[b & 15];
     }
 }
-
-// A name shown as UTF-8: the library's readable form of each character,
-// but a backslash as itself and the controls tab, CR and LF as \xNN too.
-std::string DisplayUtf8(const std::string &name) {
-    std::string out;
-    out.reserve(name.size());
-    char piece[16];
-    std::size_t written = 0;
-    for (std::size_t i = 0, len; i < name.size(); i += len) {
-        len = formulalex_readable_char(name.data() + i, name.size() - i, FORMULALEX_UTF8, piece,
-                                       &written);
-        if (written == 2 && piece[0] == '\\' && piece[1] == '\\') out += '\\';
-        else if (written == 2 && piece[0] == '\\') AppendHexEscapes(out, name.data() + i, len);
-        else out.append(piece, written);
-    }
-    return out;
-}
-
-#if defined(_WIN32)
-// The name in UTF-16 from the system's code page; false when it is no text there.
-bool SystemWide(const std::string &name, std::wstring &wide) {
-    if (name.empty() || name.size() > INT_MAX) return name.empty();
-    const int n = static_cast<int>(name.size());
-    const int size = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), n, nullptr, 0);
-    if (size <= 0) return false;
-    wide.resize(static_cast<std::size_t>(size));
-    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), n, &wide[0], size) ==
-           size;
-}
-#endif
 
 }  // namespace
 
@@ -118,38 +82,21 @@ void WriteReadable(std::FILE *out, const char *bytes, std::size_t length, Encodi
     }
 }
 
+// The library's readable form of each character, but a backslash as
+// itself and the controls tab, CR and LF as \xNN too.
 std::string DisplayName(const std::string &name) {
-#if defined(_WIN32)
-    std::wstring wide;
-    if (GetACP() != CP_UTF8 && SystemWide(name, wide)) {
-        std::string out;
-        for (const char c : name) {
-            const unsigned char b = static_cast<unsigned char>(c);
-            if (b < 0x20 || b == 0x7F) AppendHexEscapes(out, &c, 1);
-            else out += c;
-        }
-        return out;
+    std::string out;
+    out.reserve(name.size());
+    char piece[16];
+    std::size_t written = 0;
+    for (std::size_t i = 0, len; i < name.size(); i += len) {
+        len = formulalex_readable_char(name.data() + i, name.size() - i, FORMULALEX_UTF8, piece,
+                                       &written);
+        if (written == 2 && piece[0] == '\\' && piece[1] == '\\') out += '\\';
+        else if (written == 2 && piece[0] == '\\') AppendHexEscapes(out, name.data() + i, len);
+        else out.append(piece, written);
     }
-#endif
-    return DisplayUtf8(name);
-}
-
-std::string DisplayNameUtf8(const std::string &name) {
-#if defined(_WIN32)
-    std::wstring wide;
-    if (GetACP() != CP_UTF8 && SystemWide(name, wide)) {
-        std::string utf8;
-        for (std::size_t i = 0; i < wide.size(); ++i) {
-            char32_t cp = static_cast<char16_t>(wide[i]);
-            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-                wide[i + 1] <= 0xDFFF)
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char16_t>(wide[++i]) - 0xDC00u);
-            AppendUtf8(utf8, cp);
-        }
-        return DisplayUtf8(utf8);
-    }
-#endif
-    return DisplayUtf8(name);
+    return out;
 }
 
 void AppendJsonString(std::string &out, const std::string &utf8) {

@@ -53,15 +53,12 @@ void AppendReadable(std::string &out, const char *bytes, std::size_t length, Enc
 void WriteReadable(std::FILE *out, const char *bytes, std::size_t length, Encoding encoding);
 
 // A file name or an argument as messages and outputs show it: its bytes
-// as they are where they are valid UTF-8 (on Windows, where they are valid
-// in the system's code page, which gave them), and as \xNN the bytes of
-// control characters (C0, DEL, C1, direction controls) and bytes that
-// decode to no character.  A backslash is a backslash, as in a Windows
-// path.
+// as they are where they are valid UTF-8 (the programs take their
+// arguments in UTF-8 on every system: utf8_system.h), and as \xNN the
+// bytes of control characters (C0, DEL, C1, direction controls) and bytes
+// that decode to no character.  A backslash is a backslash, as in a
+// Windows path.
 std::string DisplayName(const std::string &name);
-
-// DisplayName as UTF-8 (on Windows, converted from the system's code page).
-std::string DisplayNameUtf8(const std::string &name);
 
 // Appends valid UTF-8 as the content of a JSON string: escaped only where
 // JSON requires it (" and \ and the C0 controls).
