@@ -46,8 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(read == (encoding == FORMULALEX_ENCODING_GUESS ? guessed : encoding),
                "read as %d (asked %d, the guess %d)", read, encoding, guessed);
 
+    // A UTF-16 text is that one problem, on its two bytes.
+    const std::size_t count = formulalex_problem_count(problems.get());
+    if (condition == FORMULALEX_INITIAL && text.size() >= 2 &&
+        (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0)) {
+        const formulalex_problem *p = formulalex_problem_at(problems.get(), 0);
+        FUZZ_CHECK(count == 1 && p->kind == FORMULALEX_PROBLEM_UTF16_TEXT && p->offset == 0 &&
+                       p->length == 2 && p->severity == FORMULALEX_SEVERITY_ERROR,
+                   "a UTF-16 text with %zu problems", count);
+        return 0;
+    }
+
     // The tokens, scanned as the finder scans: the problems of the invalid
-    // ones come in their order, one each, and nothing else names a token.
+    // ones come in their order, one each, and nothing else names a token
+    // but full-width punctuation and braces inside names or invalid tokens.
     const std::unique_ptr<formulalex_scanner, FreeScanner> scanner(formulalex_create());
     FUZZ_CHECK(formulalex_set_text(scanner.get(), text.data(), text.size()) == 0, "set_text");
     if (condition != FORMULALEX_INITIAL) formulalex_begin(scanner.get(), condition);
@@ -57,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (code == TOKEN_INVALID) invalid.emplace_back(offset, length);
     const int last_condition = formulalex_current_condition(scanner.get());
 
-    const std::size_t count = formulalex_problem_count(problems.get());
     std::size_t next_invalid = 0, opens = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const formulalex_problem &p = *formulalex_problem_at(problems.get(), i);
@@ -87,6 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                            (p.length == 1 && text[p.offset] == '\0'),
                        "problem %zu: NUL or not", i);
             ++next_invalid;
+        } else if (p.kind == FORMULALEX_PROBLEM_FULL_WIDTH) {
+            FUZZ_CHECK(p.length >= 2 && p.length <= 3 &&
+                           static_cast<unsigned char>(text[p.offset]) >= 0x80,
+                       "problem %zu: full-width on %zu+%zu", i, p.offset, p.length);
+        } else if (p.kind == FORMULALEX_PROBLEM_UTF16_TEXT) {
+            FUZZ_CHECK(false, "problem %zu: UTF-16 text after other bytes", i);
         } else if (p.kind == FORMULALEX_PROBLEM_OPEN_STRING ||
                    p.kind == FORMULALEX_PROBLEM_OPEN_COMMENT) {
             FUZZ_CHECK(i + 1 == count && ++opens == 1, "an open end that is not last");

@@ -551,9 +551,23 @@ FORMULALEX_API size_t FORMULALEX_CDECL formulalex_readable_char(const char *byte
  *   OPEN_COMMENT        error  unterminated comment: runs to the end of the
  *                              text (on the opening brace)
  *   BRACE_IN_CHARACTER  note   `}` ends the comment here; it is also the
- *                              second byte of a two-byte character (GBK)
+ *                              second byte of a two-byte character (GBK);
+ *                              in UTF-8, a brace that a name or an invalid
+ *                              token took as the second byte of a two-byte
+ *                              character (the odd-length rule: `金{x}`):
+ *                              `{` opens no comment here: it is taken as
+ *                              the second byte of a two-byte character
  *   NOT_UTF8            note   not UTF-8 (the byte \xFF): the text is read
  *                              as GBK
+ *   FULL_WIDTH          error  full-width "，" (U+FF0C): did you mean ","?
+ *                              (punctuation of a Chinese input method, and
+ *                              the ideographic space U+3000, in a name or
+ *                              an invalid token, never in a string or a
+ *                              comment; on the character itself)
+ *   UTF16_TEXT          error  UTF-16 text: save it as UTF-8 or GBK (a text
+ *                              scanned from FORMULALEX_INITIAL that begins
+ *                              with FF FE or FE FF, on those two bytes; it
+ *                              is then the text's only problem)
  */
 #define FORMULALEX_PROBLEM_TABLE(ROW)                                          \
     ROW(INVALID_TOKEN, 0, "invalid-token", FORMULALEX_SEVERITY_ERROR)          \
@@ -562,8 +576,10 @@ FORMULALEX_API size_t FORMULALEX_CDECL formulalex_readable_char(const char *byte
     ROW(OPEN_STRING, 3, "open-string", FORMULALEX_SEVERITY_ERROR)              \
     ROW(OPEN_COMMENT, 4, "open-comment", FORMULALEX_SEVERITY_ERROR)            \
     ROW(BRACE_IN_CHARACTER, 5, "brace-in-character", FORMULALEX_SEVERITY_NOTE) \
-    ROW(NOT_UTF8, 6, "not-utf8", FORMULALEX_SEVERITY_NOTE)
-#define FORMULALEX_PROBLEM_KIND_COUNT 7
+    ROW(NOT_UTF8, 6, "not-utf8", FORMULALEX_SEVERITY_NOTE)                     \
+    ROW(FULL_WIDTH, 7, "full-width", FORMULALEX_SEVERITY_ERROR)                \
+    ROW(UTF16_TEXT, 8, "utf16-text", FORMULALEX_SEVERITY_ERROR)
+#define FORMULALEX_PROBLEM_KIND_COUNT 9
 
 enum formulalex_severity { FORMULALEX_SEVERITY_ERROR = 0, FORMULALEX_SEVERITY_NOTE = 1 };
 

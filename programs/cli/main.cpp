@@ -138,6 +138,7 @@ void ScanInput(const Input &input, common::Scanner &scanner, common::Encoding pl
     std::string failure;
     common::ScanShape shape;
     shape.places = places;
+    shape.encoding = input.encoding;
     if (!scanner.Scan(input.text, input.start, take, failure, shape))
         throw std::runtime_error(input.name + ": " + failure);
 }

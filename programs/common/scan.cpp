@@ -5,39 +5,53 @@
 #include <new>
 #include <utility>
 
+#include "common/words.h"
+
 namespace formulalex::common {
 
-Scanner::Scanner(const ScanSettings &settings) : scanner_(formulalex_create()) {
+Scanner::Scanner(const ScanSettings &settings)
+    : scanner_(formulalex_create()), keywords_{settings.keywords[0], settings.keywords[1]} {
     if (scanner_ == nullptr) throw std::bad_alloc();
-    for (int set = 0; set < 2; ++set) {
-        if (formulalex_set_keywords(scanner_, set, settings.keywords[set].c_str(),
-                                    FORMULALEX_WORDS_UPPER_CASED) == 0)
-            continue;
-        const char *error = formulalex_error(scanner_);
-        load_failure_ = error != nullptr ? error : "the keyword lists could not be loaded";
-        break;
-    }
 }
 
 Scanner::~Scanner() { formulalex_destroy(scanner_); }
 
 Scanner::Scanner(Scanner &&other) noexcept
-    : scanner_(other.scanner_), load_failure_(std::move(other.load_failure_)) {
+    : scanner_(other.scanner_),
+      keywords_{std::move(other.keywords_[0]), std::move(other.keywords_[1])},
+      loaded_(other.loaded_),
+      load_failure_(std::move(other.load_failure_)) {
     other.scanner_ = nullptr;
 }
 
 Scanner &Scanner::operator=(Scanner &&other) noexcept {
     std::swap(scanner_, other.scanner_);
+    std::swap(keywords_, other.keywords_);
+    std::swap(loaded_, other.loaded_);
     std::swap(load_failure_, other.load_failure_);
     return *this;
 }
 
+bool Scanner::Load(Encoding encoding, std::string &failure) {
+    if (loaded_ != encoding) {
+        loaded_ = encoding;
+        load_failure_.clear();
+        for (int set = 0; set < 2 && load_failure_.empty(); ++set) {
+            if (formulalex_set_keywords(scanner_, set, KeywordsIn(keywords_[set], encoding).c_str(),
+                                        FORMULALEX_WORDS_UPPER_CASED) == 0)
+                continue;
+            const char *error = formulalex_error(scanner_);
+            load_failure_ = error != nullptr ? error : "the keyword lists could not be loaded";
+        }
+    }
+    if (load_failure_.empty()) return true;
+    failure = load_failure_;
+    return false;
+}
+
 bool Scanner::Scan(std::string_view text, int start, const std::function<void(const Token &)> &take,
                    std::string &failure, const ScanShape &shape) {
-    if (!load_failure_.empty()) {
-        failure = load_failure_;
-        return false;
-    }
+    if (!Load(shape.encoding, failure)) return false;
     // On every way out the text is let go, the keyword lists stay.
     struct Forget {
         formulalex_scanner *s;

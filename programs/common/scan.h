@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The tool's road into the library: its public scanner API.  A scanner
-// copies the text once, takes the keyword lists upper-cased and the start
-// condition from --start, and yields the tokens with their offsets; each
-// token is handed on as it comes, and none is kept.
+// copies the text once, takes the keyword lists upper-cased (and written
+// in the text's encoding) and the start condition from --start, and yields the tokens with their
+// offsets; each token is handed on as it comes, and none is kept.
 #ifndef FORMULALEX_COMMON_SCAN_H
 #define FORMULALEX_COMMON_SCAN_H
 
@@ -34,6 +34,9 @@ struct ScanShape {
     Encoding places = Encoding::kGuess;
     // Where the start condition ends up after the last token, if wanted.
     int *end_condition = nullptr;
+    // The text's encoding (kUtf8 or kGbk): the keyword lists are matched
+    // in it, whatever encoding they were given in (KeywordsIn).
+    Encoding encoding = Encoding::kUtf8;
 };
 
 // clang-tidy 14 names the loop of the implicit copy of the array member
@@ -47,7 +50,8 @@ struct ScanSettings {  // NOLINT(bugprone-reserved-identifier)
 };
 
 // A scanner with its keyword lists loaded once, for any number of texts:
-// loading a long list costs far more than scanning a short text.
+// loading a long list costs far more than scanning a short text.  They are
+// loaded again only for a text in another encoding than the one before.
 class Scanner {
 public:
     // Throws std::bad_alloc when no scanner can be had.  Lists that cannot
@@ -64,8 +68,14 @@ public:
               std::string &failure, const ScanShape &shape = {});
 
 private:
+    // The lists in `encoding`, loaded unless they were for the scan before.
+    // False, with the library's message in `failure`, when they cannot be.
+    bool Load(Encoding encoding, std::string &failure);
+
     formulalex_scanner *scanner_;
-    std::string load_failure_;
+    std::string keywords_[2];             // as given
+    Encoding loaded_ = Encoding::kGuess;  // the encoding they were loaded in; kGuess: none yet
+    std::string load_failure_;            // why they could not be, if so
 };
 
 // Hands each token of `text` to `take`, in order, and returns true when the

@@ -45,4 +45,30 @@ std::vector<std::string> KeywordWords(std::string_view list) {
     return words;
 }
 
+std::string KeywordsIn(const std::string &list, Encoding encoding) {
+    const Encoding written = GuessEncoding(list);
+    if (written == encoding) return list;
+    std::string out, word;
+    bool matchable = true;
+    const auto end_word = [&] {
+        if (matchable) out += word;
+        word.clear();
+        matchable = true;
+    };
+    for (std::size_t at = 0, length; at < list.size(); at += length) {
+        if (IsBlank(list[at])) {
+            end_word();
+            out += list[at];
+            length = 1;
+            continue;
+        }
+        char32_t c;
+        length = DecodeChar(list.data() + at, list.size() - at, written, c);
+        const bool no_character = c == kReplacement && length == 1;
+        if (no_character || !EncodeChar(c, encoding, word)) matchable = false;
+    }
+    end_word();
+    return out;
+}
+
 }  // namespace formulalex::common

@@ -21,7 +21,7 @@ void Document::Reset(const DocumentSettings &settings) {
     bytes_.shrink_to_fit();
     IndexLineFeeds();
     lines_.Build(text_);
-    tokens_.ScanAll(Bytes(), *scanner_);
+    tokens_.ScanAll(Bytes(), *scanner_, settings_.encoding);
 }
 
 void Document::Encode(std::size_t from, std::size_t to, std::string &out) const {

@@ -28,7 +28,9 @@ void ScannedText::Run::Add(std::size_t length, int code) {
     }
 }
 
-void ScannedText::ScanAll(const std::string &bytes, common::Scanner &scanner) {
+void ScannedText::ScanAll(const std::string &bytes, common::Scanner &scanner,
+                          common::Encoding encoding) {
+    encoding_ = encoding;
     if (bytes.size() > UINT32_MAX) throw std::length_error("document too large");
     line_starts_.assign(1, 0), states_.assign(1, FORMULALEX_INITIAL);
     for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -113,6 +115,7 @@ std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, st
         common::ScanShape shape;
         shape.whole = line == 0;
         shape.end_condition = &condition;
+        shape.encoding = encoding_;
         if (!scanner.Scan(std::string_view(bytes).substr(start, end - start), states_[line], add,
                           failure, shape))
             throw std::runtime_error("scan failed: " + failure);

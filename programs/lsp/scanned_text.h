@@ -62,11 +62,12 @@ public:
         std::size_t long_;  // the first long length at or after index_
     };
 
-    // Scans all of `bytes`.
-    void ScanAll(const std::string &bytes, common::Scanner &scanner);
+    // Scans all of `bytes`, which are in `encoding` (kUtf8 or kGbk).
+    void ScanAll(const std::string &bytes, common::Scanner &scanner,
+                 common::Encoding encoding = common::Encoding::kUtf8);
 
     // `bytes` is the text after bytes[from, from + removed) of the text
-    // scanned last was replaced by `added` bytes.
+    // scanned last was replaced by `added` bytes (in the same encoding).
     void Update(const std::string &bytes, std::size_t from, std::size_t removed, std::size_t added,
                 common::Scanner &scanner);
 
@@ -117,6 +118,7 @@ private:
     std::vector<std::uint32_t> line_starts_{0};  // after each line feed
     std::vector<std::uint8_t> states_{0};  // the start condition there, as the library gave it
     std::size_t last_scanned_ = 0;
+    common::Encoding encoding_ = common::Encoding::kUtf8;  // of the bytes
 };
 
 }  // namespace formulalex::lsp

@@ -4,6 +4,7 @@
 #include "problems/problem_finder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 #include "text/line_columns.h"
@@ -34,6 +35,44 @@ constexpr bool RowsInOrder() {
     return true;
 }
 static_assert(RowsInOrder(), "FORMULALEX_PROBLEM_TABLE lists its kinds in value order");
+
+// Punctuation that a Chinese input method types in place of the formula's
+// own, with what was meant: the one table of them.  In the formula's text
+// (not in strings and comments) such a character is scanned into a name or
+// an invalid token, and the formula means something else than it shows.
+struct FullWidth {
+    char32_t code_point;
+    const char *meant;
+};
+constexpr FullWidth kFullWidth[] = {
+    {0x2018, "'"},  {0x2019, "'"}, {0x201C, "\""}, {0x201D, "\""}, {0x3000, " "}, {0xFF01, "!"},
+    {0xFF02, "\""}, {0xFF03, "#"}, {0xFF04, "$"},  {0xFF05, "%"},  {0xFF06, "&"}, {0xFF07, "'"},
+    {0xFF08, "("},  {0xFF09, ")"}, {0xFF0A, "*"},  {0xFF0B, "+"},  {0xFF0C, ","}, {0xFF0D, "-"},
+    {0xFF0E, "."},  {0xFF0F, "/"}, {0xFF1A, ":"},  {0xFF1B, ";"},  {0xFF1C, "<"}, {0xFF1D, "="},
+    {0xFF1E, ">"},  {0xFF5C, "|"},
+};
+
+constexpr bool FullWidthSorted() {
+    for (std::size_t i = 1; i < sizeof kFullWidth / sizeof kFullWidth[0]; ++i)
+        if (kFullWidth[i - 1].code_point >= kFullWidth[i].code_point) return false;
+    return true;
+}
+static_assert(FullWidthSorted(), "kFullWidth is sorted by code point");
+
+// The row of `cp`, or null.
+const FullWidth *FindFullWidth(char32_t cp) {
+    const FullWidth *const end = std::end(kFullWidth);
+    const FullWidth *row =
+        std::lower_bound(std::begin(kFullWidth), end, cp,
+                         [](const FullWidth &f, char32_t value) { return f.code_point < value; });
+    return row != end && row->code_point == cp ? row : nullptr;
+}
+
+// A text that begins with UTF-16's byte-order mark, either way round.
+bool StartsAsUtf16(const char *text, std::size_t length) {
+    return length >= 2 &&
+           ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
+}
 
 class Finder {
 public:
@@ -68,6 +107,9 @@ public:
                 Report(FORMULALEX_PROBLEM_INVALID_TOKEN, token.offset, token.length, message + '"');
             }
         }
+        if (before == INITIAL && (token.code == TOKEN_NAME || token.code == TOKEN_KEYWORD1 ||
+                                  token.code == TOKEN_KEYWORD2 || token.code == TOKEN_INVALID))
+            FollowCharacters(token);
         if (before == INITIAL && after != INITIAL) opened_ = token.offset;
         if (before == SC_STRING && token.code == TOKEN_STRING_EOL)
             Report(FORMULALEX_PROBLEM_STRING_LINE_END, opened_, 0,
@@ -91,6 +133,52 @@ public:
     const std::vector<std::size_t> &MessageStarts() const { return at_; }
 
 private:
+    // The characters of a name or an invalid token, each where its first
+    // byte lies: full-width punctuation is a problem; in UTF-8, a brace
+    // that the token took as the second byte of a two-byte character (the
+    // name rules pair high bytes two by two) gets a note.
+    void FollowCharacters(const TokenSpan &token) {
+        const std::size_t end = token.offset + token.length;
+        std::size_t i = std::max(token.offset, followed_);
+        while (i < end) {
+            const char byte = text_[i];
+            if (static_cast<unsigned char>(byte) < 0x80) {
+                if (i > token.offset && encoding_ == Encoding::kUtf8)
+                    if (byte == '{' || byte == '}') NoteBraceInName(i, byte);
+                ++i;
+                continue;
+            }
+            char32_t cp;
+            const std::size_t len = DecodeChar(text_ + i, length_ - i, encoding_, cp);
+            if (const FullWidth *row = FindFullWidth(cp)) ReportFullWidth(i, len, *row);
+            i += len;
+        }
+        followed_ = i;
+    }
+
+    void ReportFullWidth(std::size_t offset, std::size_t length, const FullWidth &row) {
+        std::string message;
+        if (row.code_point == 0x3000) {
+            message = "ideographic space (U+3000): did you mean \" \"?";
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            message = "full-width \"";
+            AppendReadable(message, text_ + offset, length, encoding_);
+            message += "\" (U+";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                message += kHex[(row.code_point >> shift) & 0xF];
+            message += std::string("): did you mean \"") + row.meant + "\"?";
+        }
+        Report(FORMULALEX_PROBLEM_FULL_WIDTH, offset, length, message);
+    }
+
+    void NoteBraceInName(std::size_t offset, char brace) {
+        Report(FORMULALEX_PROBLEM_BRACE_IN_CHARACTER, offset, 1,
+               brace == '{' ? "`{` opens no comment here: it is taken as the second byte of a "
+                              "two-byte character"
+                            : "`}` is taken here as the second byte of a two-byte character");
+    }
+
     // A note when the `}` at `offset` ends a comment opened at opened_ as
     // the trail byte of a GBK character: the comment's text read as GBK
     // from its start, up to the `}`, ends in a lone lead byte that would
@@ -114,6 +202,7 @@ private:
     Encoding encoding_;
     ProblemList &out_;
     std::size_t opened_ = 0;       // where the string or comment in force opened
+    std::size_t followed_ = 0;     // where FollowCharacters has read up to
     std::vector<std::size_t> at_;  // each problem's message in out_.messages
 };
 
@@ -137,6 +226,27 @@ void Place(const char *text, std::size_t length, std::size_t first_line_start, P
         out.problems[i].message = out.messages.data() + at[i];
 }
 
+// Reports the problems of the scan of `scanner`'s text, begun in `condition`
+// (the guess's note first, when it read GBK).  Throws std::bad_alloc.
+void FindAll(const char *text, std::size_t length, std::size_t first_non_utf8,
+             StartCondition condition, TextScanner &scanner, Finder &finder, ProblemList &out) {
+    if (first_non_utf8 < length) {
+        std::string message = "not UTF-8 (the byte ";
+        AppendReadable(message, text + first_non_utf8, 1, Encoding::kUtf8);
+        finder.Report(FORMULALEX_PROBLEM_NOT_UTF8, first_non_utf8, 1,
+                      message + "): the text is read as GBK");
+    }
+    if (condition != INITIAL) scanner.Begin(condition);
+    StartCondition before = scanner.Condition();
+    for (TokenSpan token; (token = scanner.Next()).code != TOKEN_END;) {
+        const StartCondition after = scanner.Condition();
+        finder.Take(token, before, after);
+        before = after;
+    }
+    out.failure = scanner.FailedBy();
+    if (!out.failure) finder.Finish(before);
+}
+
 }  // namespace
 
 void FindProblems(const char *text, std::size_t length, std::optional<Encoding> encoding,
@@ -153,21 +263,15 @@ void FindProblems(const char *text, std::size_t length, std::optional<Encoding> 
                                              : Encoding::kUtf8;
     Finder finder(text, length, out.encoding, out);
     try {
-        if (first_non_utf8 < length) {
-            std::string message = "not UTF-8 (the byte ";
-            AppendReadable(message, text + first_non_utf8, 1, Encoding::kUtf8);
-            finder.Report(FORMULALEX_PROBLEM_NOT_UTF8, first_non_utf8, 1,
-                          message + "): the text is read as GBK");
+        // A UTF-16 text is one problem, which says what it is; its bytes,
+        // read as UTF-8 or GBK, would be a cascade of invalid tokens and
+        // NUL bytes that tells nothing more.  The tokens stay as they are.
+        if (condition == INITIAL && StartsAsUtf16(text, length)) {
+            finder.Report(FORMULALEX_PROBLEM_UTF16_TEXT, 0, 2,
+                          "UTF-16 text: save it as UTF-8 or GBK");
+        } else {
+            FindAll(text, length, first_non_utf8, condition, scanner, finder, out);
         }
-        if (condition != INITIAL) scanner.Begin(condition);
-        StartCondition before = scanner.Condition();
-        for (TokenSpan token; (token = scanner.Next()).code != TOKEN_END;) {
-            const StartCondition after = scanner.Condition();
-            finder.Take(token, before, after);
-            before = after;
-        }
-        out.failure = scanner.FailedBy();
-        if (!out.failure) finder.Finish(before);
     } catch (...) {  // memory for the problems that cannot be had
         if (!out.failure) out.failure = ScanFailure::kCheckMemory;
     }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The problems of a formula, found from its tokens: invalid tokens, NUL
 // bytes, strings ended by a line feed, strings and brace comments left
-// open; and notes on how the text was read (a guess of GBK, a `}` that ends
-// a comment while it is the trail byte of a GBK character).  The one
-// finder behind formulalex_check, which every face reports from.
+// open, full-width punctuation in the formula's text, a UTF-16 text; and
+// notes on how the text was read (a guess of GBK, a brace that a two-byte
+// character takes as its second byte).  The one finder behind
+// formulalex_check, which every face reports from.
 #ifndef FORMULALEX_PROBLEMS_PROBLEM_FINDER_H
 #define FORMULALEX_PROBLEMS_PROBLEM_FINDER_H
 

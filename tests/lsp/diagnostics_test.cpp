@@ -90,6 +90,16 @@ TEST(Diagnostics, CarryTheKindAsCodeAndNotesAsInformation) {
         // note marks the whole character.
         {"brace in a character", "{\xE9\xA1\x8C", common::Encoding::kGbk, "brace-in-character", 3,
          1, 2},
+        // In UTF-8, 金 (three bytes) leaves its last byte to pair with the
+        // brace, which opens no comment.
+        {"brace taken by a name", "A\xE9\x87\x91{x", common::Encoding::kUtf8, "brace-in-character",
+         3, 2, 3},
+        // The full-width comma, on itself: one UTF-16 unit of the client's
+        // text, from a GBK document's two bytes.
+        {"full-width comma",
+         "MA(C\xEF\xBC\x8C"
+         "5);",
+         common::Encoding::kGbk, "full-width", 1, 4, 5},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

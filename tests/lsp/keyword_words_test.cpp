@@ -3,7 +3,8 @@
 // list (completion, hover) and the tool's scan, which hands the list to the
 // library, must agree on where a list's words begin and end and on their
 // case, for any blanks between them.  And both programs read keyword files
-// under one bound.
+// under one bound.  Lists, given in UTF-8 or GBK, match in the text's
+// encoding, in both programs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +16,13 @@
 #include "common/default_keywords.h"
 #include "common/scan.h"
 #include "common/words.h"
+#include "test_client.h"
 
 namespace common = formulalex::common;
 
 namespace {
+
+using formulalex::lsp::json;
 
 // Tabs, CR LF, blank lines, repeated blanks, FF and VT, mixed case and
 // repeats.
@@ -64,6 +68,82 @@ TEST(UpperCase, OnlyTheAsciiLettersChange) {
     const std::string high = "\xc3\xa9\xe4\xb8\xad\xd6\xd0\xe9\xff\xc9";
     EXPECT_EQ(common::UpperCase("x" + high), "X" + high);
     EXPECT_EQ(common::LowerCase("X" + high), "x" + high);
+}
+
+// 均线 in UTF-8 and in GBK; 😀 has no GBK form.
+const std::string kJunXianUtf8 = "\xE5\x9D\x87\xE7\xBA\xBF", kJunXianGbk = "\xBE\xF9\xCF\xDF";
+const std::string kEmoji = "\xF0\x9F\x98\x80";
+
+TEST(KeywordsIn, WritesTheWordsInTheTextsEncoding) {
+    const struct {
+        const char *name;
+        std::string list;
+        common::Encoding encoding;
+        std::string expected;
+    } cases[] = {
+        {"ASCII stays", " ma\tCROSS\n", common::Encoding::kGbk, " ma\tCROSS\n"},
+        {"UTF-8 into GBK, blanks kept", "MA " + kJunXianUtf8 + "\tx" + kJunXianUtf8,
+         common::Encoding::kGbk, "MA " + kJunXianGbk + "\tx" + kJunXianGbk},
+        {"UTF-8 for UTF-8 stays", "MA " + kJunXianUtf8 + " " + kEmoji, common::Encoding::kUtf8,
+         "MA " + kJunXianUtf8 + " " + kEmoji},
+        {"GBK into UTF-8", kJunXianGbk + " MA", common::Encoding::kUtf8, kJunXianUtf8 + " MA"},
+        {"GBK for GBK stays", kJunXianGbk + " MA", common::Encoding::kGbk, kJunXianGbk + " MA"},
+        {"a word GBK cannot hold is left out", "A" + kEmoji + " " + kJunXianUtf8,
+         common::Encoding::kGbk, " " + kJunXianGbk},
+        {"so is one with a byte that is no GBK character", kJunXianGbk + " X\xFF MA",
+         common::Encoding::kUtf8, kJunXianUtf8 + "  MA"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(common::KeywordsIn(c.list, c.encoding), c.expected) << c.name;
+}
+
+// One scanner for texts of both encodings, as the tool keeps one for all its
+// files: the list matches in each, back and forth.
+TEST(KeywordsIn, OneScannerMatchesInEachTextsEncoding) {
+    common::ScanSettings settings;
+    settings.keywords[0] = "MA " + kJunXianUtf8;
+    common::Scanner scanner(settings);
+    for (const auto encoding :
+         {common::Encoding::kGbk, common::Encoding::kUtf8, common::Encoding::kGbk}) {
+        const std::string text =
+            (encoding == common::Encoding::kGbk ? kJunXianGbk : kJunXianUtf8) + ":=MA;";
+        std::vector<int> codes;
+        std::string failure;
+        common::ScanShape shape;
+        shape.encoding = encoding;
+        ASSERT_TRUE(scanner.Scan(
+            text, FORMULALEX_INITIAL, [&](const common::Token &t) { codes.push_back(t.code); },
+            failure, shape))
+            << failure;
+        EXPECT_EQ(codes, (std::vector<int>{TOKEN_KEYWORD1, TOKEN_OPERATOR, TOKEN_KEYWORD1,
+                                           TOKEN_OPERATOR}))
+            << common::EncodingName(encoding);
+    }
+}
+
+// The server's settings arrive as UTF-8 JSON; a GBK document is scanned in
+// its GBK bytes, and its names match the list as a UTF-8 document's do.
+TEST(KeywordsIn, TheServersListMatchesAGbkDocument) {
+    const std::string text = kJunXianUtf8 + ":=MA(C,5);\nX:=" + kJunXianUtf8 + "+1;";
+    json data[2];
+    json legend;
+    for (const char *encoding : {"utf-8", "gbk"}) {
+        SCOPED_TRACE(encoding);
+        testing_lsp::Client client(
+            formulalex::lsp::DocumentSettings(), json::object(),
+            {{"formulalex", {{"encoding", encoding}, {"keywords1", kJunXianUtf8 + " MA"}}}});
+        client.Open("file:///k.fml", text);
+        legend = client.InitializeResult().at(
+            "/capabilities/semanticTokensProvider/legend/tokenTypes"_json_pointer);
+        data[encoding[0] == 'g'] = client
+                                       .Request("textDocument/semanticTokens/full",
+                                                {{"textDocument", {{"uri", "file:///k.fml"}}}})
+                                       .at("data");
+    }
+    EXPECT_EQ(data[1], data[0]);
+    // The first token, 均线, is a function of the first list, not a variable.
+    ASSERT_GE(data[1].size(), 5u);
+    EXPECT_EQ(legend.at(data[1][3].get<std::size_t>()), "function");
 }
 
 // A keyword file of up to kKeywordFileLimit bytes is read whole, by the

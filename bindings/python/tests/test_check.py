@@ -203,7 +203,7 @@ def test_the_kinds_and_severities_are_the_librarys():
     # The kinds in the library's order, each problem with its kind's severity.
     assert list(formulalex.PROBLEM_KINDS) == [
         "invalid-token", "nul-byte", "string-line-end", "open-string", "open-comment",
-        "brace-in-character", "not-utf8",
+        "brace-in-character", "not-utf8", "full-width", "utf16-text",
     ]
     assert {severity for severity in formulalex.PROBLEM_KINDS.values()} == {"error", "note"}
     for problem in formulalex.check(b"\xff{\xd7}'\0\n{"):

@@ -84,8 +84,9 @@ def test_case_as_str(case, reference):
         encoding = "utf-8"
     else:
         # Guessed as GBK: the note on the guess belongs to bytes, and a str
-        # has none; that the case says so is what there is to check.
-        assert expected and expected[0].kind == "not-utf8", case["name"]
+        # has none (nor the bytes of a UTF-16 text, its one problem); that
+        # the case says so is what there is to check.
+        assert expected and expected[0].kind in ("not-utf8", "utf16-text"), case["name"]
         return
     text, reason = str_of(case, encoding)
     if text is None:

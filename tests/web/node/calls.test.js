@@ -62,9 +62,13 @@ const stringTexts = texts.filter((t) => t.string !== null);
 const files = texts.map((t) => t.file);
 
 // The keyword lists a call may give (undefined: the default list), and the
-// tool's options for each.
+// tool's options for each.  The package matches its lists in their UTF-8
+// bytes, whatever bytes it scans; the tool matches them in a file's
+// encoding, so it is told the files are UTF-8 (the tokens themselves are
+// the same in every encoding).
 const LISTS = [undefined, '', 'ma CLOSE x _y1 五日线 colorred stick'];
 const listArgs = (k1, k2) => [
+  '--encoding', 'utf-8',
   ...(LISTS[k1] === undefined ? [] : ['--keywords1', LISTS[k1]]),
   ...(LISTS[k2] === undefined ? [] : ['--keywords2', LISTS[k2]]),
 ];
