@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Byte escaping for the failure messages of the tests, benchmarks and fuzz
-// targets: the escaper of the tool's token list (programs/common/escape_bytes.h), so
-// that a message shows bytes as the tool does, with one implementation.
+// targets: any bytes on one readable line (common/escape_bytes.h, which no
+// program uses), one implementation for all of them.
 #ifndef FORMULALEX_TESTS_SUPPORT_ESCAPE_H
 #define FORMULALEX_TESTS_SUPPORT_ESCAPE_H
 
