@@ -460,6 +460,8 @@ TEST(LexillaLexer, WordListSetSaysWhetherAnythingChanged) {
     LexerPtr lexer = NewLexer();
     EXPECT_EQ(lexer->WordListSet(0, "ma ema"), 0);
     EXPECT_EQ(lexer->WordListSet(0, "MA   EMA"), -1);  // the same words
+    EXPECT_EQ(lexer->WordListSet(0, "ema\nma"), -1);   // in another order
+    EXPECT_EQ(lexer->WordListSet(0, "ma ema ma"), 0);  // a word more
     EXPECT_EQ(lexer->WordListSet(1, "ma ema"), 0);     // the other list
     EXPECT_EQ(lexer->WordListSet(2, "ma"), -1);        // no such list
     EXPECT_EQ(lexer->WordListSet(-1, "ma"), -1);

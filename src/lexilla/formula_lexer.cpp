@@ -84,16 +84,9 @@ const char *FormulaLexer::DescribeWordListSets() {
 Sci_Position FormulaLexer::WordListSet(int n, const char *wl) {
     if (n != 0 && n != 1) return -1;
     if (WordListTooLong(wl)) return -1;  // refused: the list stays as it was
-    try {
-        std::string words = NormalisedWordList(wl, WordListRule::UPPER_CASED);
-        if (words == word_lists_[n]) return -1;
-        // Already upper-cased and single-spaced: loaded as it stands.
-        if (!scanner_.SetKeywords(n, words.c_str(), WordListRule::AS_WRITTEN)) return -1;
-        word_lists_[n].swap(words);
-    } catch (...) {
-        return -1;
-    }
-    return 0;  // names anywhere may change colour
+    // Out of memory the set stays as it was too.
+    const LoadResult loaded = scanner_.SetKeywords(n, wl, WordListRule::UPPER_CASED);
+    return loaded == LoadResult::CHANGED ? 0 : -1;  // names anywhere may change colour
 }
 
 }  // namespace formulalex::lexilla

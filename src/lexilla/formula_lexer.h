@@ -88,9 +88,8 @@ private:
     void LexRange(Sci_Position start, Sci_Position end, int condition, IDocument &document);
     void FoldRange(Sci_Position start, Sci_Position end, IDocument &document) const;
 
-    TextScanner scanner_;        // holds the keyword sets between calls
-    std::string word_lists_[2];  // as loaded: upper case, single spaces
-    struct Property {            // a type of our own keeps its code out of the exports
+    TextScanner scanner_;  // holds the keyword sets between calls
+    struct Property {      // a type of our own keeps its code out of the exports
         std::string key, value;
     };
     Property *FindProperty(const char *key);
