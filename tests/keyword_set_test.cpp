@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <random>
 
 #include "keywords/keyword_set.h"
@@ -55,6 +57,48 @@ TEST(KeywordSet, LoadReplacesAndNullKeeps) {
     EXPECT_FALSE(Has(set, "MA"));
     EXPECT_TRUE(Has(set, "EMA"));
     set.Load("");
+    EXPECT_TRUE(set.empty());
+}
+
+// Load says whether the entries changed, as a lexer needs to know whether
+// names must be styled again; an unchanged set still answers.
+TEST(KeywordSet, LoadSaysWhetherTheEntriesChanged) {
+    using formulalex::LoadResult;
+    struct Row {
+        const char *before;  // loaded into a fresh set first (null: nothing)
+        const char *after;
+        LoadResult result;
+    };
+    const Row rows[] = {
+        {nullptr, "", LoadResult::UNCHANGED},  // a fresh set is empty
+        {nullptr, "MA", LoadResult::CHANGED},
+        {"MA", nullptr, LoadResult::UNCHANGED},
+        {"MA", "MA", LoadResult::UNCHANGED},
+        {"MA EMA REF", "REF MA EMA", LoadResult::UNCHANGED},  // order is no change
+        {"MA", "MA MA", LoadResult::CHANGED},                 // an entry more
+        {"MA", "MA ", LoadResult::CHANGED},                   // an empty entry more
+        {"MA", "ma", LoadResult::CHANGED},                    // entries keep their case
+        {"MA", "", LoadResult::CHANGED},
+        {"", "", LoadResult::UNCHANGED},
+        {"A B", "A\tB", LoadResult::CHANGED},
+        {"\xD6\xD0 A", "A \xD6\xD0", LoadResult::UNCHANGED},
+    };
+    for (const Row &r : rows) {
+        KeywordSet set;
+        if (r.before != nullptr) set.Load(r.before);
+        EXPECT_EQ(set.Load(r.after), r.result)
+            << '"' << (r.before ? r.before : "(null)") << "\" then \""
+            << (r.after ? r.after : "(null)") << '"';
+        // An unchanged set still answers for its words.
+        const char *words = r.after != nullptr ? r.after : r.before;
+        if (r.result == LoadResult::UNCHANGED && words != nullptr && *words != '\0') {
+            EXPECT_TRUE(Has(set, std::string(words, std::strcspn(words, " ")))) << words;
+        }
+    }
+    KeywordSet set;
+    set.Load("MA");
+    const std::string past(formulalex::kMaxWordList + 1, 'A');
+    EXPECT_EQ(set.Load(past.c_str()), LoadResult::REFUSED);
     EXPECT_TRUE(set.empty());
 }
 
@@ -158,6 +202,25 @@ TEST(SetKeywords, ANullFirstElementDoesNotEndTheArray) {
     fresh.SetKeywords(second);
     EXPECT_FALSE(fresh.IsKeyword(0, "llv"));
     EXPECT_TRUE(fresh.IsKeyword(1, "llv"));
+}
+
+// Scanners share one set: it lives while any of them holds it, and a
+// scanner's own SetKeywords replaces its set without touching the shared one.
+TEST(ShareKeywordSets, OneSetServesManyScannersAndOutlivesItsOwner) {
+    auto owned = std::make_shared<KeywordSet>();
+    owned->Load("MA");
+    CMyLexer first, second;
+    first.ShareKeywordSets(formulalex::SharedKeywordSet(owned), formulalex::SharedKeywordSet());
+    second.ShareKeywordSets(formulalex::SharedKeywordSet(), formulalex::SharedKeywordSet(owned));
+    owned.reset();
+    first.SetLexString("ma");
+    EXPECT_EQ(first.YYLex(), TOKEN_KEYWORD1);
+    const char *lists[2] = {"EMA", nullptr};
+    second.SetKeywords(lists);
+    EXPECT_TRUE(second.IsKeyword(0, "ema"));
+    EXPECT_TRUE(second.IsKeyword(1, "ma"));  // the shared set, as it was
+    EXPECT_FALSE(first.IsKeyword(0, "ema"));
+    EXPECT_TRUE(first.IsKeyword(0, "ma"));
 }
 
 TEST(SetKeywords, LargeList) {

@@ -460,6 +460,8 @@ TEST(LexillaLexer, WordListSetSaysWhetherAnythingChanged) {
     LexerPtr lexer = NewLexer();
     EXPECT_EQ(lexer->WordListSet(0, "ma ema"), 0);
     EXPECT_EQ(lexer->WordListSet(0, "MA   EMA"), -1);  // the same words
+    EXPECT_EQ(lexer->WordListSet(0, "ema\nma"), -1);   // in another order
+    EXPECT_EQ(lexer->WordListSet(0, "ma ema ma"), 0);  // a word more
     EXPECT_EQ(lexer->WordListSet(1, "ma ema"), 0);     // the other list
     EXPECT_EQ(lexer->WordListSet(2, "ma"), -1);        // no such list
     EXPECT_EQ(lexer->WordListSet(-1, "ma"), -1);
@@ -560,6 +562,29 @@ TEST(LexillaLexer, Properties) {
     EXPECT_STREQ(lexer->PropertyGet("tab.size"), "4");
     EXPECT_STREQ(lexer->PropertyGet("unset"), "");
     EXPECT_STREQ(lexer->PropertyGet(nullptr), "");
+}
+
+// Every property call answers from the one table of properties: its names,
+// one a line; each row's type and description; and PropertySet changes the
+// row's own option, from the default LexerOptions holds, saying when it did.
+TEST(LexillaLexer, EveryPropertyCallReadsTheTable) {
+    LexerPtr lexer = NewLexer();
+    std::string names;
+    for (const LexerProperty &row : kLexerProperties)
+        names += (names.empty() ? "" : "\n") + std::string(row.name);
+    EXPECT_EQ(lexer->PropertyNames(), names);
+    const LexerOptions defaults;
+    for (const LexerProperty &row : kLexerProperties) {
+        EXPECT_EQ(lexer->PropertyType(row.name), row.type) << row.name;
+        EXPECT_STRNE(row.description, "") << row.name;
+        EXPECT_STREQ(lexer->DescribeProperty(row.name), row.description) << row.name;
+        const bool by_default = defaults.*(row.boolean);
+        const char *other = by_default ? "0" : "1";
+        EXPECT_EQ(lexer->PropertySet(row.name, by_default ? "1" : "0"), -1) << row.name;
+        EXPECT_EQ(lexer->PropertySet(row.name, other), 0) << row.name;
+        EXPECT_STREQ(lexer->PropertyGet(row.name), other) << row.name;
+        EXPECT_EQ(lexer->PropertySet(row.name, other), -1) << row.name;
+    }
 }
 
 // The text PropertyGet gives is the lexer's own: it stays readable, and the

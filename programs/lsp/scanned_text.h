@@ -81,10 +81,8 @@ public:
     Cursor begin() const { return Cursor(this, 0, 0, 0); }
     Cursor end() const { return Cursor(this, Count(), size_, long_lengths_.size()); }
 
-    // Bytes scanned again by the last ScanAll or Update.
-    std::size_t LastScanned() const { return last_scanned_; }
-
 private:
+    friend struct ScannedTextAccess;  // the tests' look inside (tests/support)
     static constexpr std::uint8_t kEscaped = 0xFF;
 
     // Tokens as a scan makes them, for the store.
@@ -117,7 +115,7 @@ private:
     std::size_t size_ = 0;
     std::vector<std::uint32_t> line_starts_{0};  // after each line feed
     std::vector<std::uint8_t> states_{0};  // the start condition there, as the library gave it
-    std::size_t last_scanned_ = 0;
+    std::size_t last_scanned_ = 0;         // bytes scanned again by the last ScanAll or Update
     common::Encoding encoding_ = common::Encoding::kUtf8;  // of the bytes
 };
 

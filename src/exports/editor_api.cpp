@@ -70,7 +70,7 @@ FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int, unsigned int startPos, 
         InPlaceScanner lexer;
         if (startPos == 0) lexer.MarkAtStart();  // the document's byte-order mark
         lexer.TakeLexString(std::move(text));    // the range's only copy
-        const editor::KeywordLoan keywords(lexer, words);
+        editor::ShareKeywordSets(lexer, words);
         if (initStyle == TOKEN_COMMENT) lexer.BeginComment();
         if (initStyle == TOKEN_STRING) lexer.BeginString();
         // Each token gets its own start message, so nothing depends on the

@@ -4,9 +4,9 @@
 // lock; a thread that styles for two editors with different lists reloads
 // the sets each time the lists it is given change.
 //
-// While a loan is out its sets are in the scanner, not in the cache: a Lex
-// called from inside Lex on the same thread (the editor's message callback
-// may do that) loads its own sets and leaves the cache alone.
+// The sets are shared, never changed: a Lex called from inside Lex on the
+// same thread (the editor's message callback may do that) with other lists
+// puts new sets in the cache, and the scan outside it keeps the old ones.
 //
 // On Windows the caches live in memory of the library's own, reached
 // through a TLS slot, and are freed when their thread ends or the DLL is
@@ -15,8 +15,10 @@
 #include "exports/keyword_cache.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "exports/lex_status.h"
 #include "keywords/word_list.h"
@@ -31,10 +33,9 @@ namespace {
 
 struct Cache {
     bool valid = false;
-    bool lent = false;                 // a loan holds the sets
     bool present[2] = {false, false};  // a list was given (not null)
     std::string lists[2];
-    KeywordSet sets[2];
+    SharedKeywordSet sets[2];
 #if defined(_WIN32)
     Cache *previous = nullptr, *next = nullptr;  // every thread's cache, for the unload
 #endif
@@ -91,13 +92,18 @@ bool Matches(const Cache &cache, const char *const (&lists)[2]) {
     return true;
 }
 
-// False, with the status text saying so, when a list was longer than the
-// bound: its set is then empty.
-bool Load(KeywordSet (&sets)[2], const char *const (&lists)[2]) {
+// Sets of their own for the lists; false, with the status text saying so,
+// when a list was longer than the bound: its set is then empty.
+bool Load(SharedKeywordSet (&sets)[2], const char *const (&lists)[2]) {
     bool loaded = true;
     for (int i = 0; i < 2; ++i) {
-        sets[i].Clear();
-        loaded = sets[i].Load(lists[i]) && loaded;
+        if (lists[i] == nullptr) {
+            sets[i] = SharedKeywordSet();
+            continue;
+        }
+        auto set = std::make_shared<KeywordSet>();
+        loaded = set->Load(lists[i]) != LoadResult::REFUSED && loaded;
+        sets[i] = SharedKeywordSet(std::move(set));
     }
     if (!loaded) RecordLexFailure(ScanFailure::kKeywordListTooLong);
     return loaded;
@@ -105,35 +111,26 @@ bool Load(KeywordSet (&sets)[2], const char *const (&lists)[2]) {
 
 }  // namespace
 
-KeywordLoan::KeywordLoan(CMyLexer &scanner, const char *const *words) : scanner_(scanner) {
+void ShareKeywordSets(CMyLexer &scanner, const char *const *words) {
     const EditorWordLists given(words);
+    SharedKeywordSet sets[2];
     Cache *cache = ThreadCache();
-    if (cache == nullptr || cache->lent) {
-        // No cache to lend from: the scanner's own sets, loaded here.
-        KeywordSet sets[2];
-        Load(sets, given.lists);
-        scanner_.SwapKeywordSets(sets);
-        return;
-    }
-    if (!Matches(*cache, given.lists)) {
-        cache->valid = false;
-        for (int i = 0; i < 2; ++i) {
-            cache->present[i] = given.lists[i] != nullptr;
-            cache->lists[i].assign(given.lists[i] == nullptr ? "" : given.lists[i]);
+    if (cache == nullptr) {
+        Load(sets, given.lists);  // no cache: sets for this scanner alone
+    } else {
+        if (!Matches(*cache, given.lists)) {
+            cache->valid = false;
+            for (int i = 0; i < 2; ++i) {
+                cache->present[i] = given.lists[i] != nullptr;
+                cache->lists[i].assign(given.lists[i] == nullptr ? "" : given.lists[i]);
+            }
+            // A list refused is looked at again on every call, not cached.
+            cache->valid = Load(cache->sets, given.lists);
         }
-        // A list refused is looked at again on every call, not cached.
-        cache->valid = Load(cache->sets, given.lists);
+        sets[0] = cache->sets[0];
+        sets[1] = cache->sets[1];
     }
-    scanner_.SwapKeywordSets(cache->sets);
-    cache->lent = true;
-    cache_ = cache;
-}
-
-KeywordLoan::~KeywordLoan() {
-    if (cache_ == nullptr) return;
-    auto *cache = static_cast<Cache *>(cache_);
-    scanner_.SwapKeywordSets(cache->sets);
-    cache->lent = false;
+    scanner.ShareKeywordSets(std::move(sets[0]), std::move(sets[1]));
 }
 
 }  // namespace formulalex::editor

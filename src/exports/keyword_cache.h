@@ -9,24 +9,14 @@
 
 namespace formulalex::editor {
 
-// Lends `scanner` the sets of the editor's word-list array `words` for the
-// loan's life: words[0] gives set 0 and words[1] set 1, a null list an empty
-// set (EditorWordLists reads the array).  They are loaded only when the
-// lists' bytes differ from those of the last loan on this thread, and
-// loaded for the scanner alone while another loan on this thread is out (a
-// Lex inside Lex).  A load that runs out of memory throws std::bad_alloc
-// and leaves nothing cached.
-class KeywordLoan {
-public:
-    KeywordLoan(CMyLexer &scanner, const char *const *words);
-    ~KeywordLoan();
-    KeywordLoan(const KeywordLoan &) = delete;
-    KeywordLoan &operator=(const KeywordLoan &) = delete;
-
-private:
-    CMyLexer &scanner_;
-    void *cache_ = nullptr;  // the thread's cache the sets came from, if they did
-};
+// Shares with `scanner` the sets of the editor's word-list array `words`:
+// words[0] gives set 0 and words[1] set 1, a null list an empty set
+// (EditorWordLists reads the array).  They are loaded only when the lists'
+// bytes differ from those of the last call on this thread; the scanner
+// holds them for its life, so that a Lex inside Lex that loads other lists
+// leaves the sets of the scan outside it alive.  A load that runs out of
+// memory throws std::bad_alloc and leaves nothing cached.
+void ShareKeywordSets(CMyLexer &scanner, const char *const *words);
 
 }  // namespace formulalex::editor
 

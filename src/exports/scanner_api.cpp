@@ -46,7 +46,7 @@ FORMULALEX_API int FORMULALEX_CDECL formulalex_set_keywords(formulalex_scanner *
     if (rule == FORMULALEX_WORDS_AS_WRITTEN) r = WordListRule::AS_WRITTEN;
     else if (rule == FORMULALEX_WORDS_UPPER_CASED) r = WordListRule::UPPER_CASED;
     else return -1;
-    return s->scanner.SetKeywords(set, words, r) ? 0 : -1;
+    return s->scanner.SetKeywords(set, words, r) == formulalex::LoadResult::REFUSED ? -1 : 0;
 }
 
 FORMULALEX_API int FORMULALEX_CDECL formulalex_begin(formulalex_scanner *s, int condition) {

@@ -51,64 +51,84 @@ bool WordListTooLong(const char *list) {
     return list != nullptr && std::memchr(list, '\0', kMaxWordList + 1) == nullptr;
 }
 
-bool KeywordSet::Load(const char *list) {
-    if (list == nullptr) return true;
+LoadResult KeywordSet::Load(const char *list) {
+    if (list == nullptr) return LoadResult::UNCHANGED;
     if (WordListTooLong(list)) {
         Clear();
-        return false;
+        return LoadResult::REFUSED;
     }
-    std::string bytes;
-    std::vector<Entry> entries;
+    KeywordSet next;
+    next.Split(list);
+    next.Sort();
+    if (next.SameEntries(*this)) return LoadResult::UNCHANGED;
+    next.Index();
+    bytes_.swap(next.bytes_);
+    entries_.swap(next.entries_);
+    slots_.swap(next.slots_);
+    probes_ = next.probes_;
+    return LoadResult::CHANGED;
+}
+
+void KeywordSet::Split(const char *list) {
     const std::size_t total = std::strlen(list);
-    if (total > 0) {
-        bytes.assign(list, total);
-        entries.reserve(static_cast<std::size_t>(std::count(list, list + total, ' ')) + 1);
-        std::size_t start = 0;
-        for (std::size_t i = 0; i <= total; ++i) {
-            if (i == total || list[i] == ' ') {
-                entries.push_back({start, i - start});
-                start = i + 1;
-            }
-        }
-        const char *base = bytes.data();
-        std::sort(entries.begin(), entries.end(), [base](const Entry &x, const Entry &y) {
-            return Compare(base + x.offset, x.length, base + y.offset, y.length) < 0;
-        });
-    }
-    // The table, in the sorted order: equal entries are neighbours, and
-    // only the first of them is entered.
-    std::vector<std::uint32_t> slots;
-    std::size_t probes = 0;
-    if (!entries.empty() && entries.size() < (std::size_t{1} << 30)) {
-        std::size_t size = 16;
-        while (size < 2 * entries.size()) size *= 2;
-        slots.assign(size, 0);
-        const std::size_t mask = size - 1;
-        const char *base = bytes.data();
-        for (std::size_t e = 0; e < entries.size() && !slots.empty(); ++e) {
-            const Entry &x = entries[e];
-            if (e > 0 && Compare(base + x.offset, x.length, base + entries[e - 1].offset,
-                                 entries[e - 1].length) == 0)
-                continue;
-            std::size_t i = HashUpperCased(base + x.offset, x.length) & mask, distance = 0;
-            while (slots[i] != 0 && distance <= kMostProbes) {
-                i = (i + 1) & mask;
-                ++distance;
-            }
-            if (distance > kMostProbes) {
-                std::vector<std::uint32_t>().swap(slots);
-                probes = 0;
-                break;
-            }
-            slots[i] = static_cast<std::uint32_t>(e + 1);
-            if (distance > probes) probes = distance;
+    if (total == 0) return;
+    bytes_.assign(list, total);
+    entries_.reserve(static_cast<std::size_t>(std::count(list, list + total, ' ')) + 1);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= total; ++i) {
+        if (i == total || list[i] == ' ') {
+            entries_.push_back({start, i - start});
+            start = i + 1;
         }
     }
-    bytes_.swap(bytes);
-    entries_.swap(entries);
-    slots_.swap(slots);
-    probes_ = probes;
+}
+
+void KeywordSet::Sort() {
+    const char *base = bytes_.data();
+    std::sort(entries_.begin(), entries_.end(), [base](const Entry &x, const Entry &y) {
+        return Compare(base + x.offset, x.length, base + y.offset, y.length) < 0;
+    });
+}
+
+bool KeywordSet::SameEntries(const KeywordSet &other) const {
+    if (entries_.size() != other.entries_.size()) return false;
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        const Entry &x = entries_[e], &y = other.entries_[e];
+        if (Compare(bytes_.data() + x.offset, x.length, other.bytes_.data() + y.offset, y.length) !=
+            0)
+            return false;
+    }
     return true;
+}
+
+// The table, in the sorted order: equal entries are neighbours, and only the
+// first of them is entered.  Left empty when the words would lie too far
+// from their slots (the set is then bisected).
+void KeywordSet::Index() {
+    if (entries_.empty() || entries_.size() >= (std::size_t{1} << 30)) return;
+    std::size_t size = 16;
+    while (size < 2 * entries_.size()) size *= 2;
+    slots_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    const char *base = bytes_.data();
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        const Entry &x = entries_[e];
+        if (e > 0 && Compare(base + x.offset, x.length, base + entries_[e - 1].offset,
+                             entries_[e - 1].length) == 0)
+            continue;
+        std::size_t i = HashUpperCased(base + x.offset, x.length) & mask, distance = 0;
+        while (slots_[i] != 0 && distance <= kMostProbes) {
+            i = (i + 1) & mask;
+            ++distance;
+        }
+        if (distance > kMostProbes) {
+            std::vector<std::uint32_t>().swap(slots_);
+            probes_ = 0;
+            return;
+        }
+        slots_[i] = static_cast<std::uint32_t>(e + 1);
+        if (distance > probes_) probes_ = distance;
+    }
 }
 
 bool KeywordSet::ContainsUpperCased(const char *text, std::size_t length) const {

@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace formulalex {
@@ -30,14 +32,24 @@ inline constexpr std::size_t kMaxWordList = std::size_t{4} << 20;
 // reads no further than the byte after the bound.
 bool WordListTooLong(const char *list);
 
+// What loading a list did to a set.
+enum class LoadResult {
+    UNCHANGED,  // the set holds the entries it held: a null list, or the same words
+    CHANGED,    // the set holds other entries
+    REFUSED,    // the list was refused (longer than kMaxWordList); the set is empty
+};
+
 class KeywordSet {
 public:
     // Replaces the content with the entries of `list`: the pieces between
     // space bytes (0x20), empty pieces included, so k spaces give k + 1
     // entries.  Only the space separates; tabs and line feeds are ordinary
     // bytes.  An empty list gives no entries.  A null list changes nothing.
-    // A list longer than kMaxWordList empties the set and gives false.
-    bool Load(const char *list);
+    // Says whether the entries changed: the same entries in any order, as
+    // many times each, are no change.  A list longer than kMaxWordList
+    // empties the set and is REFUSED.  Memory that runs out throws
+    // std::bad_alloc and leaves the set as it was.
+    LoadResult Load(const char *list);
 
     // True when the `length` bytes at `text`, with the ASCII letters a to z
     // upper-cased (no other byte changes, whatever the locale), equal an
@@ -55,6 +67,11 @@ private:
         std::size_t offset;  // into bytes_
         std::size_t length;
     };
+    // The steps of Load, on a set of its own that then takes this one's place.
+    void Split(const char *list);                     // bytes_ and entries_, in list order
+    void Sort();                                      // entries_ in ascending byte order
+    bool SameEntries(const KeywordSet &other) const;  // sorted entries, byte for byte
+    void Index();                                     // slots_ and probes_
     bool Bisect(const char *text, std::size_t length) const;
 
     // All entries laid end to end in one block: loading a list costs three
@@ -68,6 +85,25 @@ private:
     // would have lain further (the list is then bisected).
     std::vector<std::uint32_t> slots_;
     std::size_t probes_ = 0;
+};
+
+// A keyword set as scanners share it: looked up, never changed, through the
+// handle, and alive while any handle holds it, so that one set loaded once
+// serves many scans and is never freed under one of them.  A handle without
+// a set is the empty set.
+class SharedKeywordSet {
+public:
+    SharedKeywordSet() = default;
+    explicit SharedKeywordSet(std::shared_ptr<const KeywordSet> set) noexcept
+        : set_(std::move(set)) {}
+
+    bool ContainsUpperCased(const char *text, std::size_t length) const {
+        return set_ != nullptr && set_->ContainsUpperCased(text, length);
+    }
+    bool empty() const { return set_ == nullptr || set_->empty(); }
+
+private:
+    std::shared_ptr<const KeywordSet> set_;
 };
 
 }  // namespace formulalex

@@ -30,8 +30,8 @@ std::string NormalisedWordList(const char *list, WordListRule rule) {
     return words;
 }
 
-bool LoadWordList(KeywordSet &set, const char *list, WordListRule rule) {
-    if (list == nullptr) return true;
+LoadResult LoadWordList(KeywordSet &set, const char *list, WordListRule rule) {
+    if (list == nullptr) return LoadResult::UNCHANGED;
     // Bounded before the list is copied to normalise it.
     if (rule == WordListRule::AS_WRITTEN || WordListTooLong(list)) return set.Load(list);
     return set.Load(NormalisedWordList(list, rule).c_str());

@@ -34,10 +34,10 @@ struct EditorWordLists {
     const char *lists[2];
 };
 
-// Replaces the content of `set` with the words of `list` under `rule`.  A
-// null list changes nothing; a list longer than kMaxWordList, as given,
-// empties the set and gives false.
-bool LoadWordList(KeywordSet &set, const char *list, WordListRule rule);
+// Replaces the content of `set` with the words of `list` under `rule`, and
+// says whether it changed (KeywordSet::Load).  A null list changes nothing;
+// a list longer than kMaxWordList, as given, empties the set and is REFUSED.
+LoadResult LoadWordList(KeywordSet &set, const char *list, WordListRule rule);
 
 }  // namespace formulalex
 

@@ -6,13 +6,41 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace formulalex::lexilla {
 
 namespace {
 
-constexpr char kFold[] = "fold";
-constexpr char kFoldComment[] = "fold.comment";
+// The declared property named `name`, or null.
+const LexerProperty *Declared(const char *name) {
+    if (name == nullptr) return nullptr;
+    for (const LexerProperty &property : kLexerProperties)
+        if (std::strcmp(property.name, name) == 0) return &property;
+    return nullptr;
+}
+
+// The names of kLexerProperties, one a line, made when the library is built.
+constexpr std::size_t NamesSize() {
+    std::size_t size = 0;  // each name, and a line feed or the final NUL
+    for (const LexerProperty &property : kLexerProperties)
+        size += std::char_traits<char>::length(property.name) + 1;
+    return size;
+}
+struct PropertyNamesText {
+    char text[NamesSize()];
+};
+constexpr PropertyNamesText JoinedNames() {
+    PropertyNamesText joined{};
+    std::size_t at = 0;
+    for (const LexerProperty &property : kLexerProperties) {
+        if (at != 0) joined.text[at++] = '\n';
+        for (const char *c = property.name; *c != '\0'; ++c) joined.text[at++] = *c;
+    }
+    joined.text[at] = '\0';
+    return joined;
+}
+constexpr PropertyNamesText kPropertyNames = JoinedNames();
 
 }  // namespace
 
@@ -26,18 +54,16 @@ bool IsFormulaLexerName(const char *name) {
 
 ILexer5 *FormulaLexer::Create() { return new (std::nothrow) FormulaLexer(); }
 
-const char *FormulaLexer::PropertyNames() { return "fold\nfold.comment"; }
+const char *FormulaLexer::PropertyNames() { return kPropertyNames.text; }
 
-int FormulaLexer::PropertyType(const char *) { return SC_TYPE_BOOLEAN; }
+int FormulaLexer::PropertyType(const char *name) {
+    const LexerProperty *declared = Declared(name);
+    return declared == nullptr ? SC_TYPE_BOOLEAN : declared->type;
+}
 
 const char *FormulaLexer::DescribeProperty(const char *name) {
-    if (name == nullptr) return "";
-    if (std::strcmp(name, kFold) == 0)
-        return "Enables folding (1) or disables it (0, the default).";
-    if (std::strcmp(name, kFoldComment) == 0)
-        return "With folding on, a brace comment that spans several lines folds (1, the default) "
-               "or not (0).";
-    return "";
+    const LexerProperty *declared = Declared(name);
+    return declared == nullptr ? "" : declared->description;
 }
 
 // Out of memory, a property or a word list is left as it was: no exception
@@ -56,11 +82,12 @@ Sci_Position FormulaLexer::StoreProperty(const std::string &name, const char *va
     Property *stored = FindProperty(name.c_str());
     if (stored == nullptr) stored = &properties_.emplace_back(Property{name, std::string()});
     stored->value = value;
-    bool *flag = name == kFold ? &fold_ : (name == kFoldComment ? &fold_comment_ : nullptr);
-    if (flag == nullptr) return -1;
+    const LexerProperty *declared = Declared(name.c_str());
+    if (declared == nullptr) return -1;
+    bool &option = options_.*(declared->boolean);
     const bool on = std::atoi(value.c_str()) != 0;
-    if (on == *flag) return -1;
-    *flag = on;
+    if (on == option) return -1;
+    option = on;
     return 0;  // fold levels change over the whole document
 }
 
@@ -84,16 +111,9 @@ const char *FormulaLexer::DescribeWordListSets() {
 Sci_Position FormulaLexer::WordListSet(int n, const char *wl) {
     if (n != 0 && n != 1) return -1;
     if (WordListTooLong(wl)) return -1;  // refused: the list stays as it was
-    try {
-        std::string words = NormalisedWordList(wl, WordListRule::UPPER_CASED);
-        if (words == word_lists_[n]) return -1;
-        // Already upper-cased and single-spaced: loaded as it stands.
-        if (!scanner_.SetKeywords(n, words.c_str(), WordListRule::AS_WRITTEN)) return -1;
-        word_lists_[n].swap(words);
-    } catch (...) {
-        return -1;
-    }
-    return 0;  // names anywhere may change colour
+    // Out of memory the set stays as it was too.
+    const LoadResult loaded = scanner_.SetKeywords(n, wl, WordListRule::UPPER_CASED);
+    return loaded == LoadResult::CHANGED ? 0 : -1;  // names anywhere may change colour
 }
 
 }  // namespace formulalex::lexilla

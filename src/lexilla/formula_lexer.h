@@ -27,6 +27,34 @@ inline constexpr char kLexerName[] = "FORMULA";
 // True when `name` names this lexer: "FORMULA" in any mix of cases.
 bool IsFormulaLexerName(const char *name);
 
+// What the lexer's properties set, with their defaults.
+struct LexerOptions {
+    bool fold = false;
+    bool fold_comment = true;
+};
+
+// One property of the lexer as the editor sees it (as Lexilla's OptionSet
+// declares one): its name, its type, its description and the option it
+// sets.  The type follows from the option's: a bool is SC_TYPE_BOOLEAN,
+// set by any text whose number is not 0.
+struct LexerProperty {
+    constexpr LexerProperty(const char *property_name, bool LexerOptions::*option, const char *text)
+        : name(property_name), type(SC_TYPE_BOOLEAN), description(text), boolean(option) {}
+    const char *name;
+    int type;
+    const char *description;
+    bool LexerOptions::*boolean;
+};
+
+// Every property of the lexer, each declared once: PropertyNames,
+// PropertyType, DescribeProperty, PropertySet and PropertyGet read them here.
+inline constexpr LexerProperty kLexerProperties[] = {
+    {"fold", &LexerOptions::fold, "Enables folding (1) or disables it (0, the default)."},
+    {"fold.comment", &LexerOptions::fold_comment,
+     "With folding on, a brace comment that spans several lines folds (1, the default) or not "
+     "(0)."},
+};
+
 class FormulaLexer final : public ILexer5 {
 public:
     // The factory the library hands out; the editor frees the object with
@@ -36,9 +64,11 @@ public:
     int FORMULALEX_LEXER_METHOD Version() const override { return lvRelease5; }
     void FORMULALEX_LEXER_METHOD Release() override { delete this; }
 
-    // Properties: "fold" and "fold.comment" (booleans, default 0 and 1) govern
-    // folding; any other property is stored and given back by PropertyGet,
-    // whose text stays valid until the same key is set again.
+    // Properties: those of kLexerProperties set the lexer's options; any
+    // other property is stored too, and every one is given back by
+    // PropertyGet, whose text stays valid until the same key is set again.
+    // PropertyType answers SC_TYPE_BOOLEAN for a name not declared, as
+    // Lexilla's OptionSet does.
     const char *FORMULALEX_LEXER_METHOD PropertyNames() override;
     int FORMULALEX_LEXER_METHOD PropertyType(const char *name) override;
     const char *FORMULALEX_LEXER_METHOD DescribeProperty(const char *name) override;
@@ -88,9 +118,8 @@ private:
     void LexRange(Sci_Position start, Sci_Position end, int condition, IDocument &document);
     void FoldRange(Sci_Position start, Sci_Position end, IDocument &document) const;
 
-    TextScanner scanner_;        // holds the keyword sets between calls
-    std::string word_lists_[2];  // as loaded: upper case, single spaces
-    struct Property {            // a type of our own keeps its code out of the exports
+    TextScanner scanner_;  // holds the keyword sets between calls
+    struct Property {      // a type of our own keeps its code out of the exports
         std::string key, value;
     };
     Property *FindProperty(const char *key);
@@ -98,8 +127,7 @@ private:
     // Few: searched in order.  A deque, since adding at its end moves no
     // element: the text PropertyGet gives stays valid until its key is set.
     std::deque<Property> properties_;
-    bool fold_ = false;
-    bool fold_comment_ = true;
+    LexerOptions options_;
 };
 
 }  // namespace formulalex::lexilla

@@ -127,7 +127,7 @@ void FormulaLexer::LexRange(Sci_Position start, Sci_Position end, int condition,
 // lines goes on only while each line starts after the one before it (as
 // DocumentLines::StartAfterLine checks), so it ends whatever the host says.
 void FormulaLexer::Fold(Sci_PositionU startPos, Sci_Position lengthDoc, int, IDocument *pAccess) {
-    if (pAccess == nullptr || !fold_) return;
+    if (pAccess == nullptr || !options_.fold) return;
     IDocument &document = *pAccess;
     const Sci_Position size = DocumentLines(document).Size();
     const Sci_PositionU known = static_cast<Sci_PositionU>(std::max<Sci_Position>(size, 0));
@@ -140,7 +140,7 @@ void FormulaLexer::FoldRange(Sci_Position first, Sci_Position last, IDocument &d
     const DocumentLines lines(document);
     const Sci_Position size = lines.Size();
     const auto begins_inside = [&](Sci_Position start) {
-        return fold_comment_ && start > 0 && document.StyleAt(start - 1) == TOKEN_COMMENT;
+        return options_.fold_comment && start > 0 && document.StyleAt(start - 1) == TOKEN_COMMENT;
     };
     // From the line before the range: its header flag depends on how the
     // first line of the range begins.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The matching engine: finds the longest prefix of the remaining input that
-// a rule matches, by walking the compressed DFA until it jams and backing up
-// to the last accepting state, then runs the winning rule's action.
+// a rule matches, by walking the fast form of the automaton (tables.h) until
+// it jams and backing up to the last accepting state, then runs the winning
+// rule's action.
 //
 // The bytes lie either in the scanner's own text, scanned where it lies
 // (InPlaceScanner), or in an input buffer that reads fill in chunks

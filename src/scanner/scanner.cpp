@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "scanner/scanner.h"
@@ -10,11 +11,7 @@
 
 namespace formulalex {
 
-CMyLexer::~CMyLexer() {
-    DeleteBuffer(yy_current_buffer);
-    keywords[1].Clear();
-    keywords[0].Clear();
-}
+CMyLexer::~CMyLexer() { DeleteBuffer(yy_current_buffer); }
 
 void CMyLexer::Echo() { std::fwrite(yytext, 1, static_cast<std::size_t>(yyleng), stdout); }
 
@@ -99,13 +96,17 @@ void CMyLexer::SetKeywords(const char *const *word_lists) {
         CMyLexer *lexer;
         ~Refresh() { lexer->KeywordsChanged(); }
     } refresh{this};
-    keywords[0].Load(given.lists[0]);
-    keywords[1].Load(given.lists[1]);
+    for (int i = 0; i < 2; ++i) {
+        if (given.lists[i] == nullptr) continue;
+        auto loaded = std::make_shared<KeywordSet>();
+        loaded->Load(given.lists[i]);
+        keywords[i] = SharedKeywordSet(std::move(loaded));
+    }
 }
 
-void CMyLexer::SwapKeywordSets(KeywordSet (&sets)[2]) {
-    std::swap(keywords[0], sets[0]);
-    std::swap(keywords[1], sets[1]);
+void CMyLexer::ShareKeywordSets(SharedKeywordSet set0, SharedKeywordSet set1) noexcept {
+    keywords[0] = std::move(set0);
+    keywords[1] = std::move(set1);
     KeywordsChanged();
 }
 

@@ -162,10 +162,10 @@ public:
     // set 1 exactly; false for any other set number.
     bool IsKeyword(int set, const char *text) const;
 
-    // Exchanges the scanner's two keyword sets with `sets`: a scanner can
-    // borrow sets loaded elsewhere (once, for many scans) and give them back
-    // by the same call.
-    void SwapKeywordSets(KeywordSet (&sets)[2]);
+    // Looks names up in `set0` and `set1` from now on, sharing them with
+    // whoever else holds them: sets loaded once elsewhere serve many scans,
+    // and stay alive while this scanner holds them.
+    void ShareKeywordSets(SharedKeywordSet set0, SharedKeywordSet set1) noexcept;
 
 protected:
     // From now on the scanner scans the text of SetLexString where it lies,
@@ -259,7 +259,9 @@ private:
     // current token still lies in it.  The next YYLex frees it (yy_init 2).
     std::string retired;
 
-    KeywordSet keywords[2];  // sets 0 and 1: names styled TOKEN_KEYWORD1 and TOKEN_KEYWORD2
+    // Sets 0 and 1: names styled TOKEN_KEYWORD1 and TOKEN_KEYWORD2.  Shared,
+    // so never changed here: SetKeywords loads sets of the scanner's own.
+    SharedKeywordSet keywords[2];
     // The rules' outcomes (engine.cpp) for the sets as they are: with a
     // keyword lookup for the names while either set holds a word, without
     // one while both are empty.  Null until the sets are first looked at.

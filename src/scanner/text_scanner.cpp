@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A scanner over a counted text with NUL bytes: stretches between NULs are
-// scanned in place by a scanner of their own, which borrows the keyword sets.
+// scanned in place by a scanner of their own, which shares the keyword sets.
 #include "scanner/text_scanner.h"
 
 #include <cstring>
@@ -41,25 +41,23 @@ bool TextScanner::TakeText(std::string &&text) {
     return true;
 }
 
-bool TextScanner::SetKeywords(int set, const char *list, WordListRule rule) {
-    if (set != 0 && set != 1) return false;
+LoadResult TextScanner::SetKeywords(int set, const char *list, WordListRule rule) {
+    if (set != 0 && set != 1) return LoadResult::REFUSED;
     try {
-        // The sets are lent to the stretch being scanned: take them back
-        // first, so that the new words are the ones looked up from now on.
-        if (stretch_) stretch_->SwapKeywordSets(keywords_);
-        if (list == nullptr) keywords_[set].Clear();
-        const bool loaded = LoadWordList(keywords_[set], list, rule);
-        if (stretch_) stretch_->SwapKeywordSets(keywords_);
-        if (!loaded) {
-            Fail(ScanFailure::kKeywordListTooLong);
-            return false;
-        }
+        if (keywords_[set] == nullptr) keywords_[set] = std::make_shared<KeywordSet>();
+        const LoadResult result = LoadWordList(*keywords_[set], list == nullptr ? "" : list, rule);
+        if (result == LoadResult::REFUSED) Fail(ScanFailure::kKeywordListTooLong);
+        else ShareKeywordSets();  // whether the stretch looks names up at all
+        return result;
     } catch (...) {
-        if (stretch_) stretch_->SwapKeywordSets(keywords_);
         Fail(ScanFailure::kKeywordMemory);
-        return false;
+        return LoadResult::REFUSED;
     }
-    return true;
+}
+
+void TextScanner::ShareKeywordSets() {
+    if (stretch_)
+        stretch_->ShareKeywordSets(SharedKeywordSet(keywords_[0]), SharedKeywordSet(keywords_[1]));
 }
 
 void TextScanner::Begin(StartCondition condition) {
@@ -93,7 +91,6 @@ LineColumns::Place TextScanner::Place(std::size_t offset, Encoding encoding) {
 void TextScanner::EndStretch() {
     if (!stretch_) return;
     condition_ = stretch_->Condition();
-    stretch_->SwapKeywordSets(keywords_);
     stretch_.reset();
 }
 
@@ -135,7 +132,7 @@ TokenSpan TextScanner::Next() {
         stretch_.emplace();
         if (position_ == 0 && whole_) stretch_->MarkAtStart();
         stretch_->ScanBytes(begin, nul);
-        stretch_->SwapKeywordSets(keywords_);
+        ShareKeywordSets();
         stretch_->Begin(condition_);
     }
 }

@@ -3,7 +3,7 @@
 // files hold them: each NUL is a one-byte TOKEN_INVALID token, and scanning
 // goes on after it in the start condition reached before it.  Tokens come
 // with their offsets.  The text is held once; the keyword sets are loaded
-// once and lent to the scan of each NUL-free stretch.
+// once and shared with the scan of each NUL-free stretch.
 //
 // Failures end the scan, never the process: a fatal error of the engine or
 // memory that cannot be had makes Next answer TOKEN_END from then on, and
@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -40,9 +41,12 @@ public:
     bool TakeText(std::string &&text);
 
     // Loads keyword set `set` (0 or 1) from `list` under `rule`; a null list
-    // empties the set.  False for any other set number, or when memory
-    // runs out (the scan then ends).
-    bool SetKeywords(int set, const char *list, WordListRule rule);
+    // empties the set.  The words are looked up from the next token on.
+    // Says whether the set changed (KeywordSet::Load); REFUSED for any other
+    // set number, a list longer than kMaxWordList (the set is then empty)
+    // or memory that runs out (the set stays), and the last two end the
+    // scan.
+    LoadResult SetKeywords(int set, const char *list, WordListRule rule);
 
     // The next token is scanned in `condition`.  Before the first token,
     // this also says that the text continues another, so that a byte-order
@@ -85,6 +89,7 @@ private:
 
     void EndStretch();
     TokenSpan Fail(ScanFailure failure);
+    void ShareKeywordSets();  // with the stretch being scanned
 
     std::string text_;                       // the bytes, then a NUL (none for the empty text)
     std::size_t position_ = 0;               // where the next token starts
@@ -95,7 +100,10 @@ private:
     bool marked_ = false;                    // its byte-order mark came as a token
     std::optional<LineColumns> places_;      // for Place: the walk so far
     Encoding places_encoding_ = Encoding::kUtf8;
-    KeywordSet keywords_[2];
+    // Made on the first SetKeywords of each set, and changed in place by
+    // later ones: only the stretch shares them, and the new words are meant
+    // for it too.
+    std::shared_ptr<KeywordSet> keywords_[2];
     std::optional<ScanFailure> failure_;
 };
 

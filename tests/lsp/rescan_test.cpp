@@ -12,6 +12,7 @@
 #include "lsp/document.h"
 #include "reference_tokens.h"
 #include "lsp/scanned_text.h"
+#include "support/scanned_text_access.h"
 
 namespace common = formulalex::common;
 namespace lsp = formulalex::lsp;
@@ -95,9 +96,9 @@ TEST(Rescan, AnEditScansItsLineOnlyUnlessItOpensAComment) {
         bytes.insert(e.at, added);
         scanned.Update(bytes, e.at, 0, added.size(), scanner);
         if (e.local) {
-            EXPECT_LT(scanned.LastScanned(), 200u) << e.at;
+            EXPECT_LT(lsp::ScannedTextAccess::LastScanned(scanned), 200u) << e.at;
         } else {
-            EXPECT_GT(scanned.LastScanned(), bytes.size() / 2) << e.at;
+            EXPECT_GT(lsp::ScannedTextAccess::LastScanned(scanned), bytes.size() / 2) << e.at;
         }
         ASSERT_EQ(PiecesOf(scanned), ScanFromTop(bytes, settings));
     }

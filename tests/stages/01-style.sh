@@ -37,12 +37,15 @@ echo "01-style: clang-tidy on $(echo "$shipped" | wc -l) shipped sources"
     fail "clang-tidy found problems (build-style/tidy.log)"
 }
 
-# The Python extension (bindings/python/ext): the flags of its setup.py.
+# The bindings' C++, which the configuration above does not compile: the
+# Python extension (bindings/python/ext) with the flags of its setup.py,
+# and the web module's own source (bindings/web/wasm) with the same.
 python_include=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_paths()["include"])' 2>/dev/null) &&
     [ -f "$python_include/Python.h" ] || fail "no Python.h (setup.sh installs deps/style.txt: python3-dev)"
-bindings=$(git ls-files 'bindings/*.cpp')
-echo "01-style: clang-tidy on $(echo "$bindings" | wc -l) sources of the Python extension"
-for source in $bindings; do
+python_ext=$(git ls-files 'bindings/python/ext/*.cpp')
+web_module=$(git ls-files 'bindings/web/*.cpp')
+echo "01-style: clang-tidy on $(echo "$python_ext" | wc -l) sources of the Python extension and $(echo "$web_module" | wc -l) of the web module"
+for source in $python_ext $web_module; do
     clang-tidy -quiet "$source" -- -std=c++17 -Iinclude -Isrc -Iprograms -Ibindings/python/ext \
         -isystem "$python_include" -DFORMULALEX_BUILD_VERSION='"0"' >>build-style/tidy.log 2>&1 || {
         grep -E 'warning:|error:' build-style/tidy.log >&2 || tail -n 40 build-style/tidy.log >&2
