@@ -179,7 +179,7 @@ bool Process(const InputFile &file, const Options &options, common::Scanner &sca
     if (formatter.NeedsTokens())
         ScanInput(input, scanner,
                   formatter.NeedsPlaces() ? input.encoding : common::Encoding::kGuess,
-                  [&](const common::Token &token) { formatter.Take(input, token); });
+                  [&](const common::Token &token) { formatter.AddToken(input, token); });
     formatter.Finish(input);
     return true;
 }

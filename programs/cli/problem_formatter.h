@@ -38,7 +38,7 @@ public:
         in_file_ = 0;
     }
 
-    void Take(const Input &, const common::Token &) override {}
+    void AddToken(const Input &, const common::Token &) override {}
 
     // The problems of the file, read as it was read for its tokens: the
     // library guesses again where the tool guessed, so that its note on the

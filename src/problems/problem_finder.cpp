@@ -97,7 +97,7 @@ public:
     }
 
     // Follows one token scanned in `before`, after which the scanner is in `after`.
-    void Take(const TokenSpan &token, StartCondition before, StartCondition after) {
+    void Follow(const TokenSpan &token, StartCondition before, StartCondition after) {
         if (token.code == TOKEN_INVALID) {
             if (token.length == 1 && text_[token.offset] == '\0') {
                 Report(FORMULALEX_PROBLEM_NUL_BYTE, token.offset, 1, "NUL byte");
@@ -240,7 +240,7 @@ void FindAll(const char *text, std::size_t length, std::size_t first_non_utf8,
     StartCondition before = scanner.Condition();
     for (TokenSpan token; (token = scanner.Next()).code != TOKEN_END;) {
         const StartCondition after = scanner.Condition();
-        finder.Take(token, before, after);
+        finder.Follow(token, before, after);
         before = after;
     }
     out.failure = scanner.FailedBy();
