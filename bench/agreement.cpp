@@ -32,8 +32,7 @@ constexpr unsigned char kUnstyled = 31;  // no token code
 
 // The style the peer's tokens give each byte of `text`.
 std::vector<unsigned char> PeerStyles(const std::string &text, int initial_style,
-                                      const char *words0, const char *words1,
-                                      peers::Scanner &peer) {
+                                      const char *words0, const char *words1, peers::Peer &peer) {
     peers::Keywords keywords;
     keywords.Load(words0, words1);
     peer.Reset(text, cases::StartFor(initial_style), &keywords);
@@ -64,7 +63,7 @@ std::string FirstStyleDifference(const std::string &text, int initial_style, con
 }  // namespace
 
 std::string CompareEditor(const std::string &text, int initial_style, const char *words0,
-                          const char *words1, peers::Scanner &peer) {
+                          const char *words1, peers::Peer &peer) {
     StandInEditor editor(text, kUnstyled);
     editor.keep_log = false;
     const char *words[2] = {words0, words1};
@@ -78,7 +77,7 @@ std::string CompareEditor(const std::string &text, int initial_style, const char
 }
 
 std::string CompareLexilla(const std::string &text, const char *words0, const char *words1,
-                           peers::Scanner &peer) {
+                           peers::Peer &peer) {
     TestDocument document(text, static_cast<char>(kUnstyled));
     roads::LibraryLexillaStyle(document, words0, words1);
     const std::string difference =

@@ -17,7 +17,7 @@ namespace agreement {
 
 struct NamedPeer {
     std::string name;  // "flex-Cem", "flex-Cem-chunked", ...
-    std::unique_ptr<peers::Scanner> scanner;
+    std::unique_ptr<peers::Peer> scanner;
     // Reads its text in 8,192-byte chunks: it rescans a token from its
     // first byte at every read, so a text of one huge token takes it
     // seconds.  Such peers are timed on the per-token road of the
@@ -33,14 +33,14 @@ std::vector<NamedPeer> AllPeers();
 // `initial_style`, with the two keyword lists, against the styles that the
 // peer's tokens give each byte (same start condition, same keywords).
 std::string CompareEditor(const std::string &text, int initial_style, const char *words0,
-                          const char *words1, peers::Scanner &peer);
+                          const char *words1, peers::Peer &peer);
 
 // Lexilla-protocol road: the library's lexer object styling the whole of
 // `text` in a test document from style 0, against the peer's styles (from
 // INITIAL, same keywords).  For texts without a NUL, which that lexer styles
 // and goes past.
 std::string CompareLexilla(const std::string &text, const char *words0, const char *words1,
-                           peers::Scanner &peer);
+                           peers::Peer &peer);
 
 // Runs the comparisons over every text against each of `peers` (the token
 // roads of token_agreement.h through `library` at each of the batch

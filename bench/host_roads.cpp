@@ -18,9 +18,9 @@ Tally HostTokenize(const host::Library &library, const std::string &text) {
     return tally;
 }
 
-Tally PeerTokenize(const std::string &text, peers::Scanner &peer) {
+Tally PeerTokenize(const std::string &text, peers::Peer &peer) {
     peer.Reset(text, 0, nullptr);
-    const peers::Scanner::Count count = peer.CountTokens();
+    const peers::Peer::Count count = peer.CountTokens();
     return Tally{count.tokens, count.bytes};
 }
 
@@ -36,7 +36,7 @@ Tally HostBatches(const host::Library &library, formulalex_scanner *scanner,
     return tally;
 }
 
-Tally PeerBatches(const std::string &text, peers::Scanner &peer, Batch &batch) {
+Tally PeerBatches(const std::string &text, peers::Peer &peer, Batch &batch) {
     Tally tally;
     peer.Reset(text, 0, nullptr);
     for (std::size_t n; (n = peer.NextTokens(batch.codes.data(), batch.offsets.data(),

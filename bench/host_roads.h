@@ -43,7 +43,7 @@ constexpr std::size_t kBatchCapacity = 1024;
 // LexInit, SetLexString, YYLex and YYLeng until TOKEN_END, LexUninit.
 Tally HostTokenize(const host::Library &library, const std::string &text);
 // The peer's Reset, then its CountTokens: Next and Length until TOKEN_END.
-Tally PeerTokenize(const std::string &text, peers::Scanner &peer);
+Tally PeerTokenize(const std::string &text, peers::Peer &peer);
 
 // formulalex_set_text of the text up to its first NUL on `scanner` (made
 // once by the caller, as a host keeps one), then formulalex_next_tokens into
@@ -51,7 +51,7 @@ Tally PeerTokenize(const std::string &text, peers::Scanner &peer);
 Tally HostBatches(const host::Library &library, formulalex_scanner *scanner,
                   const std::string &text, Batch &batch);
 // The peer's Reset, then NextTokens into `batch` until it gives 0.
-Tally PeerBatches(const std::string &text, peers::Scanner &peer, Batch &batch);
+Tally PeerBatches(const std::string &text, peers::Peer &peer, Batch &batch);
 
 }  // namespace roads
 

@@ -21,9 +21,8 @@ void LibraryStyle(StandInEditor &editor, const char *words0, const char *words1)
         editor.window(), nullptr);
 }
 
-void PeerStyle(StandInEditor &editor, const char *words0, const char *words1,
-               peers::Scanner &peer) {
-    using namespace formulalex::editor;
+void PeerStyle(StandInEditor &editor, const char *words0, const char *words1, peers::Peer &peer) {
+    using namespace formulalex::exports;
     // The range buffer is a string, which the peers take: one allocation of
     // length + 1 bytes, as in Lex.
     const std::size_t length = editor.document.size();

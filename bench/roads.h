@@ -18,7 +18,7 @@ void LibraryStyle(StandInEditor &editor, const char *words0, const char *words1)
 // The same steps as Lex with the peer in place of the library's scanner:
 // fetch the range into a fresh buffer, load the keyword lists, scan, and
 // send a start and a set message per token.
-void PeerStyle(StandInEditor &editor, const char *words0, const char *words1, peers::Scanner &peer);
+void PeerStyle(StandInEditor &editor, const char *words0, const char *words1, peers::Peer &peer);
 
 // The Lexilla-protocol road: a lexer object from the library's CreateLexer,
 // its two word lists set, and Lex over the whole document from style 0.

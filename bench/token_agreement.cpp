@@ -61,7 +61,7 @@ Tokens LibraryTokens(const host::Library &library, const std::string &text) {
     return tokens;
 }
 
-Tokens PeerTokens(const std::string &text, peers::Scanner &peer) {
+Tokens PeerTokens(const std::string &text, peers::Peer &peer) {
     Tokens tokens;
     peer.Reset(text, 0, nullptr);
     std::size_t offset = 0;
@@ -114,7 +114,7 @@ std::string FirstDifference(const std::string &text, const char *name_a, const T
 }  // namespace
 
 std::string CompareTokenRoads(const host::Library &library, const std::string &text,
-                              peers::Scanner &peer, std::size_t capacity) {
+                              peers::Peer &peer, std::size_t capacity) {
     const Tokens reference = LibraryTokens(library, text);
     std::string difference =
         FirstDifference(text, "library", reference, "peer", PeerTokens(text, peer));

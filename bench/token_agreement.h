@@ -21,7 +21,7 @@ namespace agreement {
 // at `capacity` tokens a call, give those same tokens; otherwise where and
 // how the first two roads differ.
 std::string CompareTokenRoads(const host::Library &library, const std::string &text,
-                              peers::Scanner &peer, std::size_t capacity);
+                              peers::Peer &peer, std::size_t capacity);
 
 }  // namespace agreement
 

@@ -42,7 +42,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "token_loop: %s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<peers::Scanner> peer;
+    std::unique_ptr<peers::Peer> peer;
     if (which != "library") {
         for (agreement::NamedPeer &named : agreement::AllPeers())
             if (named.name == which) peer = std::move(named.scanner);

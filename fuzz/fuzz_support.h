@@ -71,7 +71,7 @@ inline std::string UpToNul(const std::string &s) { return s.substr(0, s.find('\0
 // The reference tokens of `text` from start condition `start` (0, 1, 2).
 inline std::vector<Token> Reference(const std::string &text, int start,
                                     const peers::Keywords *keywords) {
-    static const std::unique_ptr<peers::Scanner> peer = peers::MakeFlexCem();
+    static const std::unique_ptr<peers::Peer> peer = peers::MakeFlexCem();
     peer->Reset(text, start, keywords);
     std::vector<Token> out;
     for (int code; (code = peer->Next()) != 0;)

@@ -19,9 +19,9 @@ using fuzz::Token;
 
 namespace {
 
-using formulalex::editor::SCI_GETTEXTRANGE;
-using formulalex::editor::SCI_SETSTYLING;
-using formulalex::editor::SCI_STARTSTYLING;
+using formulalex::exports::SCI_GETTEXTRANGE;
+using formulalex::exports::SCI_SETSTYLING;
+using formulalex::exports::SCI_STARTSTYLING;
 constexpr int kMask = 31;
 
 // A keyword list made of some of the document's own words, upper-cased, so

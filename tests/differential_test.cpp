@@ -30,7 +30,7 @@ long EnvNumber(const char *name, long fallback) {
     return value != nullptr && *value != '\0' ? std::strtol(value, nullptr, 10) : fallback;
 }
 
-std::vector<Tok> ThroughOracle(peers::Scanner &oracle, const std::string &text, int start,
+std::vector<Tok> ThroughOracle(peers::Peer &oracle, const std::string &text, int start,
                                const peers::Keywords *keywords) {
     oracle.Reset(text, start, keywords);
     std::vector<Tok> out;
@@ -74,7 +74,7 @@ public:
             if (start == kString) lexer.BeginString();
             got = ScanAll(lexer);
         }
-        peers::Scanner &oracle = (++compared_ % 2) ? *cem_ : *full_;
+        peers::Peer &oracle = (++compared_ % 2) ? *cem_ : *full_;
         const std::vector<Tok> want =
             ThroughOracle(oracle, text, start, keywords_ ? &oracle_keywords_ : nullptr);
         tokens_ += want.size();
@@ -116,7 +116,7 @@ public:
     long keyword_tokens() const { return keyword_tokens_; }
 
 private:
-    std::unique_ptr<peers::Scanner> cem_, full_;
+    std::unique_ptr<peers::Peer> cem_, full_;
     peers::Keywords oracle_keywords_;
     std::string words_[2];
     bool keywords_ = false;

@@ -96,7 +96,7 @@ Digest ScanThroughExports(const std::string &text) {
 
 Digest ScanThroughFlex(const std::string &text) {
     Digest d;
-    std::unique_ptr<peers::Scanner> flex = peers::MakeFlexCem();
+    std::unique_ptr<peers::Peer> flex = peers::MakeFlexCem();
     flex->Reset(text, 0, nullptr);
     for (int code; (code = flex->Next()) != TOKEN_END;) d.Add(code, flex->Length());
     return d;

@@ -19,7 +19,7 @@ namespace {
 
 struct Peer {
     const char *name;
-    std::unique_ptr<peers::Scanner> (*make)();
+    std::unique_ptr<peers::Peer> (*make)();
 };
 
 // gtest names a peer by its name, not its bytes.
@@ -35,7 +35,7 @@ const Peer kPeers[] = {
 
 // The peer's tokens for a case: its text up to the first NUL, from its
 // start condition, with its keyword lists (none on the tokenizer road).
-std::vector<Tok> PeerTokens(peers::Scanner &peer, const ScanCase &c) {
+std::vector<Tok> PeerTokens(peers::Peer &peer, const ScanCase &c) {
     peers::Keywords keywords;
     const bool lists = c.words0 != nullptr || c.words1 != nullptr;
     if (lists) keywords.Load(c.words0, c.words1);
@@ -50,7 +50,7 @@ std::vector<Tok> PeerTokens(peers::Scanner &peer, const ScanCase &c) {
 class PeerCases : public testing::TestWithParam<Peer> {};
 
 TEST_P(PeerCases, GiveTheTablesTokens) {
-    const std::unique_ptr<peers::Scanner> peer = GetParam().make();
+    const std::unique_ptr<peers::Peer> peer = GetParam().make();
     if (peer == nullptr) {
         // Only the re2c peer can be missing: the build found no re2c.
         const char *require_all = std::getenv("FORMULALEX_REQUIRE_ALL");

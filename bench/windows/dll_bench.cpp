@@ -46,7 +46,7 @@ inline void Use(const T &value) {
 
 struct Peer {
     const char *name;
-    std::unique_ptr<peers::Scanner> scanner;
+    std::unique_ptr<peers::Peer> scanner;
 };
 
 struct Contender {
@@ -182,7 +182,7 @@ int main(int argc, char **argv) {
                 contenders.emplace_back("library",
                                         [&] { return roads::HostTokenize(library, bytes); });
             for (Peer &p : peer_list) {
-                peers::Scanner &peer = *p.scanner;
+                peers::Peer &peer = *p.scanner;
                 if (batches)
                     contenders.emplace_back(p.name, [&bytes, &peer, &batch] {
                         return roads::PeerBatches(bytes, peer, batch);

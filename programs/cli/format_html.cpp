@@ -126,7 +126,7 @@ public:
     // The token's bytes as page text.  A carriage return before a line
     // feed is left out, since the line feed breaks the line; a lone one
     // breaks the line itself, as it does in the editor.
-    void Take(const Input &input, const common::Token &token) override {
+    void AddToken(const Input &input, const common::Token &token) override {
         page_ += span_[TokenCounts::Kind(token.code)];
         const char *text = input.text.data();
         const std::size_t end = token.offset + token.length;

@@ -30,7 +30,7 @@ public:
 
     bool NeedsPlaces() const override { return true; }
 
-    void Take(const Input &input, const common::Token &token) override {
+    void AddToken(const Input &input, const common::Token &token) override {
         std::fprintf(
             out_,
             "%s\"offset\":%zu,\"length\":%zu,\"line\":%zu,\"byte_column\":%zu,\"char_column\":%zu,"

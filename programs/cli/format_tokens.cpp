@@ -19,7 +19,7 @@ public:
         std::fprintf(out_, "# %s\n", common::DisplayName(input.name).c_str());
     }
 
-    void Take(const Input &input, const common::Token &token) override {
+    void AddToken(const Input &input, const common::Token &token) override {
         const char *sgr = StyleOf(token.code).ansi;
         const bool coloured = colour_ && *sgr != '\0';
         std::fprintf(out_, coloured ? "%zu\t%zu\t\033[%sm%s\t" : "%zu\t%zu\t%s%s\t", token.offset,

@@ -46,12 +46,12 @@ public:
     // True when a file's output opens with its token counts: the file is
     // then scanned once to count before Begin.
     virtual bool NeedsCounts() const { return false; }
-    // False when the formatter takes no tokens (Take is then not called).
+    // False when the formatter takes no tokens (AddToken is then not called).
     virtual bool NeedsTokens() const { return true; }
     // Each token's line and columns, in the file's encoding (common::Token).
     virtual bool NeedsPlaces() const { return false; }
     virtual void Begin(const Input &input) = 0;
-    virtual void Take(const Input &input, const common::Token &token) = 0;
+    virtual void AddToken(const Input &input, const common::Token &token) = 0;
     virtual void Finish(const Input &input) = 0;
     // Called once after the last file.
     virtual void End() {}

@@ -132,7 +132,7 @@ bool Process(const std::string &file, const std::string &name, const Options &op
     if (formatter.NeedsTokens())
         ScanInput(input, scanner,
                   formatter.NeedsPlaces() ? input.encoding : common::Encoding::kGuess,
-                  [&](const common::Token &token) { formatter.Take(input, token); });
+                  [&](const common::Token &token) { formatter.AddToken(input, token); });
     formatter.Finish(input);
     return true;
 }

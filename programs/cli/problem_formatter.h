@@ -24,7 +24,7 @@ public:
 
     void Begin(const Input &input) override { name_ = common::DisplayName(input.name); }
 
-    void Take(const Input &, const common::Token &) override {}
+    void AddToken(const Input &, const common::Token &) override {}
 
     // The problems of the file, read as it was read for its tokens: the
     // library guesses again where the tool guessed, so that its note on the

@@ -38,7 +38,7 @@ FORMULALEX_API int FORMULALEX_STDCALL GetLexerName(unsigned int, char *name, int
 
 FORMULALEX_API void FORMULALEX_STDCALL GetLexerStatusText(unsigned int, char *text,
                                                           int bufferLength) {
-    editor::CopyLexStatus(text, bufferLength);
+    exports::CopyLexStatus(text, bufferLength);
 }
 
 FORMULALEX_API void FORMULALEX_STDCALL Fold(unsigned int, unsigned int, int, int, char *[], void *,
@@ -48,7 +48,7 @@ FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int, unsigned int startPos, 
                                            int initStyle, char *words[], void *window, char *) {
     // A negative length is nothing to do, like 0 (length + 1 could overflow).
     if (length <= 0) return;
-    const editor::SendFunction send = editor::FindSendFunction();
+    const exports::SendFunction send = exports::FindSendFunction();
     if (send == nullptr) return;
 
     // No failure may reach the editor: out of memory, or a fatal error of the
@@ -58,11 +58,11 @@ FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int, unsigned int startPos, 
         // Zeroed, so that an editor that does not fill it gives the empty
         // text; one byte more for the editor's NUL.
         std::string text(static_cast<std::size_t>(length) + 1, '\0');
-        editor::TextRange range;
+        exports::TextRange range;
         range.first = static_cast<long>(startPos);
         range.last = static_cast<long>(startPos) + length;
         range.text = &text[0];
-        send(window, editor::SCI_GETTEXTRANGE, 0, reinterpret_cast<std::intptr_t>(&range));
+        send(window, exports::SCI_GETTEXTRANGE, 0, reinterpret_cast<std::intptr_t>(&range));
         // The editor may have filled every byte: the text ends at `length`
         // whatever it wrote.
         text[static_cast<std::size_t>(length)] = '\0';
@@ -70,21 +70,21 @@ FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int, unsigned int startPos, 
         InPlaceScanner lexer;
         if (startPos == 0) lexer.MarkAtStart();  // the document's byte-order mark
         lexer.TakeLexString(std::move(text));    // the range's only copy
-        editor::ShareKeywordSets(lexer, words);
+        exports::ShareKeywordSets(lexer, words);
         if (initStyle == TOKEN_COMMENT) lexer.BeginComment();
         if (initStyle == TOKEN_STRING) lexer.BeginString();
         // Each token gets its own start message, so nothing depends on the
         // editor moving its styling position on by itself.
         std::uintptr_t position = startPos;
         for (int code; (code = lexer.YYLex()) != TOKEN_END;) {
-            send(window, editor::SCI_STARTSTYLING, position, kStyleMask);
-            send(window, editor::SCI_SETSTYLING, static_cast<std::uintptr_t>(lexer.yyleng), code);
+            send(window, exports::SCI_STARTSTYLING, position, kStyleMask);
+            send(window, exports::SCI_SETSTYLING, static_cast<std::uintptr_t>(lexer.yyleng), code);
             position += static_cast<std::uintptr_t>(lexer.yyleng);
         }
         if (const std::optional<ScanFailure> failure = lexer.FailedBy())
-            editor::RecordLexFailure(*failure);
+            exports::RecordLexFailure(*failure);
     } catch (...) {  // std::bad_alloc, or a range longer than a string holds
-        editor::RecordLexFailure(ScanFailure::kLexMemory);
+        exports::RecordLexFailure(ScanFailure::kLexMemory);
     }
 }
 

@@ -9,7 +9,7 @@
 #include <dlfcn.h>
 #endif
 
-namespace formulalex::editor {
+namespace formulalex::exports {
 
 #if defined(_WIN32)
 
@@ -37,4 +37,4 @@ SendFunction FindSendFunction() {
 
 #endif
 
-}  // namespace formulalex::editor
+}  // namespace formulalex::exports

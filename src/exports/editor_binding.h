@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace formulalex::editor {
+namespace formulalex::exports {
 
 // Messages of the editor component that the lexer sends.
 inline constexpr unsigned int SCI_GETTEXTRANGE = 2162;
@@ -29,6 +29,6 @@ using SendFunction = std::intptr_t (*)(void *window, unsigned int message, std::
                                        std::intptr_t lparam);
 SendFunction FindSendFunction();
 
-}  // namespace formulalex::editor
+}  // namespace formulalex::exports
 
 #endif

@@ -9,7 +9,7 @@
 #include "formulalex.h"
 #include "text/encoding.h"
 
-namespace formulalex::editor {
+namespace formulalex::exports {
 
 // The encoding a code names; none for any value but the two above
 // (FORMULALEX_ENCODING_GUESS among them).
@@ -23,6 +23,6 @@ inline int CodeOfEncoding(Encoding encoding) {
     return encoding == Encoding::kGbk ? FORMULALEX_GBK : FORMULALEX_UTF8;
 }
 
-}  // namespace formulalex::editor
+}  // namespace formulalex::exports
 
 #endif

@@ -27,7 +27,7 @@
 #include <windows.h>
 #endif
 
-namespace formulalex::editor {
+namespace formulalex::exports {
 
 namespace {
 
@@ -133,13 +133,13 @@ void ShareKeywordSets(CMyLexer &scanner, const char *const *words) {
     scanner.ShareKeywordSets(std::move(sets[0]), std::move(sets[1]));
 }
 
-}  // namespace formulalex::editor
+}  // namespace formulalex::exports
 
 #if defined(_WIN32)
 // The caches' slot and list come with the DLL and go with it; a thread's
 // cache goes with its thread.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-    using namespace formulalex::editor;
+    using namespace formulalex::exports;
     switch (reason) {
     case DLL_PROCESS_ATTACH:
         InitializeCriticalSection(&guard);

@@ -7,7 +7,7 @@
 
 #include "scanner/scanner.h"
 
-namespace formulalex::editor {
+namespace formulalex::exports {
 
 // Shares with `scanner` the sets of the editor's word-list array `words`:
 // words[0] gives set 0 and words[1] set 1, a null list an empty set
@@ -18,6 +18,6 @@ namespace formulalex::editor {
 // memory throws std::bad_alloc and leaves nothing cached.
 void ShareKeywordSets(CMyLexer &scanner, const char *const *words);
 
-}  // namespace formulalex::editor
+}  // namespace formulalex::exports
 
 #endif

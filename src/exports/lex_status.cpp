@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstring>
 
-namespace formulalex::editor {
+namespace formulalex::exports {
 
 namespace {
 std::atomic<const char *> status_text{""};
@@ -26,4 +26,4 @@ void CopyLexStatus(char *text, int length) {
     text[copied] = '\0';
 }
 
-}  // namespace formulalex::editor
+}  // namespace formulalex::exports

@@ -6,7 +6,7 @@
 
 #include "scanner/failure.h"
 
-namespace formulalex::editor {
+namespace formulalex::exports {
 
 // Keeps the message of `failure` as the status text, replacing any earlier
 // one.
@@ -17,6 +17,6 @@ void RecordLexFailure(ScanFailure failure);
 // buffer, or a length below 1, writes nothing.
 void CopyLexStatus(char *text, int length);
 
-}  // namespace formulalex::editor
+}  // namespace formulalex::exports
 
 #endif

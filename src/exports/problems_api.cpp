@@ -34,7 +34,7 @@ FORMULALEX_API formulalex_problems *FORMULALEX_CDECL formulalex_check(const char
     auto *result = new (std::nothrow) formulalex_problems();
     if (result == nullptr) return nullptr;
     formulalex::FindProblems(text != nullptr ? text : "", length,
-                             formulalex::editor::EncodingOfCode(encoding),
+                             formulalex::exports::EncodingOfCode(encoding),
                              static_cast<formulalex::StartCondition>(condition), result->list);
     return result;
 }
@@ -50,7 +50,7 @@ formulalex_problem_at(const formulalex_problems *p, size_t index) {
 
 FORMULALEX_API int FORMULALEX_CDECL formulalex_problems_encoding(const formulalex_problems *p) {
     if (p == nullptr) return 0;
-    return formulalex::editor::CodeOfEncoding(p->list.encoding);
+    return formulalex::exports::CodeOfEncoding(p->list.encoding);
 }
 
 FORMULALEX_API const char *FORMULALEX_CDECL

@@ -63,7 +63,7 @@ FORMULALEX_API int FORMULALEX_CDECL formulalex_current_condition(const formulale
 FORMULALEX_API int FORMULALEX_CDECL formulalex_locate(formulalex_scanner *s, size_t offset,
                                                       int encoding,
                                                       struct formulalex_place *place) {
-    const std::optional<formulalex::Encoding> read = formulalex::editor::EncodingOfCode(encoding);
+    const std::optional<formulalex::Encoding> read = formulalex::exports::EncodingOfCode(encoding);
     if (s == nullptr || place == nullptr || !read) return -1;
     const formulalex::LineColumns::Place at = s->scanner.Place(offset, *read);
     place->line = at.line;

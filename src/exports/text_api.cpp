@@ -6,7 +6,7 @@
 #include "text/encoding.h"
 
 using formulalex::Encoding;
-using formulalex::editor::EncodingOfCode;
+using formulalex::exports::EncodingOfCode;
 
 extern "C" {
 
@@ -14,8 +14,8 @@ FORMULALEX_API int FORMULALEX_CDECL formulalex_guess_encoding(const char *text, 
                                                               size_t *first_invalid) {
     const size_t at = text == nullptr ? 0 : formulalex::FirstNonUtf8(text, length);
     if (first_invalid != nullptr) *first_invalid = text == nullptr ? 0 : at;
-    return formulalex::editor::CodeOfEncoding(text != nullptr && at < length ? Encoding::kGbk
-                                                                             : Encoding::kUtf8);
+    return formulalex::exports::CodeOfEncoding(text != nullptr && at < length ? Encoding::kGbk
+                                                                              : Encoding::kUtf8);
 }
 
 FORMULALEX_API size_t FORMULALEX_CDECL formulalex_decode(const char *bytes, size_t length,

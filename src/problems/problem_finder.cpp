@@ -58,7 +58,7 @@ public:
     }
 
     // Follows one token scanned in `before`, after which the scanner is in `after`.
-    void Take(const TokenSpan &token, StartCondition before, StartCondition after) {
+    void Follow(const TokenSpan &token, StartCondition before, StartCondition after) {
         if (token.code == TOKEN_INVALID) {
             if (token.length == 1 && text_[token.offset] == '\0') {
                 Report(FORMULALEX_PROBLEM_NUL_BYTE, token.offset, 1, "NUL byte");
@@ -163,7 +163,7 @@ void FindProblems(const char *text, std::size_t length, std::optional<Encoding> 
         StartCondition before = scanner.Condition();
         for (TokenSpan token; (token = scanner.Next()).code != TOKEN_END;) {
             const StartCondition after = scanner.Condition();
-            finder.Take(token, before, after);
+            finder.Follow(token, before, after);
             before = after;
         }
         out.failure = scanner.FailedBy();

@@ -7,7 +7,7 @@
 #include "exports/editor_binding.h"
 #include "support/text_range.h"
 
-using namespace formulalex::editor;
+using namespace formulalex::exports;
 
 StandInEditor::StandInEditor(std::string text, unsigned char initial_style)
     : document(std::move(text)), styles(document.size(), initial_style) {}

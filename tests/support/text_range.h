@@ -13,7 +13,7 @@
 namespace testing_support {
 
 // Returns the count of bytes copied.
-inline long FillTextRange(const std::string &document, formulalex::editor::TextRange &range) {
+inline long FillTextRange(const std::string &document, formulalex::exports::TextRange &range) {
     const long size = static_cast<long>(document.size());
     const long first = range.first < 0 ? 0 : (range.first > size ? size : range.first);
     const long last = range.last < first ? first : (range.last > size ? size : range.last);

@@ -33,7 +33,7 @@ using namespace cases;
 
 // The editor's text-range record on Windows, 32-bit or 64-bit: two 32-bit
 // positions, then the address of the buffer.
-using formulalex::editor::TextRange;
+using formulalex::exports::TextRange;
 static_assert(offsetof(TextRange, first) == 0 && offsetof(TextRange, last) == 4 &&
                   offsetof(TextRange, text) == 8 && sizeof(TextRange) == 8 + sizeof(char *),
               "text-range record layout");

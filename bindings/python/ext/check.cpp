@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "formulalex.h"
-#include "scan_text.h"
+#include "python_text.h"
 #include "scanner_type.h"
 
 namespace formulalex::python {
@@ -26,11 +26,11 @@ using Problems = std::unique_ptr<formulalex_problems, ProblemsDeleter>;
 // Where each problem starts and ends in the text: a problem stands for
 // every character that holds one of its bytes, from the one that holds its
 // first byte to the end of the one that holds its last; one that names no
-// text lies at the character that holds its offset.  ScanText::Offset
+// text lies at the character that holds its offset.  PythonText::Offset
 // counts the characters that begin before a byte, asked in increasing
 // order, so the bytes asked are sorted first.
 std::vector<std::pair<std::size_t, std::size_t>> Spans(const formulalex_problems *problems,
-                                                       ScanText &text) {
+                                                       PythonText &text) {
     const std::size_t count = formulalex_problem_count(problems);
     // For each problem: the byte after its first (or after its place), whose
     // count less one is the character that holds it, and the byte after its
@@ -56,7 +56,7 @@ std::vector<std::pair<std::size_t, std::size_t>> Spans(const formulalex_problems
     return spans;
 }
 
-PyObject *ProblemList(const formulalex_problems *problems, ScanText &text) {
+PyObject *ProblemList(const formulalex_problems *problems, PythonText &text) {
     const std::vector<std::pair<std::size_t, std::size_t>> spans = Spans(problems, text);
     PyObject *list = PyList_New(static_cast<Py_ssize_t>(spans.size()));
     for (std::size_t i = 0; list != nullptr && i < spans.size(); ++i) {
@@ -93,8 +93,8 @@ PyObject *Check(PyObject *, PyObject *args) {
     if (!EncodingFromCode(encoding_code, encoding, true) ||
         !ConditionFrom(condition_value, condition))
         return nullptr;
-    ScanText text;
-    if (!text.Take(text_value, encoding)) return nullptr;
+    PythonText text;
+    if (!text.Hold(text_value, encoding)) return nullptr;
     const bool release = text.size() >= kReleaseGilFrom;
     PyThreadState *state = release ? PyEval_SaveThread() : nullptr;
     const Problems problems(

@@ -16,7 +16,7 @@
 #include "check.h"
 #include "formulalex.h"
 #include "module_state.h"
-#include "scan_text.h"
+#include "python_text.h"
 #include "scanner_type.h"
 #include "token_type.h"
 
@@ -127,8 +127,8 @@ PyObject *Encode(PyObject *, PyObject *args) {
     if (!PyArg_ParseTuple(args, "Ui:_encode", &text, &encoding_code) ||
         !EncodingFromCode(encoding_code, encoding))
         return nullptr;
-    ScanText scanned;
-    if (!scanned.Take(text, encoding)) return nullptr;
+    PythonText scanned;
+    if (!scanned.Hold(text, encoding)) return nullptr;
     return PyBytes_FromStringAndSize(scanned.data(), static_cast<Py_ssize_t>(scanned.size()));
 }
 

@@ -11,7 +11,7 @@
 #include <Python.h>
 
 #include "formulalex.h"
-#include "scan_text.h"
+#include "python_text.h"
 
 namespace formulalex::python {
 

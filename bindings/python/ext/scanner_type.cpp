@@ -9,7 +9,7 @@
 
 #include "formulalex.h"
 #include "module_state.h"
-#include "scan_text.h"
+#include "python_text.h"
 #include "token_type.h"
 
 namespace formulalex::python {
@@ -20,7 +20,7 @@ struct ScannerObject {
     // The state of the module of its type, which the type holds alive.
     PyObject_HEAD ModuleState *state;
     formulalex_scanner *scanner;
-    ScanText *text;
+    PythonText *text;
     common::Encoding encoding;
     // Set while a call works on the scanner, GIL or not: a second call, from
     // another thread or from code run meanwhile, is refused.
@@ -80,7 +80,7 @@ PyObject *ScannerNew(PyTypeObject *type, PyObject *, PyObject *) {
     ScannerObject *self = AsScanner(object);
     self->state = state;
     self->scanner = formulalex_create();
-    self->text = new (std::nothrow) ScanText();
+    self->text = new (std::nothrow) PythonText();
     self->encoding = common::Encoding::kUtf8;
     if (self->scanner == nullptr || self->text == nullptr) {
         Py_DECREF(object);
@@ -331,7 +331,7 @@ PyObject *ScannerSetText(PyObject *object, PyObject *args) {
     ScannerObject *self = AsScanner(object);
     if (!Enter(self)) return nullptr;
     Forget(self);
-    bool taken = self->text->Take(text, self->encoding);
+    bool taken = self->text->Hold(text, self->encoding);
     if (taken) {
         const char *data = self->text->data();
         const std::size_t size = self->text->size();

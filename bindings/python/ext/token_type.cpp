@@ -4,7 +4,7 @@
 
 #include "formulalex.h"
 #include "module_state.h"
-#include "scan_text.h"
+#include "python_text.h"
 
 namespace formulalex::python {
 

@@ -25,9 +25,9 @@ private:
     std::vector<std::string> sets_[2];
 };
 
-class Scanner {
+class Peer {
 public:
-    virtual ~Scanner() = default;
+    virtual ~Peer() = default;
     // Starts scanning `text` up to its first NUL, in start condition
     // `start` (0 INITIAL, 1 SC_STRING, 2 SC_COMMENT).  `keywords` may be
     // null (every name is TOKEN_NAME) and must outlive the scan; so must
@@ -56,8 +56,8 @@ public:
 // The loop of CountTokens for a peer class `S` (declared final, so that its
 // Next and Length are called directly).
 template <typename S>
-Scanner::Count CountTokensOf(S &scanner) {
-    Scanner::Count count;
+Peer::Count CountTokensOf(S &scanner) {
+    Peer::Count count;
     while (scanner.Next() != 0) {  // TOKEN_END
         count.bytes += static_cast<std::size_t>(scanner.Length());
         ++count.tokens;
@@ -90,13 +90,13 @@ std::size_t FillTokens(S &scanner, std::size_t &position, unsigned char *codes,
 enum class Input { kWhole, kChunked };
 
 // flex's own generated scanner: default compression (-Cem) and full tables (-Cf).
-std::unique_ptr<Scanner> MakeFlexCem(Input input = Input::kWhole);
-std::unique_ptr<Scanner> MakeFlexFull(Input input = Input::kWhole);
+std::unique_ptr<Peer> MakeFlexCem(Input input = Input::kWhole);
+std::unique_ptr<Peer> MakeFlexFull(Input input = Input::kWhole);
 
 // An re2c scanner written from the same rules (re2c_peer.re); it copies the
 // text once, as the library does, and scans the copy in place.  Null when
 // the build found no re2c.
-std::unique_ptr<Scanner> MakeRe2c();
+std::unique_ptr<Peer> MakeRe2c();
 
 }  // namespace peers
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-class Re2cPeer final : public peers::Scanner {
+class Re2cPeer final : public peers::Peer {
 public:
     void Reset(const std::string &text, int start, const peers::Keywords *keywords) override {
         // A fresh copy up to the first NUL (c_str() ends in the sentinel), as
@@ -177,4 +177,4 @@ int Re2cPeer::ScanComment() {
 
 }  // namespace
 
-std::unique_ptr<peers::Scanner> peers::MakeRe2c() { return std::make_unique<Re2cPeer>(); }
+std::unique_ptr<peers::Peer> peers::MakeRe2c() { return std::make_unique<Re2cPeer>(); }

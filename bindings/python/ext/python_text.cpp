@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Python texts to the bytes the scanner reads, and back.
-#include "scan_text.h"
+#include "python_text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +36,7 @@ bool NoForm(PyObject *text, Py_ssize_t index, Py_UCS4 cp, Encoding encoding) {
 }
 
 // The length of the character that begins with `lead` in the GBK bytes
-// that TakeStr makes with common::EncodeChar: one byte below 0x80, else two.
+// that HoldStr makes with common::EncodeChar: one byte below 0x80, else two.
 std::size_t GbkCharLength(unsigned char lead) { return lead < 0x80 ? 1 : 2; }
 
 constexpr std::size_t kKeyBytes = sizeof SliceCache::Slot::key;
@@ -125,7 +125,7 @@ bool EncodingFromCode(int code, common::Encoding &encoding, bool guess) {
     return false;
 }
 
-void ScanText::Clear() {
+void PythonText::Clear() {
     Py_CLEAR(owner_);
     Py_CLEAR(str_);
     data_ = nullptr;
@@ -133,11 +133,11 @@ void ScanText::Clear() {
     next_char_ = chars_ = 0;
 }
 
-bool ScanText::Take(PyObject *text, Encoding encoding) {
+bool PythonText::Hold(PyObject *text, Encoding encoding) {
     Clear();
     encoding_ = encoding;
     one_byte_chars_ = true;
-    if (PyUnicode_Check(text)) return TakeStr(text, encoding);
+    if (PyUnicode_Check(text)) return HoldStr(text, encoding);
     if (PyBytes_Check(text)) {
         const auto size = static_cast<std::size_t>(PyBytes_GET_SIZE(text));
         if (size > kMaxTextBytes) return TooLarge(size, "bytes");
@@ -170,7 +170,7 @@ bool ScanText::Take(PyObject *text, Encoding encoding) {
     return true;
 }
 
-bool ScanText::TakeStr(PyObject *text, Encoding encoding) try {
+bool PythonText::HoldStr(PyObject *text, Encoding encoding) try {
     if (encoding == Encoding::kGuess) {
         PyErr_SetString(PyExc_ValueError,
                         "a str has no encoding to guess: give encoding='utf-8' or 'gbk', the "
@@ -195,7 +195,7 @@ bool ScanText::TakeStr(PyObject *text, Encoding encoding) try {
     const std::size_t size = most > kMaxTextBytes ? EncodedSize(text, encoding) : most;
     if (size > kMaxTextBytes)
         return TooLarge(size, encoding == Encoding::kGbk ? "bytes in GBK" : "bytes in UTF-8");
-    if (encoding == Encoding::kUtf8) return TakeUtf8(text);
+    if (encoding == Encoding::kUtf8) return HoldUtf8(text);
     const void *chars = PyUnicode_DATA(text);
     std::string bytes;
     bytes.reserve(size);
@@ -220,7 +220,7 @@ bool ScanText::TakeStr(PyObject *text, Encoding encoding) try {
 // A str in UTF-8, by Python's own encoder, once its size is known to be
 // within the bound: a lone surrogate is the one character that has no
 // UTF-8 form.
-bool ScanText::TakeUtf8(PyObject *text) {
+bool PythonText::HoldUtf8(PyObject *text) {
     owner_ = PyUnicode_AsUTF8String(text);
     if (owner_ == nullptr) {
         if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) return false;
@@ -241,7 +241,7 @@ bool ScanText::TakeUtf8(PyObject *text) {
     return true;
 }
 
-std::size_t ScanText::Offset(std::size_t byte) {
+std::size_t PythonText::Offset(std::size_t byte) {
     if (one_byte_chars_) return byte;
     if (encoding_ == Encoding::kUtf8) {  // the characters begun: the bytes that continue none
         for (; next_char_ < byte; ++next_char_)
@@ -255,8 +255,8 @@ std::size_t ScanText::Offset(std::size_t byte) {
     return chars_;
 }
 
-PyObject *ScanText::Text(SliceCache *cache, std::size_t start, std::size_t end, std::size_t first,
-                         std::size_t last) const {
+PyObject *PythonText::Text(SliceCache *cache, std::size_t start, std::size_t end, std::size_t first,
+                           std::size_t last) const {
     if (str_ != nullptr) return SliceText(cache, str_, first, last);
     return DecodeText(data_ + start, end - start, encoding_);
 }

@@ -3,8 +3,8 @@
 // an encoding (UTF-8 or GBK) and its tokens are told in characters; bytes
 // (and other bytes-like objects) are scanned as stored and told in bytes,
 // their token texts decoded by the encoding.
-#ifndef FORMULALEX_PYTHON_SCAN_TEXT_H
-#define FORMULALEX_PYTHON_SCAN_TEXT_H
+#ifndef FORMULALEX_PYTHON_PYTHON_TEXT_H
+#define FORMULALEX_PYTHON_PYTHON_TEXT_H
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -57,14 +57,14 @@ PyObject *SliceText(SliceCache *cache, PyObject *str, std::size_t first, std::si
 // U+FFFD; null with a Python exception set on failure.
 PyObject *DecodeText(const char *bytes, std::size_t length, common::Encoding encoding);
 
-class ScanText {
+class PythonText {
 public:
-    ScanText() = default;
-    ~ScanText() { Clear(); }
-    ScanText(const ScanText &) = delete;
-    ScanText &operator=(const ScanText &) = delete;
+    PythonText() = default;
+    ~PythonText() { Clear(); }
+    PythonText(const PythonText &) = delete;
+    PythonText &operator=(const PythonText &) = delete;
 
-    // Takes `text` read as `encoding`; kGuess only for bytes, whose
+    // Holds `text` read as `encoding`; kGuess only for bytes, whose
     // encoding the library then guesses (a str is refused: it has no bytes
     // of its own to guess from).  A bytes-like object whose items are not
     // side by side (a strided memoryview) is read as its bytes in order, as
@@ -73,7 +73,7 @@ public:
     // characters.  False, with a Python exception set (TypeError,
     // ValueError, MemoryError) and nothing taken, when it cannot.  Needs the
     // GIL.
-    bool Take(PyObject *text, common::Encoding encoding);
+    bool Hold(PyObject *text, common::Encoding encoding);
 
     // Lets the text go.  Needs the GIL.
     void Clear();
@@ -99,8 +99,8 @@ public:
                    std::size_t last) const;
 
 private:
-    bool TakeStr(PyObject *text, common::Encoding encoding);
-    bool TakeUtf8(PyObject *text);
+    bool HoldStr(PyObject *text, common::Encoding encoding);
+    bool HoldUtf8(PyObject *text);
 
     PyObject *owner_ = nullptr;  // holds the bytes: a bytes object, or the str when it is ASCII
     PyObject *str_ = nullptr;    // the str given, for its slices; null for bytes
