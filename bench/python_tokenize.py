@@ -60,7 +60,10 @@ def _expression(rng, depth=0):
     if roll < 0.75:
         args = ",".join(_expression(rng, depth + 1) for _ in range(rng.randrange(1, 4)))
         return f"{rng.choice(CALLS)}({args})"
-    return f"{_expression(rng, depth + 1)}{rng.choice(['+', '-', '*', '/', '>', '<=', '<>', ' AND '])}{_expression(rng, depth + 1)}"
+    # In this order, as the random numbers are drawn: left, operator, right.
+    left = _expression(rng, depth + 1)
+    operator = rng.choice(["+", "-", "*", "/", ">", "<=", "<>", " AND "])
+    return f"{left}{operator}{_expression(rng, depth + 1)}"
 
 
 def _line(rng):
@@ -101,7 +104,8 @@ FIXED.update(dict.fromkeys(
     "COLORDARKGRAY COLORLIBLUE COLORLIGREEN COLORLICYAN COLORLIRED COLORLIMAGENTA COLORYELLOW "
     "COLORWHITE COLORGRAY".split(), 3))
 FIXED.update(dict.fromkeys(
-    "STICK VOLSTICK COLORSTICK CIRCLEDOT LINESTICK CROSSDOT POINTDOT NODRAW DOTLINE COLOR3D".split(), 6))
+    "STICK VOLSTICK COLORSTICK CIRCLEDOT LINESTICK CROSSDOT POINTDOT NODRAW "
+    "DOTLINE COLOR3D".split(), 6))
 RGB = re.compile(r"COLOR[0-9A-F]{6}\Z")
 THICK = re.compile(r"LINETHICK[1-9]\Z")
 NAMES_OF = [row[1] for row in formulalex._ROWS]

@@ -4,6 +4,7 @@ caches: importing the package in a subinterpreter, or loading a second copy
 of the extension, leaves the tokens of this interpreter as they were (their
 codes TokenCode members, pickling and deep copies working).  Each case runs
 in a Python of its own, so that a fault cannot spoil the other tests."""
+import importlib
 import json
 import os
 import subprocess
@@ -68,7 +69,7 @@ def run(script):
 def need_subinterpreters():
     """The module that makes subinterpreters; CPython 3.8 to 3.12 have it."""
     try:
-        import _xxsubinterpreters
+        importlib.import_module("_xxsubinterpreters")
     except ImportError:
         if os.environ.get("FORMULALEX_REQUIRE_ALL") == "1":
             raise

@@ -4,7 +4,6 @@ tokenize_spans() as (code, start, end) tuples, tokenize_arrays() as three
 arrays, for bytes and str in both encodings and every start condition; and
 FormulaLexer.get_tokens() gives what Pygments' own Lexer.get_tokens gives
 from the lexer's triples, through its options and filters."""
-import array
 
 import pytest
 from pygments.lexer import Lexer
