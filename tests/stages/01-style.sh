@@ -6,7 +6,7 @@
 # checks find, with the compile commands of a configuration of their own
 # (build-style/, without tests); the Python extension, which setuptools
 # builds, with its own flags and Python's headers as system headers.  Needs
-# clang-format, clang-tidy and Debian's python3-dev (deps/style.txt).
+# clang-format, clang-tidy, git and Debian's python3-dev (deps/style.txt).
 # Every JavaScript file in Prettier's format (.prettierrc.json) and clean
 # under ESLint (tests/style/eslint.config.mjs), both installed from the
 # lock of tests/style/ into build-style/npm (tests/style/install.sh; Node
@@ -20,6 +20,7 @@ fail() {
     echo "01-style: $*" >&2
     exit 1
 }
+command -v git >/dev/null 2>&1 || fail "git not found (setup.sh installs deps/style.txt)"
 command -v clang-format >/dev/null 2>&1 || fail "clang-format not found (setup.sh installs deps/style.txt)"
 command -v black >/dev/null 2>&1 || fail "black not found (setup.sh installs deps/style.txt)"
 command -v flake8 >/dev/null 2>&1 || fail "flake8 not found (setup.sh installs deps/style.txt)"
