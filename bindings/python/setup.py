@@ -21,6 +21,11 @@ from setuptools.command.build_ext import build_ext
 from setuptools.command.build_py import build_py
 from setuptools.command.sdist import sdist
 
+try:  # setuptools 64 and later: editable installs (pip install -e)
+    from setuptools.command.editable_wheel import editable_wheel
+except ImportError:
+    editable_wheel = None
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 BUNDLED = os.path.join(HERE, "library")
 
@@ -146,7 +151,11 @@ class BuildPy(build_py):
         super().run()
         if self.dry_run:
             return
-        target = os.path.join(self.build_lib, "formulalex")
+        # An editable install's package is its folder of the build tree.
+        if getattr(self, "editable_mode", False):
+            target = self.get_package_dir("formulalex")
+        else:
+            target = os.path.join(self.build_lib, "formulalex")
         os.makedirs(target, exist_ok=True)
         for path in KEYWORD_LISTS:
             shutil.copyfile(os.path.join(ROOT, path), os.path.join(target, os.path.basename(path)))
@@ -170,14 +179,47 @@ class BuildExt(build_ext):
 
     def run(self):
         super().run()
-        if self.dry_run or self.inplace:
+        if self.dry_run or (self.inplace and not getattr(self, "editable_mode", False)):
             return
+        # The built extension; in an editable install, the one copied into
+        # the package's folder.
         module_path = self.get_ext_fullpath("formulalex._formulalex")
         write_stub(module_path, os.path.dirname(module_path))
 
     def get_outputs(self):
         module_path = self.get_ext_fullpath("formulalex._formulalex")
         return super().get_outputs() + [os.path.join(os.path.dirname(module_path), "__init__.pyi")]
+
+
+class EditableWheel(editable_wheel or object):
+    """An editable install (pip install -e) that writes nothing into the
+    source tree: the package it installs is the folder editable/formulalex
+    of $FORMULALEX_PYTHON_BUILD, else of build/python-dev/ of the checkout
+    (the Python stage empties build/python/), of links to the modules of
+    src/formulalex, so that an edit of one counts at once, beside the
+    extension, the keyword lists and the stub built for it.  A new module,
+    or a change of the C++, needs the install again."""
+
+    def finalize_options(self):
+        if ROOT == BUNDLED:
+            sys.exit("setup.py: an editable install is made from a checkout, not an sdist")
+        folder = os.environ.get("FORMULALEX_PYTHON_BUILD") or os.path.join(
+            ROOT, "build", "python-dev"
+        )
+        self.package_root = os.path.join(os.path.abspath(folder), "editable")
+        # A path from here, as setuptools takes package folders.
+        self.distribution.package_dir = {"": os.path.relpath(self.package_root, HERE)}
+        super().finalize_options()
+
+    def run(self):
+        source = os.path.join(HERE, "src", "formulalex")
+        package = os.path.join(self.package_root, "formulalex")
+        shutil.rmtree(self.package_root, ignore_errors=True)
+        os.makedirs(package)
+        for name in sorted(os.listdir(source)):
+            if name.endswith(".py") or name == "py.typed":
+                os.symlink(os.path.join(source, name), os.path.join(package, name))
+        super().run()
 
 
 class Sdist(sdist):
@@ -216,6 +258,9 @@ def command_options():
 setup(
     version=VERSION,
     ext_modules=[extension()],
-    cmdclass={"build_py": BuildPy, "build_ext": BuildExt, "sdist": Sdist},
+    cmdclass=dict(
+        {"build_py": BuildPy, "build_ext": BuildExt, "sdist": Sdist},
+        **({"editable_wheel": EditableWheel} if editable_wheel else {}),
+    ),
     options=command_options(),
 )

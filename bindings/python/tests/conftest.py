@@ -32,6 +32,12 @@ START_OPTIONS = {
 
 
 def pytest_configure(config):
+    # The stage installs a wheel; an editable install (docs/python.md,
+    # "Tests") runs the others with -m "not installed".
+    config.addinivalue_line(
+        "markers",
+        "installed: holds of the package installed from its wheel, not of an editable one",
+    )
     if not TOOL or not os.access(TOOL, os.X_OK):
         raise pytest.UsageError("FORMULALEX_TOOL must name the built formulalex tool")
     if not FACE_REFERENCE or not os.access(FACE_REFERENCE, os.X_OK):

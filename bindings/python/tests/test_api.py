@@ -10,6 +10,8 @@ import pathlib
 import re
 import tracemalloc
 
+import pytest
+
 import formulalex
 from conftest import run_tool, tool_records
 
@@ -22,6 +24,7 @@ def test_the_version_is_the_librarys_and_the_tools():
     assert run_tool([], "--version").strip() == f"formulalex {formulalex.__version__}"
 
 
+@pytest.mark.installed
 def test_the_package_under_test_is_the_installed_one():
     path = pathlib.Path(formulalex.__file__).resolve()
     assert "site-packages" in path.parts, path

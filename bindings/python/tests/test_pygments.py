@@ -113,12 +113,21 @@ def pygmentize_commands():
     """pygmentize as this environment runs it (python -m pygments), and
     Debian's /usr/bin/pygmentize given this environment's packages."""
     site = sysconfig.get_paths()["purelib"]
-    yield [sys.executable, "-m", "pygments"], dict(os.environ)
+    yield pytest.param(
+        [sys.executable, "-m", "pygments"], dict(os.environ), id="python -m pygments"
+    )
     if os.path.exists("/usr/bin/pygmentize"):
-        yield ["/usr/bin/pygmentize"], dict(os.environ, PYTHONPATH=site)
+        # A folder on PYTHONPATH has its .pth files left unread, so an
+        # editable install is not found there.
+        yield pytest.param(
+            ["/usr/bin/pygmentize"],
+            dict(os.environ, PYTHONPATH=site),
+            id="pygmentize",
+            marks=pytest.mark.installed,
+        )
 
 
-@pytest.mark.parametrize("command,environment", list(pygmentize_commands()), ids=["python -m pygments", "pygmentize"])
+@pytest.mark.parametrize("command,environment", list(pygmentize_commands()))
 def test_pygmentize_html_and_terminal256(command, environment):
     html = subprocess.run([*command, "-l", "formula", "-f", "html", str(MA_CROSS)],
                           capture_output=True, check=True, env=environment).stdout.decode()
