@@ -49,8 +49,18 @@ CORPUS_BYTES = 4 << 20
 NAMES = ["MA5", "MA10", "短期", "长期", "均线", "DIF", "DEA", "K", "D", "J", "RSV", "买点", "X1"]
 CALLS = ["MA", "EMA", "SMA", "REF", "HHV", "LLV", "CROSS", "SUM", "IF", "ABS", "MAX", "COUNT"]
 VALUES = ["CLOSE", "OPEN", "HIGH", "LOW", "VOL", "C", "O", "H", "L"]
-STYLES = ["COLORRED", "COLORGREEN", "COLORYELLOW", "COLORFF9900", "COLOR00FFFF", "LINETHICK2",
-          "DOTLINE", "STICK", "NODRAW", "COLORSTICK"]
+STYLES = [
+    "COLORRED",
+    "COLORGREEN",
+    "COLORYELLOW",
+    "COLORFF9900",
+    "COLOR00FFFF",
+    "LINETHICK2",
+    "DOTLINE",
+    "STICK",
+    "NODRAW",
+    "COLORSTICK",
+]
 
 
 def _expression(rng, depth=0):
@@ -99,39 +109,58 @@ def corpus():
 KEYWORDS1 = frozenset(formulalex._shipped("keywords1").decode().upper().split())
 KEYWORDS2 = frozenset(formulalex._shipped("keywords2").decode().upper().split()) - KEYWORDS1
 FIXED = {"DRAWTEXT": 11}
-FIXED.update(dict.fromkeys(
-    "COLORRED COLORBLUE COLORGREEN COLORCYAN COLORBLACK COLORMAGENTA COLORBROWN COLORLIGRAY "
-    "COLORDARKGRAY COLORLIBLUE COLORLIGREEN COLORLICYAN COLORLIRED COLORLIMAGENTA COLORYELLOW "
-    "COLORWHITE COLORGRAY".split(), 3))
-FIXED.update(dict.fromkeys(
-    "STICK VOLSTICK COLORSTICK CIRCLEDOT LINESTICK CROSSDOT POINTDOT NODRAW "
-    "DOTLINE COLOR3D".split(), 6))
+FIXED.update(
+    dict.fromkeys(
+        "COLORRED COLORBLUE COLORGREEN COLORCYAN COLORBLACK COLORMAGENTA COLORBROWN COLORLIGRAY "
+        "COLORDARKGRAY COLORLIBLUE COLORLIGREEN COLORLICYAN COLORLIRED COLORLIMAGENTA COLORYELLOW "
+        "COLORWHITE COLORGRAY".split(),
+        3,
+    )
+)
+FIXED.update(
+    dict.fromkeys(
+        "STICK VOLSTICK COLORSTICK CIRCLEDOT LINESTICK CROSSDOT POINTDOT NODRAW "
+        "DOTLINE COLOR3D".split(),
+        6,
+    )
+)
 RGB = re.compile(r"COLOR[0-9A-F]{6}\Z")
 THICK = re.compile(r"LINETHICK[1-9]\Z")
 NAMES_OF = [row[1] for row in formulalex._ROWS]
 
 NAME_CHAR = r"A-Za-z_\u0080-\uffff"
 INITIAL = re.compile(
-    "|".join([
-        rf"(?P<name>[{NAME_CHAR}][{NAME_CHAR}0-9]*)",
-        rf"(?P<hex>0[xX][0-9A-Fa-f]+(?![{NAME_CHAR}0-9]))",
-        rf"(?P<invalid>\d{{1,20}}[{NAME_CHAR}][{NAME_CHAR}0-9]*)",
-        r"(?P<number>\d*\.\d+|\d+\.?)",
-        r"(?P<quote>['\"])",
-        r"(?P<brace>\{)",
-        r"(?P<line_comment>//[^\n]*)",
-        r"(?P<operator><=|>=|<>|&&|\|\||==|!=|:=|[=:<>;,().!\-+*/%])",
-        r"(?P<mark>##|[$#])",
-        r"(?P<space>[ \t\r])",
-        r"(?P<newline>\n)",
-        r"(?P<other>.)",
-    ]),
+    "|".join(
+        [
+            rf"(?P<name>[{NAME_CHAR}][{NAME_CHAR}0-9]*)",
+            rf"(?P<hex>0[xX][0-9A-Fa-f]+(?![{NAME_CHAR}0-9]))",
+            rf"(?P<invalid>\d{{1,20}}[{NAME_CHAR}][{NAME_CHAR}0-9]*)",
+            r"(?P<number>\d*\.\d+|\d+\.?)",
+            r"(?P<quote>['\"])",
+            r"(?P<brace>\{)",
+            r"(?P<line_comment>//[^\n]*)",
+            r"(?P<operator><=|>=|<>|&&|\|\||==|!=|:=|[=:<>;,().!\-+*/%])",
+            r"(?P<mark>##|[$#])",
+            r"(?P<space>[ \t\r])",
+            r"(?P<newline>\n)",
+            r"(?P<other>.)",
+        ]
+    ),
     re.DOTALL,
 )
 IN_STRING = re.compile(r"(?P<text>[^'\"\n]+)|(?P<eol>\n)|(?P<end>['\"])")
 IN_COMMENT = re.compile(r"(?P<text>[^}]+)|(?P<end>\})")
-CODES = {"hex": 7, "number": 7, "operator": 8, "line_comment": 9, "mark": 11, "space": 15, "newline": 16,
-         "invalid": 17, "other": 17}
+CODES = {
+    "hex": 7,
+    "number": 7,
+    "operator": 8,
+    "line_comment": 9,
+    "mark": 11,
+    "space": 15,
+    "newline": 16,
+    "invalid": 17,
+    "other": 17,
+}
 
 
 def name_code(word):
@@ -182,20 +211,22 @@ def re_tokenize(text):
 # of one token closes last in its match, and the string and the comment are
 # outer groups that close after their pieces.
 FAST = re.compile(
-    "|".join([
-        rf"([{NAME_CHAR}][{NAME_CHAR}0-9]*)",                      # 1 name
-        rf"(0[xX][0-9A-Fa-f]+(?![{NAME_CHAR}0-9]))",               # 2 hex
-        rf"(\d{{1,20}}[{NAME_CHAR}][{NAME_CHAR}0-9]*)",            # 3 invalid
-        r"(\d*\.\d+|\d+\.?)",                                    # 4 number
-        r"((['\"])([^'\"\n]+)?(?:(['\"])|(\n))?)",                 # 5 string: 6 quote, 7 text, 8 end, 9 eol
-        r"((\{)([^}]+)?(\})?)",                                      # 10 comment: 11 brace, 12 text, 13 end
-        r"(//[^\n]*)",                                              # 14 line comment
-        r"(<=|>=|<>|&&|\|\||==|!=|:=|[=:<>;,().!\-+*/%])",          # 15 operator
-        r"(##|[$#])",                                               # 16 mark
-        r"([ \t\r])",                                               # 17 space
-        r"(\n)",                                                    # 18 newline
-        r"(.)",                                                     # 19 other
-    ]),
+    "|".join(
+        [
+            rf"([{NAME_CHAR}][{NAME_CHAR}0-9]*)",  # 1 name
+            rf"(0[xX][0-9A-Fa-f]+(?![{NAME_CHAR}0-9]))",  # 2 hex
+            rf"(\d{{1,20}}[{NAME_CHAR}][{NAME_CHAR}0-9]*)",  # 3 invalid
+            r"(\d*\.\d+|\d+\.?)",  # 4 number
+            r"((['\"])([^'\"\n]+)?(?:(['\"])|(\n))?)",  # 5 string: 6 quote, 7 text, 8 end, 9 eol
+            r"((\{)([^}]+)?(\})?)",  # 10 comment: 11 brace, 12 text, 13 end
+            r"(//[^\n]*)",  # 14 line comment
+            r"(<=|>=|<>|&&|\|\||==|!=|:=|[=:<>;,().!\-+*/%])",  # 15 operator
+            r"(##|[$#])",  # 16 mark
+            r"([ \t\r])",  # 17 space
+            r"(\n)",  # 18 newline
+            r"(.)",  # 19 other
+        ]
+    ),
     re.DOTALL,
 )
 GROUP_CODES = [0, 0, 7, 17, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 8, 11, 15, 16, 17]
@@ -255,6 +286,7 @@ def fast_arrays(text):
 
 # ---- A Pygments RegexLexer of the same rules ------------------------------------
 
+
 def _name_callback(lexer, match):
     yield match.start(), PYGMENTS_TYPES[name_code(match.group())], match.group()
 
@@ -296,6 +328,7 @@ class FormulaRegexLexer(RegexLexer):
 
 
 # ---- Measuring -----------------------------------------------------------------
+
 
 def prove_same_tokens(text):
     ours = [tuple(token) for token in formulalex.tokenize(text)]
@@ -410,22 +443,31 @@ def main():
     text = corpus()
     size = len(text.encode("utf-8"))
     highlight_tokens, tokens, kinds = prove_same_tokens(text)
-    print(f"corpus: {size} bytes, {len(text)} characters, {tokens} tokens "
-          f"({highlight_tokens} for get_tokens), {len(kinds)} token codes")
+    print(
+        f"corpus: {size} bytes, {len(text)} characters, {tokens} tokens "
+        f"({highlight_tokens} for get_tokens), {len(kinds)} token codes"
+    )
     print("the peers give the same tokens as formulalex on the corpus")
     lexer, regex_lexer = FormulaLexer(), FormulaRegexLexer()
     runs = {
         "formulalex.tokenize": lambda: read_tokens(formulalex.tokenize(text)),
         "formulalex.tokenize_spans": lambda: read_spans(formulalex.tokenize_spans(text)),
         "fast_tokenize": lambda: read_spans(fast_tokenize(text)),
-        "formulalex.tokenize, reading each text": lambda: read_tokens_texts(formulalex.tokenize(text)),
-        "formulalex.tokenize_spans, reading each text":
-            lambda: read_spans_texts(formulalex.tokenize_spans(text), text),
+        "formulalex.tokenize, reading each text": lambda: read_tokens_texts(
+            formulalex.tokenize(text)
+        ),
+        "formulalex.tokenize_spans, reading each text": lambda: read_spans_texts(
+            formulalex.tokenize_spans(text), text
+        ),
         "fast_tokenize, reading each text": lambda: read_spans_texts(fast_tokenize(text), text),
         "formulalex.tokenize_arrays": lambda: read_arrays(formulalex.tokenize_arrays(text)),
         "fast_arrays": lambda: read_arrays(fast_arrays(text)),
-        "FormulaLexer.get_tokens_unprocessed": lambda: drain_texts(lexer.get_tokens_unprocessed(text)),
-        "FormulaRegexLexer.get_tokens_unprocessed": lambda: drain_texts(regex_lexer.get_tokens_unprocessed(text)),
+        "FormulaLexer.get_tokens_unprocessed": lambda: drain_texts(
+            lexer.get_tokens_unprocessed(text)
+        ),
+        "FormulaRegexLexer.get_tokens_unprocessed": lambda: drain_texts(
+            regex_lexer.get_tokens_unprocessed(text)
+        ),
         "FormulaLexer.get_tokens": lambda: drain_texts(lexer.get_tokens(text)),
         "FormulaRegexLexer.get_tokens": lambda: drain_texts(regex_lexer.get_tokens(text)),
     }
@@ -438,24 +480,40 @@ def main():
     print(f"\nmedians of {options.rounds} interleaved rounds, Python {sys.version.split()[0]}:\n")
     print("| run | tokens/s | ratio |")
     print("|---|---:|---:|")
-    for ours, theirs in (("formulalex.tokenize", "fast_tokenize"),
-                         ("formulalex.tokenize_spans", "fast_tokenize"),
-                         ("formulalex.tokenize, reading each text", "fast_tokenize, reading each text"),
-                         ("formulalex.tokenize_spans, reading each text", "fast_tokenize, reading each text"),
-                         ("formulalex.tokenize_arrays", "fast_arrays"),
-                         ("FormulaLexer.get_tokens_unprocessed", "FormulaRegexLexer.get_tokens_unprocessed"),
-                         ("FormulaLexer.get_tokens", "FormulaRegexLexer.get_tokens")):
+    for ours, theirs in (
+        ("formulalex.tokenize", "fast_tokenize"),
+        ("formulalex.tokenize_spans", "fast_tokenize"),
+        ("formulalex.tokenize, reading each text", "fast_tokenize, reading each text"),
+        ("formulalex.tokenize_spans, reading each text", "fast_tokenize, reading each text"),
+        ("formulalex.tokenize_arrays", "fast_arrays"),
+        ("FormulaLexer.get_tokens_unprocessed", "FormulaRegexLexer.get_tokens_unprocessed"),
+        ("FormulaLexer.get_tokens", "FormulaRegexLexer.get_tokens"),
+    ):
         print(f"| {ours} | {median[ours]:,.0f} | {median[ours] / median[theirs]:.1f}x |")
-    for theirs in ("fast_tokenize", "fast_tokenize, reading each text", "fast_arrays",
-                   "FormulaRegexLexer.get_tokens_unprocessed", "FormulaRegexLexer.get_tokens"):
+    for theirs in (
+        "fast_tokenize",
+        "fast_tokenize, reading each text",
+        "fast_arrays",
+        "FormulaRegexLexer.get_tokens_unprocessed",
+        "FormulaRegexLexer.get_tokens",
+    ):
         print(f"| {theirs} | {median[theirs]:,.0f} | 1.0x |")
-    print(f"\npeak resident set for the {size}-byte text (MiB above the process holding the text):\n")
+    print(
+        f"\npeak resident set for the {size}-byte text (MiB above the process holding the text):\n"
+    )
     print("| scan | text alone | peak | above |")
     print("|---|---:|---:|---:|")
-    for mode, what in (("iterate", "`for token in tokenize(text)`, each text read"), ("list", "`list(tokenize(text))`"),
-                       ("re-list", "`list(re_tokenize(text))`")):
-        out = subprocess.run([sys.executable, __file__, "--memory-child", mode],
-                             capture_output=True, text=True, check=True).stdout.split()
+    for mode, what in (
+        ("iterate", "`for token in tokenize(text)`, each text read"),
+        ("list", "`list(tokenize(text))`"),
+        ("re-list", "`list(re_tokenize(text))`"),
+    ):
+        out = subprocess.run(
+            [sys.executable, __file__, "--memory-child", mode],
+            capture_output=True,
+            text=True,
+            check=True,
+        ).stdout.split()
         before, after = int(out[0]) / 1024, int(out[1]) / 1024
         print(f"| {what} | {before:.1f} MiB | {after:.1f} MiB | {after - before:.1f} MiB |")
 

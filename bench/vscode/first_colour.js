@@ -16,7 +16,9 @@ const checkout = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const vscode = process.env.FORMULALEX_VSCODE || join(checkout, 'build', 'vscode');
 const { startVSCode, workDir } = await import(pathToFileURL(join(vscode, 'tests', 'harness.js')));
 const runs = Number(process.argv[2] ?? 5);
-const version = JSON.parse(readFileSync(join(checkout, 'editors', 'vscode', 'package.json'), 'utf8')).version;
+const version = JSON.parse(
+  readFileSync(join(checkout, 'editors', 'vscode', 'package.json'), 'utf8'),
+).version;
 const vsix = join(checkout, 'build', 'editors', 'vscode', `formulalex-linux-x64-${version}.vsix`);
 
 // The files: two examples, and the examples over and over up to 1 MB.
@@ -50,7 +52,11 @@ async function firstColour(vs, file) {
   return Date.now() - start;
 }
 
-const times = { 'first file (extension and server start)': [], 'second small file': [], 'file of 1 MB': [] };
+const times = {
+  'first file (extension and server start)': [],
+  'second small file': [],
+  'file of 1 MB': [],
+};
 const cases = Object.values(times);
 for (let run = 0; run < runs; ++run) {
   const vs = await startVSCode(null, { folder, vsix: [vsix], name: 'first-colour' });

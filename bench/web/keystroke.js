@@ -7,7 +7,9 @@ export async function keystrokes(text, keys) {
   const { view } = window.formulalexDemo;
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
   const highlighted = () =>
-    [...view.contentDOM.querySelectorAll('.cm-line')].every((l) => l.textContent === '' || l.querySelector('[class*="fl-"]'));
+    [...view.contentDOM.querySelectorAll('.cm-line')].every(
+      (l) => l.textContent === '' || l.querySelector('[class*="fl-"]'),
+    );
   const start = performance.now();
   view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
   const dispatched = performance.now() - start;
@@ -20,7 +22,11 @@ export async function keystrokes(text, keys) {
   for (let i = 0; i < keys; ++i) {
     const at = view.state.selection.main.head;
     const t0 = performance.now();
-    view.dispatch({ changes: { from: at, insert: 'ABC+1;'[i % 6] }, selection: { anchor: at + 1 }, userEvent: 'input.type' });
+    view.dispatch({
+      changes: { from: at, insert: 'ABC+1;'[i % 6] },
+      selection: { anchor: at + 1 },
+      userEvent: 'input.type',
+    });
     void view.contentDOM.offsetHeight; // the layout that the frame would do
     times.push(performance.now() - t0);
     await frame();
@@ -28,5 +34,14 @@ export async function keystrokes(text, keys) {
   const highlightedAfter = highlighted();
   times.sort((a, b) => a - b);
   const pick = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-  return { dispatched, firstHighlight, p50: pick(0.5), p95: pick(0.95), max: times[times.length - 1], keys, highlightedAfter, docLength: view.state.doc.length };
+  return {
+    dispatched,
+    firstHighlight,
+    p50: pick(0.5),
+    p95: pick(0.95),
+    max: times[times.length - 1],
+    keys,
+    highlightedAfter,
+    docLength: view.state.doc.length,
+  };
 }

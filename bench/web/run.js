@@ -43,12 +43,22 @@ const browser = await puppeteer.launch({
   args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
 });
 
-const files = { '/corpus.fml': corpusFile, '/bench/throughput.js': join(here, 'throughput.js'), '/bench/page.html': join(here, 'page.html') };
+const files = {
+  '/corpus.fml': corpusFile,
+  '/bench/throughput.js': join(here, 'throughput.js'),
+  '/bench/page.html': join(here, 'page.html'),
+};
 const server = createServer((req, res) => {
   const path = new URL(req.url, 'http://x').pathname;
   const file = files[path] ?? (path.startsWith('/package/') ? join(pkgDir, path.slice(9)) : null);
   if (!file) return res.writeHead(404).end();
-  const type = file.endsWith('.js') ? 'text/javascript' : file.endsWith('.wasm') ? 'application/wasm' : file.endsWith('.html') ? 'text/html' : 'application/octet-stream';
+  const type = file.endsWith('.js')
+    ? 'text/javascript'
+    : file.endsWith('.wasm')
+      ? 'application/wasm'
+      : file.endsWith('.html')
+        ? 'text/html'
+        : 'application/octet-stream';
   try {
     res.writeHead(200, { 'content-type': type }).end(readFileSync(file));
   } catch {
@@ -63,13 +73,18 @@ const node = { raw: [], objects: [], strings: [] };
 const chrome = { raw: [], objects: [], strings: [] };
 let lists;
 for (let pass = 0; pass < 3; ++pass) {
-  const n = JSON.parse(execFileSync(road, ['time', corpusFile, String(rounds)], { encoding: 'utf8' }));
+  const n = JSON.parse(
+    execFileSync(road, ['time', corpusFile, String(rounds)], { encoding: 'utf8' }),
+  );
   Object.assign(native, { tokens: n.tokens, hash: n.hash, bytes: n.bytes });
   native.seconds.push(...n.seconds);
   lists = { keywords1: n.keywords1, keywords2: n.keywords2 };
 
   const m = measure(fl, bytes, lists, rounds, () => performance.now());
-  if (m.tokens !== n.tokens || m.hash !== n.hash) throw new Error(`Node gave ${m.tokens} tokens (hash ${m.hash}), the native road ${n.tokens} (${n.hash})`);
+  if (m.tokens !== n.tokens || m.hash !== n.hash)
+    throw new Error(
+      `Node gave ${m.tokens} tokens (hash ${m.hash}), the native road ${n.tokens} (${n.hash})`,
+    );
   for (const k of ['raw', 'objects', 'strings']) node[k].push(...m[k]);
   node.stringUnits = m.stringUnits;
 
@@ -79,7 +94,10 @@ for (let pass = 0; pass < 3; ++pass) {
   await page.waitForFunction(() => window.result, { timeout: 600000, polling: 200 });
   const c = await page.evaluate(() => window.result);
   await page.close();
-  if (c.tokens !== n.tokens || c.hash !== n.hash) throw new Error(`Chromium gave ${c.tokens} tokens (hash ${c.hash}), the native road ${n.tokens} (${n.hash})`);
+  if (c.tokens !== n.tokens || c.hash !== n.hash)
+    throw new Error(
+      `Chromium gave ${c.tokens} tokens (hash ${c.hash}), the native road ${n.tokens} (${n.hash})`,
+    );
   for (const k of ['raw', 'objects', 'strings']) chrome[k].push(...c[k]);
 }
 server.close();
@@ -92,14 +110,20 @@ await demoPage.goto(pathToFileURL(join(wasmBuild, 'bindings/web/demo/dist/index.
 await demoPage.waitForFunction(() => window.formulalexDemo, { timeout: 20000 });
 const keys = await demoPage.evaluate(keystrokes, megabyte, 300);
 await browser.close();
-if (!keys.highlightedAfter) throw new Error('the viewport was not highlighted after the keystrokes');
+if (!keys.highlightedAfter)
+  throw new Error('the viewport was not highlighted after the keystrokes');
 
 const ratio = (web) => mbps(bytes.length, web) / mbps(bytes.length, native.seconds);
-const chromiumVersion = execFileSync(process.env.FORMULALEX_CHROMIUM ?? '/usr/bin/chromium', ['--version'], {
-  encoding: 'utf8',
-  stdio: ['ignore', 'pipe', 'ignore'],
-}).trim();
-const cpu = readFileSync('/proc/cpuinfo', 'utf8').match(/model name\s*:\s*(.*)/)?.[1] ?? 'unknown CPU';
+const chromiumVersion = execFileSync(
+  process.env.FORMULALEX_CHROMIUM ?? '/usr/bin/chromium',
+  ['--version'],
+  {
+    encoding: 'utf8',
+    stdio: ['ignore', 'pipe', 'ignore'],
+  },
+).trim();
+const cpu =
+  readFileSync('/proc/cpuinfo', 'utf8').match(/model name\s*:\s*(.*)/)?.[1] ?? 'unknown CPU';
 const report = `Measured by \`sh bench/web/run.sh\` on ${cpu}, Node ${process.versions.node}, ${chromiumVersion}; medians of ${3 * rounds} rounds, interleaved.
 
 The corpus: ${(bytes.length / (1 << 20)).toFixed(0)} MB (${native.tokens} tokens) of realistic formulas with GBK and UTF-8 names, bytes 0x80-0xFF, one-byte tokens and one long comment; every road gave the same ${native.tokens} tokens (hash of codes and offsets ${native.hash}).

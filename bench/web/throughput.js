@@ -35,14 +35,24 @@ export function measure(fl, bytes, lists, rounds, now) {
   const raw = time(() => {
     scanner.setBytes(bytes);
     let n = 0;
-    for (let batch = scanner.nextRaw(); batch.count > 0; batch = scanner.nextRaw()) n += batch.count;
+    for (let batch = scanner.nextRaw(); batch.count > 0; batch = scanner.nextRaw())
+      n += batch.count;
     if (n !== tokens) throw new Error('a round gave other tokens');
   });
   const objects = time(() => {
-    if (fl.tokenizeBytes(bytes, lists).length !== tokens) throw new Error('tokenizeBytes gave other tokens');
+    if (fl.tokenizeBytes(bytes, lists).length !== tokens)
+      throw new Error('tokenizeBytes gave other tokens');
   });
   const text = new TextDecoder().decode(bytes);
   const strings = time(() => fl.tokenize(text, lists));
   scanner.dispose();
-  return { bytes: bytes.length, tokens, hash: hash >>> 0, raw, objects, strings, stringUnits: text.length };
+  return {
+    bytes: bytes.length,
+    tokens,
+    hash: hash >>> 0,
+    raw,
+    objects,
+    strings,
+    stringUnits: text.length,
+  };
 }

@@ -126,10 +126,10 @@ def write_stub(module_path, package_dir):
     module = importlib.util.module_from_spec(location)
     location.loader.exec_module(module)
     codes = "".join(
-        "    %s = %d\n" % (row[1][len("TOKEN_"):], row[0]) for row in module.TOKEN_TABLE
+        "    %s = %d\n" % (row[1][len("TOKEN_") :], row[0]) for row in module.TOKEN_TABLE
     )
     class_codes = "".join(
-        "    %s: ClassVar[TokenCode]\n" % row[1][len("TOKEN_"):] for row in module.TOKEN_TABLE
+        "    %s: ClassVar[TokenCode]\n" % row[1][len("TOKEN_") :] for row in module.TOKEN_TABLE
     )
     conditions = "".join("    %s = %d\n" % pair for pair in module.CONDITIONS)
     with open(STUB_TEMPLATE, encoding="utf-8") as template:

@@ -30,7 +30,9 @@ const { values: options } = parseArgs({
   },
 });
 if (!options.modules || !options.out || !options.scopes) {
-  console.error('usage: node build.mjs --modules NPM_DIR --out DIR --scopes SCOPES.json [--server DIR] [--web DIR]');
+  console.error(
+    'usage: node build.mjs --modules NPM_DIR --out DIR --scopes SCOPES.json [--server DIR] [--web DIR]',
+  );
   process.exit(2);
 }
 const modules = path.resolve(options.modules);
@@ -47,12 +49,15 @@ if (options.web && options['browser-only']) delete manifest.main;
 fs.writeFileSync(path.join(out, 'package.json'), `${JSON.stringify(manifest, null, 2)}\n`);
 
 fs.writeFileSync(path.join(out, '.vscodeignore'), '# Everything staged here is packed.\n');
-fs.copyFileSync(path.join(here, 'language-configuration.json'), path.join(out, 'language-configuration.json'));
+fs.copyFileSync(
+  path.join(here, 'language-configuration.json'),
+  path.join(out, 'language-configuration.json'),
+);
 fs.copyFileSync(path.join(here, 'README.md'), path.join(out, 'README.md'));
 fs.copyFileSync(path.join(here, '..', '..', 'LICENSE'), path.join(out, 'LICENSE'));
 
 if (manifest.main) {
-    await build({
+  await build({
     bundle: true,
     external: ['vscode'],
     format: 'cjs',
@@ -84,4 +89,5 @@ if (options.web) {
   fs.copyFileSync(path.join(web, 'formulalex.wasm'), path.join(out, 'dist', 'formulalex.wasm'));
 }
 
-if (options.server) fs.cpSync(options.server, path.join(out, 'server'), { recursive: true, verbatimSymlinks: true });
+if (options.server)
+  fs.cpSync(options.server, path.join(out, 'server'), { recursive: true, verbatimSymlinks: true });

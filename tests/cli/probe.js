@@ -4,13 +4,14 @@
 // colours the browser computed for them, the formula block's background
 // and where it lies, and whether its Chinese characters have glyphs.
 (function () {
-  var seen = {}, order = [];
+  var seen = {},
+    order = [];
   var spans = document.querySelectorAll('pre.formula span');
   for (var i = 0; i < spans.length; ++i) {
     var c = spans[i].className;
     if (!(c in seen)) {
       var style = getComputedStyle(spans[i]);
-      seen[c] = {count: 0, color: style.color, background: style.backgroundColor};
+      seen[c] = { count: 0, color: style.color, background: style.backgroundColor };
       order.push(c);
     }
     seen[c].count++;
@@ -18,21 +19,41 @@
   var lines = [];
   for (var k = 0; k < order.length; ++k) {
     var s = seen[order[k]];
-    lines.push('probe ' + order[k] + ' ' + s.count + ' ' + s.color.replace(/ /g, '') + ' ' +
-               s.background.replace(/ /g, ''));
+    lines.push(
+      'probe ' +
+        order[k] +
+        ' ' +
+        s.count +
+        ' ' +
+        s.color.replace(/ /g, '') +
+        ' ' +
+        s.background.replace(/ /g, ''),
+    );
   }
   var block = document.querySelector('pre.formula');
   lines.push('block ' + getComputedStyle(block).backgroundColor.replace(/ /g, ''));
   var r = block.getBoundingClientRect();
-  lines.push('rect ' + Math.ceil(r.left) + ' ' + Math.ceil(r.top) + ' ' + Math.floor(r.width) + ' ' +
-             Math.floor(r.height));
+  lines.push(
+    'rect ' +
+      Math.ceil(r.left) +
+      ' ' +
+      Math.ceil(r.top) +
+      ' ' +
+      Math.floor(r.width) +
+      ' ' +
+      Math.floor(r.height),
+  );
   // Chinese text has glyphs of its own: two different characters of the
   // block, drawn in the block's font, differ.  Without a font that holds
   // them, both are the same missing-glyph box.
   var chinese = [];
   var text = block.textContent;
   for (var j = 0; j < text.length && chinese.length < 2; ++j)
-    if (text.charCodeAt(j) >= 0x4E00 && text.charCodeAt(j) <= 0x9FFF && chinese.indexOf(text[j]) < 0)
+    if (
+      text.charCodeAt(j) >= 0x4e00 &&
+      text.charCodeAt(j) <= 0x9fff &&
+      chinese.indexOf(text[j]) < 0
+    )
       chinese.push(text[j]);
   var pictures = chinese.map(function (c) {
     var canvas = document.createElement('canvas');
@@ -43,8 +64,12 @@
     context.fillText(c, 4, 30);
     return Array.prototype.join.call(context.getImageData(0, 0, 40, 40).data, ',');
   });
-  lines.push('cjk ' + chinese.join('') + ' ' +
-             (pictures.length == 2 && pictures[0] != pictures[1] ? 'distinct' : 'alike'));
+  lines.push(
+    'cjk ' +
+      chinese.join('') +
+      ' ' +
+      (pictures.length == 2 && pictures[0] != pictures[1] ? 'distinct' : 'alike'),
+  );
   var out = document.createElement('pre');
   out.textContent = '\n' + lines.join('\n') + '\n';
   document.body.appendChild(out);

@@ -29,7 +29,11 @@ export default [
   // The demo pages and the browser entry of the VS Code extension (a web
   // worker's extension host).
   {
-    files: ['bindings/web/demo/demo.js', 'bindings/web/demo/monaco-demo.js', 'editors/vscode/src/web.js'],
+    files: [
+      'bindings/web/demo/demo.js',
+      'bindings/web/demo/monaco-demo.js',
+      'editors/vscode/src/web.js',
+    ],
     languageOptions: { globals: globals.browser },
   },
   // Scripts and the extension's desktop client, run by Node.

@@ -20,10 +20,13 @@ import { fileURLToPath } from 'node:url';
 
 import { startVSCode, workDir } from './harness.js';
 
-const documents = process.env.FORMULALEX_DOCUMENTS || join(dirname(fileURLToPath(import.meta.url)), 'documents');
+const documents =
+  process.env.FORMULALEX_DOCUMENTS || join(dirname(fileURLToPath(import.meta.url)), 'documents');
 const packages = process.env.FORMULALEX_VSIX_DIR;
 const tool = process.env.FORMULALEX_TOOL;
-const version = JSON.parse(readFileSync(join(packages, 'stage-linux-x64', 'package.json'), 'utf8')).version;
+const version = JSON.parse(
+  readFileSync(join(packages, 'stage-linux-x64', 'package.json'), 'utf8'),
+).version;
 const linuxPackage = join(packages, `formulalex-linux-x64-${version}.vsix`);
 const universalPackage = join(packages, `formulalex-${version}.vsix`);
 const webPackage = join(packages, `formulalex-web-${version}.vsix`);
@@ -34,7 +37,9 @@ const rows = JSON.parse(readFileSync(join(packages, 'token-styles.json'), 'utf8'
 // Each code's semantic selector ("function.defaultLibrary"), or undefined
 // for a code that is sent as no semantic token.
 const selectors = rows.map((row) =>
-  row.semanticType === '' ? undefined : [row.semanticType, ...row.semanticModifiers.split(' ').filter(Boolean)].join('.'),
+  row.semanticType === ''
+    ? undefined
+    : [row.semanticType, ...row.semanticModifiers.split(' ').filter(Boolean)].join('.'),
 );
 
 // The style table's light look of each selector (its first row's), as the
@@ -79,8 +84,15 @@ const SETTINGS = {
 // `options` are more of the tool's options (keyword lists).
 function libraryCodes(text, encoding, name, options = []) {
   const file = join(workDir('tokens'), name);
-  writeFileSync(file, encoding === 'gbk' ? execFileSync('iconv', ['-f', 'utf-8', '-t', 'gbk'], { input: text }) : text);
-  const out = execFileSync(tool, ['--format', 'json', '--encoding', encoding, ...options, file], { encoding: 'utf8' });
+  writeFileSync(
+    file,
+    encoding === 'gbk'
+      ? execFileSync('iconv', ['-f', 'utf-8', '-t', 'gbk'], { input: text })
+      : text,
+  );
+  const out = execFileSync(tool, ['--format', 'json', '--encoding', encoding, ...options, file], {
+    encoding: 'utf8',
+  });
   const codes = [];
   for (const line of out.split('\n').filter(Boolean)) {
     const token = JSON.parse(line);
@@ -109,7 +121,11 @@ function mismatches(lines, codes) {
         const look = code === undefined ? undefined : looks[code];
         const bold = Number(span.fontWeight) >= 600;
         const italic = span.fontStyle === 'italic';
-        if (look && c !== ' ' && (span.color !== look.color || bold !== look.bold || italic !== look.italic)) {
+        if (
+          look &&
+          c !== ' ' &&
+          (span.color !== look.color || bold !== look.bold || italic !== look.italic)
+        ) {
           found.push(
             `${line}:${column} "${c}" is ${span.color}${bold ? ' bold' : ''}${italic ? ' italic' : ''}, ` +
               `but ${rows[code].name} is ${look.color}${look.bold ? ' bold' : ''}${look.italic ? ' italic' : ''}`,
@@ -146,14 +162,18 @@ async function coloursFollowTheLibrary(vs, encoding, what, options = []) {
     await new Promise((r) => setTimeout(r, 500));
   }
   await vs.screenshot(join(vs.dirs.work, 'colours.png'));
-  assert.fail(`${what}: ${found.length} characters drawn unlike their tokens:\n${found.slice(0, 20).join('\n')}`);
+  assert.fail(
+    `${what}: ${found.length} characters drawn unlike their tokens:\n${found.slice(0, 20).join('\n')}`,
+  );
 }
 
 // The tool's problems of `file`, as the Problems panel lists them.
 function checkedProblems(file, encoding) {
   let out = '';
   try {
-    out = execFileSync(tool, ['--check', '--column-unit', 'char', '--encoding', encoding, file], { encoding: 'utf8' });
+    out = execFileSync(tool, ['--check', '--column-unit', 'char', '--encoding', encoding, file], {
+      encoding: 'utf8',
+    });
   } catch (e) {
     out = e.stdout;
   }
@@ -162,18 +182,26 @@ function checkedProblems(file, encoding) {
     .filter(Boolean)
     .map((line) => {
       const [, at, column, severity, message] = /:(\d+):(\d+): (error|note): (.*)$/.exec(line);
-      return { message, line: Number(at), column: Number(column), severity: severity === 'error' ? 'error' : 'info' };
+      return {
+        message,
+        line: Number(at),
+        column: Number(column),
+        severity: severity === 'error' ? 'error' : 'info',
+      };
     });
 }
 
 const sorted = (problems) =>
-  [...problems].sort((a, b) => a.line - b.line || a.column - b.column || a.message.localeCompare(b.message));
+  [...problems].sort(
+    (a, b) => a.line - b.line || a.column - b.column || a.message.localeCompare(b.message),
+  );
 
 // Checks that the Problems panel lists `want` for `file`, each once: a
 // second copy (pushed to a client that pulls) would come after the first,
 // so the panel is read again a while after they are all there.
 async function problemsAre(vs, file, want) {
-  const own = async () => (await vs.problems()).filter((p) => p.file === file).map(({ file: _, ...p }) => p);
+  const own = async () =>
+    (await vs.problems()).filter((p) => p.file === file).map(({ file: _, ...p }) => p);
   await waitFor(`the problems of ${file}`, async () => (await own()).length >= want.length);
   await new Promise((r) => setTimeout(r, 2000));
   assert.deepEqual(sorted(await own()), sorted(want), file);
@@ -198,7 +226,11 @@ async function waitFor(what, probe) {
 
 // Whether the status bar shows `text` (the cursor's "Ln 4, Col 1").
 function statusSays(vs, text) {
-  return vs.page.$$eval('.statusbar-item', (items, want) => items.some((i) => i.textContent.includes(want)), text);
+  return vs.page.$$eval(
+    '.statusbar-item',
+    (items, want) => items.some((i) => i.textContent.includes(want)),
+    text,
+  );
 }
 
 // Puts `text` on the clipboard, which the page may read and write.
@@ -206,7 +238,11 @@ async function toClipboard(vs, text) {
   const origin = new URL(vs.page.url()).origin;
   await vs.page
     .browserContext()
-    .overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    .overridePermissions(origin, [
+      'clipboard-read',
+      'clipboard-write',
+      'clipboard-sanitized-write',
+    ]);
   await vs.page.evaluate((t) => navigator.clipboard.writeText(t), text);
 }
 
@@ -239,7 +275,9 @@ async function setUserSettings(vs, settings) {
 // The file the output channel "formulalex" is written to.
 function outputLog(vs) {
   const logs = join(vs.dirs.userData, 'logs');
-  const found = execFileSync('find', [logs, '-name', '*-formulalex.log'], { encoding: 'utf8' }).split('\n')[0];
+  const found = execFileSync('find', [logs, '-name', '*-formulalex.log'], {
+    encoding: 'utf8',
+  }).split('\n')[0];
   assert.ok(found, `no log of the channel formulalex under ${logs}`);
   return found;
 }
@@ -324,7 +362,7 @@ test('a UTF-8 formula in VS Code: colours, problems and the language features', 
     await coloursFollowTheLibrary(vs, 'utf-8', 'after deleting a line');
     // Lines pasted from the clipboard: a comment across lines, a string
     // left open, Chinese names.
-    const pasted = '{ 粘贴的\n注释 }X:=1;\n买点:CROSS(X,2),COLORRED;\nS:=\'未闭\n';
+    const pasted = "{ 粘贴的\n注释 }X:=1;\n买点:CROSS(X,2),COLORRED;\nS:='未闭\n";
     await toClipboard(vs, pasted);
     await vs.cursorTo(3, 1);
     await vs.press('Control+V');
@@ -354,7 +392,9 @@ test('a UTF-8 formula in VS Code: colours, problems and the language features', 
     await vs.press('Control+Space');
     const labels = await waitFor('the completion list', () =>
       vs.page
-        .$$eval('.suggest-widget.visible .monaco-list-row .label-name', (r) => r.map((e) => e.textContent))
+        .$$eval('.suggest-widget.visible .monaco-list-row .label-name', (r) =>
+          r.map((e) => e.textContent),
+        )
         .then((l) => l.length > 0 && l),
     );
     for (const label of ['MA', 'MA5']) assert.ok(labels.includes(label), JSON.stringify(labels));
@@ -381,7 +421,9 @@ test('a UTF-8 formula in VS Code: colours, problems and the language features', 
       // F2 itself does not reach the workbench in headless Chromium.
       await vs.runCommand('Rename Symbol');
       const input = await vs.page.waitForSelector('.rename-box input', { visible: true });
-      await waitFor('the rename box focused', () => input.evaluate((e) => e === document.activeElement));
+      await waitFor('the rename box focused', () =>
+        input.evaluate((e) => e === document.activeElement),
+      );
       await input.evaluate((e) => e.select());
       await vs.type(name);
       await vs.press('Enter');
@@ -419,14 +461,20 @@ test('a UTF-8 formula in VS Code: colours, problems and the language features', 
         .$$eval('.outline-pane .monaco-list-row .label-name', (r) => r.map((e) => e.textContent))
         .then((l) => l.length > 0 && l),
     );
-    for (const name of ['MA5', '均线', '差', '信号']) assert.ok(names.includes(name), JSON.stringify(names));
+    for (const name of ['MA5', '均线', '差', '信号'])
+      assert.ok(names.includes(name), JSON.stringify(names));
   });
 
   await step(t, vs, 'settings reach the server, and its log is in the output channel', async () => {
-    const before = JSON.parse(readFileSync(join(vs.dirs.userData, 'User', 'settings.json'), 'utf8'));
+    const before = JSON.parse(
+      readFileSync(join(vs.dirs.userData, 'User', 'settings.json'), 'utf8'),
+    );
     await setUserSettings(vs, { ...before, 'formulalex.keywords1': 'MA5 cross' });
     await vs.openFile('signals.fml');
-    await coloursFollowTheLibrary(vs, 'utf-8', 'with the setting keywords1', ['--keywords1', 'MA5 cross']);
+    await coloursFollowTheLibrary(vs, 'utf-8', 'with the setting keywords1', [
+      '--keywords1',
+      'MA5 cross',
+    ]);
     // A value the server refuses: it says so, and logs the refusal.
     await setUserSettings(vs, { ...before, 'formulalex.maxDiagnostics': 0 });
     await waitFor('the refusal', async () =>
@@ -468,7 +516,11 @@ test('a GBK formula: colours and problems read as GBK', async (t) => {
       execFileSync('iconv', ['-f', 'utf-8', '-t', 'gbk', join(documents, file)]),
     );
   }
-  const settings = { ...SETTINGS, '[formula]': { 'files.encoding': 'gbk' }, 'formulalex.encoding': 'gbk' };
+  const settings = {
+    ...SETTINGS,
+    '[formula]': { 'files.encoding': 'gbk' },
+    'formulalex.encoding': 'gbk',
+  };
   const vs = await startVSCode(t, { folder, vsix: [linuxPackage], settings });
   await coloursAndProblems(t, vs, folder, 'gbk', 'the GBK file');
 });
@@ -477,14 +529,29 @@ test('a server that cannot be started is reported, naming the places tried', asy
   const folder = folderWith('server-path', ['signals.fml']);
   const wrong = join(folder, 'no-such-dir', 'formulalex-lsp');
   const settings = { ...SETTINGS, 'formulalex.server.path': wrong };
-  await step(t, null, 'a wrong setting, with the server of the package started instead', async () => {
-    const vs = await startVSCode(t, { folder, vsix: [linuxPackage], settings, name: 'wrong-setting' });
-    await vs.openFile('signals.fml');
-    const shown = await waitFor('the warning', async () => (await notifications(vs)).find((n) => n.includes(wrong)));
-    assert.match(shown, /formulalex\.server\.path names .*cannot be started; started .*server\/bin\/formulalex-lsp instead/);
-    await coloursFollowTheLibrary(vs, 'utf-8', 'with the server of the package');
-    await vs.close();
-  });
+  await step(
+    t,
+    null,
+    'a wrong setting, with the server of the package started instead',
+    async () => {
+      const vs = await startVSCode(t, {
+        folder,
+        vsix: [linuxPackage],
+        settings,
+        name: 'wrong-setting',
+      });
+      await vs.openFile('signals.fml');
+      const shown = await waitFor('the warning', async () =>
+        (await notifications(vs)).find((n) => n.includes(wrong)),
+      );
+      assert.match(
+        shown,
+        /formulalex\.server\.path names .*cannot be started; started .*server\/bin\/formulalex-lsp instead/,
+      );
+      await coloursFollowTheLibrary(vs, 'utf-8', 'with the server of the package');
+      await vs.close();
+    },
+  );
   await step(t, null, 'no server anywhere', { skip: lacking(universalPackage) }, async () => {
     // The universal package has no server for Linux, and PATH has none.
     const vs = await startVSCode(t, {
@@ -498,36 +565,55 @@ test('a server that cannot be started is reported, naming the places tried', asy
     const shown = await waitFor('the error', async () =>
       (await notifications(vs)).find((n) => n.includes('cannot start the language server')),
     );
-    for (const place of [`${wrong} (setting)`, 'server/bin/formulalex-lsp (extension)', '/usr/bin/formulalex-lsp (PATH)']) {
+    for (const place of [
+      `${wrong} (setting)`,
+      'server/bin/formulalex-lsp (extension)',
+      '/usr/bin/formulalex-lsp (PATH)',
+    ]) {
       assert.ok(shown.includes(place), `${place} in: ${shown}`);
     }
     await vs.close();
   });
 });
 
-test('VS Code for the Web: the browser entry colours and checks with the WebAssembly library', { skip: lacking(webPackage) }, async (t) => {
-  const folder = folderWith('web', ['signals.fml', 'mistakes.fml']);
-  const vs = await startVSCode(t, { folder, vsix: [webPackage], settings: SETTINGS });
-  await coloursAndProblems(t, vs, folder, 'utf-8', 'the browser entry', async () => {
-    await vs.press('Control+End');
-    await vs.type('{开');
-    await vs.waitForText('{开');
-    await coloursFollowTheLibrary(vs, 'utf-8', 'the browser entry after typing');
-  });
-});
+test(
+  'VS Code for the Web: the browser entry colours and checks with the WebAssembly library',
+  { skip: lacking(webPackage) },
+  async (t) => {
+    const folder = folderWith('web', ['signals.fml', 'mistakes.fml']);
+    const vs = await startVSCode(t, { folder, vsix: [webPackage], settings: SETTINGS });
+    await coloursAndProblems(t, vs, folder, 'utf-8', 'the browser entry', async () => {
+      await vs.press('Control+End');
+      await vs.type('{开');
+      await vs.waitForText('{开');
+      await coloursFollowTheLibrary(vs, 'utf-8', 'the browser entry after typing');
+    });
+  },
+);
 
 // The picture in docs/vscode.md: a theme of VS Code's own, the problems of
 // a file with mistakes, the outline.  Written to FORMULALEX_VSIX_DIR.
 test('a picture of the extension at work', async (t) => {
   const folder = folderWith('picture', ['signals.fml', 'mistakes.fml']);
-  const settings = { 'workbench.colorTheme': 'Default Dark Modern', 'editor.minimap.enabled': false };
-  const vs = await startVSCode(t, { folder, vsix: [linuxPackage], settings, width: 1100, height: 640 });
+  const settings = {
+    'workbench.colorTheme': 'Default Dark Modern',
+    'editor.minimap.enabled': false,
+  };
+  const vs = await startVSCode(t, {
+    folder,
+    vsix: [linuxPackage],
+    settings,
+    width: 1100,
+    height: 640,
+  });
   await vs.openFile('mistakes.fml');
   await vs.problems(3);
   await vs.openFile('signals.fml');
   await vs.runCommand('Explorer: Focus on Outline View');
   // Drawn in more than one colour: the server's tokens have arrived.
-  await vs.waitForLines((lines) => new Set(lines.flatMap((l) => l.spans.map((s) => s.color))).size > 3);
+  await vs.waitForLines(
+    (lines) => new Set(lines.flatMap((l) => l.spans.map((s) => s.color))).size > 3,
+  );
   await vs.cursorTo(6, 15);
   await vs.screenshot(join(packages, 'vscode-formula.png'));
 });

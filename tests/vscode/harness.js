@@ -14,14 +14,23 @@
 // calls after itself.
 import assert from 'node:assert/strict';
 import { spawn, execFile } from 'node:child_process';
-import { closeSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  closeSync,
+  mkdirSync,
+  mkdtempSync,
+  openSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { basename, dirname, join, relative, isAbsolute } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
 
 // The install's folder: FORMULALEX_VSCODE, or the one this copy lies in.
-export const vscodeDir = process.env.FORMULALEX_VSCODE || dirname(dirname(fileURLToPath(import.meta.url)));
+export const vscodeDir =
+  process.env.FORMULALEX_VSCODE || dirname(dirname(fileURLToPath(import.meta.url)));
 export const launcher = join(vscodeDir, 'code-server');
 const chromium = process.env.FORMULALEX_CHROMIUM || '/usr/bin/chromium';
 
@@ -61,7 +70,15 @@ async function installExtensions(vsix, env, dirs) {
   for (const file of vsix) {
     await promisify(execFile)(
       launcher,
-      ['--user-data-dir', dirs.userData, '--extensions-dir', dirs.extensions, '--install-extension', file, '--force'],
+      [
+        '--user-data-dir',
+        dirs.userData,
+        '--extensions-dir',
+        dirs.extensions,
+        '--install-extension',
+        file,
+        '--force',
+      ],
       { env, timeout: WAIT },
     );
   }
@@ -81,7 +98,9 @@ function startServer(args, env, logFile) {
       const m = /HTTP server listening on http:\/\/127\.0\.0\.1:(\d+)/.exec(seen);
       if (m) resolve(Number(m[1]));
     });
-    server.on('exit', (code) => reject(new Error(`code-server exited (${code}): ${logFile}\n${seen}`)));
+    server.on('exit', (code) =>
+      reject(new Error(`code-server exited (${code}): ${logFile}\n${seen}`)),
+    );
   });
   return { server, port };
 }
@@ -122,27 +141,54 @@ export async function startVSCode(
   };
   mkdirSync(join(dirs.userData, 'User'), { recursive: true });
   mkdirSync(dirs.extensions, { recursive: true });
-  writeFileSync(join(dirs.userData, 'User', 'settings.json'), JSON.stringify({ ...SETTINGS, ...settings }, null, 2));
+  writeFileSync(
+    join(dirs.userData, 'User', 'settings.json'),
+    JSON.stringify({ ...SETTINGS, ...settings }, null, 2),
+  );
   // code-server's own data and whatever its extensions keep under XDG's
   // folders stay in the run's folder.
   const env = { ...process.env, ...extra };
-  for (const kind of ['DATA', 'CONFIG', 'CACHE', 'STATE']) env[`XDG_${kind}_HOME`] = join(work, kind.toLowerCase());
+  for (const kind of ['DATA', 'CONFIG', 'CACHE', 'STATE'])
+    env[`XDG_${kind}_HOME`] = join(work, kind.toLowerCase());
   await installExtensions(vsix, env, dirs);
 
   const session = new Session(folder, dirs);
   t?.after(() => session.close());
-  const args = ['--auth', 'none', '--bind-addr', '127.0.0.1:0', '--disable-telemetry', '--disable-update-check',
-    '--disable-workspace-trust', '--disable-getting-started-override', '--user-data-dir', dirs.userData,
-    '--extensions-dir', dirs.extensions, folder];
+  const args = [
+    '--auth',
+    'none',
+    '--bind-addr',
+    '127.0.0.1:0',
+    '--disable-telemetry',
+    '--disable-update-check',
+    '--disable-workspace-trust',
+    '--disable-getting-started-override',
+    '--user-data-dir',
+    dirs.userData,
+    '--extensions-dir',
+    dirs.extensions,
+    folder,
+  ];
   const { server, port } = startServer(args, env, dirs.log);
   session.server = server;
   session.port = await port;
 
-  const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--window-size=${width},${height}`];
+  const flags = [
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    `--window-size=${width},${height}`,
+  ];
   if (process.getuid?.() === 0) flags.push('--no-sandbox');
   session.browser = await puppeteer.launch({
-    executablePath: chromium, headless: true, args: flags, userDataDir: dirs.chromium, defaultViewport: { width, height },
+    executablePath: chromium,
+    headless: true,
+    args: flags,
+    userDataDir: dirs.chromium,
+    defaultViewport: { width, height },
   });
   const page = (session.page = await session.browser.newPage());
   page.on('pageerror', (e) => session.errors.push(e.message));
@@ -188,17 +234,26 @@ class Session {
   // row whose label is `label` (the first row when `label` is undefined).
   async #pick(chord, text, label, timeout = WAIT) {
     if (chord) await this.press(chord);
-    const input = await this.page.waitForSelector('.quick-input-widget:not([style*="display: none"]) input', {
-      timeout,
-    });
+    const input = await this.page.waitForSelector(
+      '.quick-input-widget:not([style*="display: none"]) input',
+      {
+        timeout,
+      },
+    );
     await input.type(text);
     // The row is picked with the keyboard, as the list has it focused: a
     // click could land where a row was a moment ago, as the list draws its
     // rows anew while it filters.
     await this.page.waitForFunction(
       (want) => {
-        const rows = [...document.querySelectorAll('.quick-input-widget .quick-input-list .monaco-list-row')];
-        const name = (r) => r.querySelector('.label-name')?.textContent.replace(/\u00a0/g, ' ').trim();
+        const rows = [
+          ...document.querySelectorAll('.quick-input-widget .quick-input-list .monaco-list-row'),
+        ];
+        const name = (r) =>
+          r
+            .querySelector('.label-name')
+            ?.textContent.replace(/\u00a0/g, ' ')
+            .trim();
         return want === undefined ? rows.length > 0 : rows.some((r) => name(r) === want);
       },
       { timeout },
@@ -206,7 +261,10 @@ class Session {
     );
     for (let moves = 0; label !== undefined; ++moves) {
       const focused = await this.page.$eval('.quick-input-widget .quick-input-list', (list) =>
-        list.querySelector('.monaco-list-row.focused .label-name')?.textContent.replace(/\u00a0/g, ' ').trim(),
+        list
+          .querySelector('.monaco-list-row.focused .label-name')
+          ?.textContent.replace(/\u00a0/g, ' ')
+          .trim(),
       );
       if (focused === label) break;
       assert.ok(moves < 50, `no row "${label}" in the list`);
@@ -224,9 +282,11 @@ class Session {
     if (choice !== undefined) {
       await this.page.waitForFunction(
         (want) =>
-          [...document.querySelectorAll('.quick-input-widget .quick-input-list .monaco-list-row .label-name')].some(
-            (e) => e.textContent.trim() === want,
-          ),
+          [
+            ...document.querySelectorAll(
+              '.quick-input-widget .quick-input-list .monaco-list-row .label-name',
+            ),
+          ].some((e) => e.textContent.trim() === want),
         {},
         choice,
       );
@@ -247,8 +307,9 @@ class Session {
         await this.#pick('Control+P', path, name, WAIT / 4);
         await this.page.waitForFunction(
           (want, editor) =>
-            document.querySelector('.part.editor .editor-group-container.active .tab.active .label-name')
-              ?.textContent === want && document.querySelector(`${editor} .view-lines`),
+            document.querySelector(
+              '.part.editor .editor-group-container.active .tab.active .label-name',
+            )?.textContent === want && document.querySelector(`${editor} .view-lines`),
           { timeout: WAIT / 4 },
           name,
           EDITOR,
@@ -311,7 +372,10 @@ class Session {
     for (const end = Date.now() + WAIT; ; ) {
       const lines = await this.editorLines();
       if (predicate(lines)) return lines;
-      assert.ok(Date.now() < end, `the editor never showed the lines wanted: ${JSON.stringify(lines)}`);
+      assert.ok(
+        Date.now() < end,
+        `the editor never showed the lines wanted: ${JSON.stringify(lines)}`,
+      );
       await new Promise((r) => setTimeout(r, 100));
     }
   }
@@ -320,7 +384,10 @@ class Session {
   async cursorTo(line, column = 1) {
     await this.#pick('Control+G', `${line}:${column}`);
     await this.page.waitForFunction(
-      (want) => [...document.querySelectorAll('.statusbar-item')].some((s) => s.textContent.trim() === want),
+      (want) =>
+        [...document.querySelectorAll('.statusbar-item')].some(
+          (s) => s.textContent.trim() === want,
+        ),
       {},
       `Ln ${line}, Col ${column}`,
     );
@@ -332,7 +399,9 @@ class Session {
     await this.cursorTo(line, column);
     await this.runCommand('Show or Focus Hover');
     const hover = await this.page.waitForFunction(() => {
-      const h = document.querySelector('.monaco-editor .monaco-hover:not(.hidden) .monaco-hover-content');
+      const h = document.querySelector(
+        '.monaco-editor .monaco-hover:not(.hidden) .monaco-hover-content',
+      );
       const text = h?.innerText.trim();
       return text && !/^Loading/.test(text) ? text : false;
     });
@@ -357,7 +426,9 @@ class Session {
               file = row.querySelector('.label-name')?.textContent;
               return null;
             }
-            const message = row.querySelector('.marker-message-details .marker-message, .marker-message');
+            const message = row.querySelector(
+              '.marker-message-details .marker-message, .marker-message',
+            );
             const at = /(\d+)\D+(\d+)/.exec(row.querySelector('.marker-line')?.textContent ?? '');
             if (!message || !at) return null;
             const icon = row.querySelector('.marker-icon')?.className ?? '';

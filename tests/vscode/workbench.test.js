@@ -29,7 +29,12 @@ test('a plain text file of the folder shows in the editor, line by line', async 
   const shown = await vs.editorLines();
   assert.deepEqual(
     shown.slice(0, 4).map((l) => [l.line, l.text]),
-    [[1, lines[0]], [2, lines[1]], [3, lines[2]], [4, '']],
+    [
+      [1, lines[0]],
+      [2, lines[1]],
+      [3, lines[2]],
+      [4, ''],
+    ],
     vs.log(),
   );
   // Each line is tiled by its token spans, each with a colour.

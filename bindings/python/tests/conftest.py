@@ -72,9 +72,7 @@ def check_condition(start):
 
 def run_tool(paths, *options):
     """The tool's output for the files, one run."""
-    done = subprocess.run(
-        [TOOL, *options, *map(str, paths)], capture_output=True, check=False
-    )
+    done = subprocess.run([TOOL, *options, *map(str, paths)], capture_output=True, check=False)
     assert done.returncode in (0, 1), done.stderr.decode(errors="replace")
     return done.stdout.decode("utf-8")
 
@@ -129,12 +127,76 @@ def tool_records(paths, *options):
 CHINESE = ["短期", "均线", "买入", "題", "說明", "金叉", "é均", "中", "價格"]
 OUTSIDE_BMP = ["😀", "𠀀", "𝔸", "🀄"]
 PIECES_ASCII = [
-    "MA", "ma", "CLOSE", "ema", "REF", "DRAWTEXT", "drawtext", "COLORRED", "colorlired",
-    "COLORFF00FF", "color12345g", "STICK", "LINETHICK3", "LINETHICK0", "X1", "_a", "12",
-    "0x1F", "0XZ", "3.5", ".5", "5.", "5DAYS", "123456789012345678901X", ":=", ":", "<=",
-    ">=", "<>", "&&", "||", "==", "!=", "+", "-", "*", "/", "%", "(", ")", ",", ";", ".",
-    "!", "$", "#", "##", "@", "`", "~", "^", "[", "]", "\\", " ", "  ", "\t", "\r", "\n",
-    "\r\n", "'", '"', "{", "}", "//", "{ x }", "'Buy'", '"Sell"', "// note\n", "\0",
+    "MA",
+    "ma",
+    "CLOSE",
+    "ema",
+    "REF",
+    "DRAWTEXT",
+    "drawtext",
+    "COLORRED",
+    "colorlired",
+    "COLORFF00FF",
+    "color12345g",
+    "STICK",
+    "LINETHICK3",
+    "LINETHICK0",
+    "X1",
+    "_a",
+    "12",
+    "0x1F",
+    "0XZ",
+    "3.5",
+    ".5",
+    "5.",
+    "5DAYS",
+    "123456789012345678901X",
+    ":=",
+    ":",
+    "<=",
+    ">=",
+    "<>",
+    "&&",
+    "||",
+    "==",
+    "!=",
+    "+",
+    "-",
+    "*",
+    "/",
+    "%",
+    "(",
+    ")",
+    ",",
+    ";",
+    ".",
+    "!",
+    "$",
+    "#",
+    "##",
+    "@",
+    "`",
+    "~",
+    "^",
+    "[",
+    "]",
+    "\\",
+    " ",
+    "  ",
+    "\t",
+    "\r",
+    "\n",
+    "\r\n",
+    "'",
+    '"',
+    "{",
+    "}",
+    "//",
+    "{ x }",
+    "'Buy'",
+    '"Sell"',
+    "// note\n",
+    "\0",
 ]
 
 
@@ -155,7 +217,9 @@ def formula_text(rng, length, chinese_ok=True):
 
 def high_bytes(rng, length):
     """Bytes that are no UTF-8 and only partly GBK: any byte but NUL."""
-    return bytes(rng.choice([rng.randrange(0x80, 0x100), rng.randrange(1, 0x80)]) for _ in range(length))
+    return bytes(
+        rng.choice([rng.randrange(0x80, 0x100), rng.randrange(1, 0x80)]) for _ in range(length)
+    )
 
 
 def corpus_texts(seed=23, count=60):

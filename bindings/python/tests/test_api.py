@@ -38,7 +38,11 @@ def test_token_codes_follow_the_tools_names(tmp_path):
     named = {(r["code"], r["name"]) for r in records}
     assert len(named) == len(formulalex.TokenCode) - 1  # all but TOKEN_END
     for code, name in named:
-        assert formulalex.TokenCode(code).token_name == name == f"TOKEN_{formulalex.TokenCode(code).name}"
+        assert (
+            formulalex.TokenCode(code).token_name
+            == name
+            == f"TOKEN_{formulalex.TokenCode(code).name}"
+        )
 
 
 def test_token_codes_carry_their_rows():
@@ -72,7 +76,7 @@ def test_the_style_columns_are_the_tools_colours(tmp_path):
     for line in listing.splitlines():
         found = re.fullmatch(r"\d+\t\d+\t(?:\x1b\[([0-9;]*)m)?(TOKEN_\w+)\t.*", line)
         assert found, line
-        code = formulalex.TokenCode[found.group(2)[len("TOKEN_"):]]
+        code = formulalex.TokenCode[found.group(2)[len("TOKEN_") :]]
         assert (found.group(1) or "") == code.ansi, line
         seen.add(code)
     assert len(seen) == len(formulalex.TokenCode) - 1  # all but TOKEN_END
@@ -92,7 +96,10 @@ def test_a_token_reads_as_a_named_tuple():
     assert token._replace(text="ma") == fields[:4] + ("ma",)
     assert formulalex.Token(*fields) == token and hash(formulalex.Token(*fields)) == hash(fields)
     assert pickle.loads(pickle.dumps(token)) == token
-    assert repr(token) == "Token(code=<TokenCode.KEYWORD1: 2>, name='TOKEN_KEYWORD1', start=0, end=2, text='MA')"
+    assert (
+        repr(token)
+        == "Token(code=<TokenCode.KEYWORD1: 2>, name='TOKEN_KEYWORD1', start=0, end=2, text='MA')"
+    )
     match token:
         case formulalex.Token(formulalex.TokenCode.KEYWORD1, _, 0, end):
             assert end == 2
@@ -123,7 +130,9 @@ def test_a_scanner_keeps_its_lists_and_starts_over():
     # A new text in mid-scan starts over, from its first character.
     scanner.tokenize("A B C D")
     assert next(scanner).text == "A"
-    assert [t.text for t in scanner.tokenize("x y", condition=formulalex.Condition.IN_STRING)] == ["x y"]
+    assert [t.text for t in scanner.tokenize("x y", condition=formulalex.Condition.IN_STRING)] == [
+        "x y"
+    ]
     assert list(scanner) == []
 
 
@@ -131,7 +140,12 @@ def test_the_shipped_lists_are_the_default():
     shipped = importlib.resources.files("formulalex").joinpath("keywords1.txt").read_text()
     assert "CLOSE" in shipped.split()
     tokens = {t.text: t.name for t in formulalex.tokenize("CLOSE DRAWICON nothing")}
-    assert tokens == {"CLOSE": "TOKEN_KEYWORD1", " ": "TOKEN_SPACE", "DRAWICON": "TOKEN_KEYWORD2", "nothing": "TOKEN_NAME"}
+    assert tokens == {
+        "CLOSE": "TOKEN_KEYWORD1",
+        " ": "TOKEN_SPACE",
+        "DRAWICON": "TOKEN_KEYWORD2",
+        "nothing": "TOKEN_NAME",
+    }
 
 
 def test_tokens_come_a_batch_at_a_time():
@@ -154,6 +168,7 @@ def test_the_stub_names_what_the_module_has():
     stub_path = pathlib.Path(formulalex.__file__).with_name("__init__.pyi")
     stub = ast.parse(stub_path.read_text())
     classes = {node.name: node for node in stub.body if isinstance(node, ast.ClassDef)}
+
     def names(cls):
         return {
             target.id if isinstance(node, ast.Assign) else node.target.id
@@ -161,18 +176,41 @@ def test_the_stub_names_what_the_module_has():
             if isinstance(node, (ast.Assign, ast.AnnAssign))
             for target in (node.targets if isinstance(node, ast.Assign) else [node.target])
         }
+
     assert names("TokenCode") == {code.name for code in formulalex.TokenCode}
     assert names("Condition") == {c.name for c in formulalex.Condition}
-    assert names("Token") == {"_fields", "__match_args__"} | {code.name for code in formulalex.TokenCode}
+    assert names("Token") == {"_fields", "__match_args__"} | {
+        code.name for code in formulalex.TokenCode
+    }
+
     def properties(cls):
-        return {node.name for node in classes[cls].body if isinstance(node, ast.FunctionDef) and node.decorator_list}
+        return {
+            node.name
+            for node in classes[cls].body
+            if isinstance(node, ast.FunctionDef) and node.decorator_list
+        }
+
     assert properties("Token") == set(formulalex.Token._fields)
     table_code = formulalex.TokenCode.__mro__[1]
-    assert properties("TokenCode") == {name for name, value in vars(table_code).items() if isinstance(value, property)}
-    assert properties("TokenCode") >= {"pygments_type", "semantic_type", "light", "dark", "css_class"}
-    assert [node.target.id for node in classes["Problem"].body if isinstance(node, ast.AnnAssign)] == list(formulalex.Problem._fields)
+    assert properties("TokenCode") == {
+        name for name, value in vars(table_code).items() if isinstance(value, property)
+    }
+    assert properties("TokenCode") >= {
+        "pygments_type",
+        "semantic_type",
+        "light",
+        "dark",
+        "css_class",
+    }
+    assert [
+        node.target.id for node in classes["Problem"].body if isinstance(node, ast.AnnAssign)
+    ] == list(formulalex.Problem._fields)
     assert properties("Problem") == {"note"} and properties("Problems") == {"encoding"}
-    exported = next(node for node in stub.body if isinstance(node, ast.Assign) and node.targets[0].id == "__all__")
+    exported = next(
+        node
+        for node in stub.body
+        if isinstance(node, ast.Assign) and node.targets[0].id == "__all__"
+    )
     assert ast.literal_eval(exported.value) == formulalex.__all__
     for name in formulalex.__all__:
         assert hasattr(formulalex, name)

@@ -105,7 +105,10 @@ def test_a_brace_inside_a_gbk_character_gets_the_note(tmp_path):
     ((expected, _),) = tool_problems([path], "--encoding", "gbk")
     problems = formulalex.check(data, encoding="gbk")
     assert problems == expected
-    assert [(p.kind, p.note) for p in problems] == [("brace-in-character", True), ("invalid-token", False)]
+    assert [(p.kind, p.note) for p in problems] == [
+        ("brace-in-character", True),
+        ("invalid-token", False),
+    ]
     assert problems[0].message.startswith("`}` ends the comment here")
     # In bytes the note marks the brace, byte 10; in the str, the whole of
     # 題 (bytes 9 and 10), its eighth character.
@@ -189,7 +192,14 @@ def test_a_problem_reads_as_a_named_tuple():
     fields = (3, 8, 1, 4, 4, "invalid-token", "error", 'invalid token "5DAYS"')
     assert problem == fields
     assert problem._fields == (
-        "start", "end", "line", "column", "byte_column", "kind", "severity", "message",
+        "start",
+        "end",
+        "line",
+        "column",
+        "byte_column",
+        "kind",
+        "severity",
+        "message",
     )
     assert problem.note is False and problem._replace(severity="note").note is True
     with pytest.raises(ValueError):
@@ -202,8 +212,15 @@ def test_a_problem_reads_as_a_named_tuple():
 def test_the_kinds_and_severities_are_the_librarys():
     # The kinds in the library's order, each problem with its kind's severity.
     assert list(formulalex.PROBLEM_KINDS) == [
-        "invalid-token", "nul-byte", "string-line-end", "open-string", "open-comment",
-        "brace-in-character", "not-utf8", "full-width", "utf16-text",
+        "invalid-token",
+        "nul-byte",
+        "string-line-end",
+        "open-string",
+        "open-comment",
+        "brace-in-character",
+        "not-utf8",
+        "full-width",
+        "utf16-text",
     ]
     assert {severity for severity in formulalex.PROBLEM_KINDS.values()} == {"error", "note"}
     for problem in formulalex.check(b"\xff{\xd7}'\0\n{"):

@@ -76,7 +76,6 @@ def need_subinterpreters():
         pytest.skip(f"Python {sys.version.split()[0]} has no _xxsubinterpreters")
 
 
-
 def test_a_subinterpreter_leaves_this_interpreters_tokens_alone():
     need_subinterpreters()
     script = OBSERVE + textwrap.dedent(

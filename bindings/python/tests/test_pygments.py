@@ -83,7 +83,10 @@ def test_keyword_options():
     text = "foo MA DRAWICON"
     default = [t for _, t, _ in FormulaLexer().get_tokens_unprocessed(text)]
     assert default[2] is Name.Builtin and default[4] is Keyword
-    chosen = [t for _, t, _ in FormulaLexer(keywords1="FOO", keywords2=["ma"]).get_tokens_unprocessed(text)]
+    chosen = [
+        t
+        for _, t, _ in FormulaLexer(keywords1="FOO", keywords2=["ma"]).get_tokens_unprocessed(text)
+    ]
     assert chosen[0] is Name.Builtin and chosen[2] is Keyword and chosen[4] is Name
     with pytest.raises(TypeError):
         FormulaLexer(keywords1=42)
@@ -96,16 +99,28 @@ def test_gbk_option_scans_the_gbk_bytes():
     utf8 = [t for _, t, _ in FormulaLexer().get_tokens_unprocessed(text)]
     gbk = [t for _, t, _ in FormulaLexer(encoding="gbk").get_tokens_unprocessed(text)]
     assert utf8[0] is Name and "Comment" not in str(utf8)
-    assert [str(t) for t in gbk] == ["Token.Name", "Token.Comment", "Token.Comment", "Token.Comment"]
+    assert [str(t) for t in gbk] == [
+        "Token.Name",
+        "Token.Comment",
+        "Token.Comment",
+        "Token.Comment",
+    ]
     # A character GBK cannot hold: scanned as UTF-8.
-    assert "".join(v for _, _, v in FormulaLexer(encoding="gbk").get_tokens_unprocessed("😀;")) == "😀;"
+    assert (
+        "".join(v for _, _, v in FormulaLexer(encoding="gbk").get_tokens_unprocessed("😀;")) == "😀;"
+    )
 
 
 def test_highlight_to_html_carries_the_classes():
     html = pygments.highlight(MA_CROSS.read_text(), FormulaLexer(), HtmlFormatter())
-    for piece in ('<span class="nb">MA</span>', '<span class="kc">COLORRED</span>',
-                  '<span class="kp">LINETHICK2</span>', '<span class="mh">COLORFF9900</span>',
-                  '<span class="k">DRAWTEXT</span>', '<span class="c">{ Two moving averages'):
+    for piece in (
+        '<span class="nb">MA</span>',
+        '<span class="kc">COLORRED</span>',
+        '<span class="kp">LINETHICK2</span>',
+        '<span class="mh">COLORFF9900</span>',
+        '<span class="k">DRAWTEXT</span>',
+        '<span class="c">{ Two moving averages',
+    ):
         assert piece in html
 
 
@@ -129,11 +144,21 @@ def pygmentize_commands():
 
 @pytest.mark.parametrize("command,environment", list(pygmentize_commands()))
 def test_pygmentize_html_and_terminal256(command, environment):
-    html = subprocess.run([*command, "-l", "formula", "-f", "html", str(MA_CROSS)],
-                          capture_output=True, check=True, env=environment).stdout.decode()
-    assert '<span class="nb">CLOSE</span>' in html and '<span class="s">&#39;Buy&#39;</span>' in html
-    terminal = subprocess.run([*command, "-l", "fml", "-f", "terminal256", str(MA_CROSS)],
-                              capture_output=True, check=True, env=environment).stdout.decode()
+    html = subprocess.run(
+        [*command, "-l", "formula", "-f", "html", str(MA_CROSS)],
+        capture_output=True,
+        check=True,
+        env=environment,
+    ).stdout.decode()
+    assert (
+        '<span class="nb">CLOSE</span>' in html and '<span class="s">&#39;Buy&#39;</span>' in html
+    )
+    terminal = subprocess.run(
+        [*command, "-l", "fml", "-f", "terminal256", str(MA_CROSS)],
+        capture_output=True,
+        check=True,
+        env=environment,
+    ).stdout.decode()
     assert "\x1b[38;5;" in terminal
     assert re.sub(r"\x1b\[[0-9;]*m", "", terminal) == MA_CROSS.read_text()
 
@@ -142,4 +167,7 @@ def test_a_text_is_lexed_whole():
     # The lexer scans each text as a whole one: a byte-order mark at its
     # start (left there by get_tokens_unprocessed) is blank, no part of a name.
     triples = list(FormulaLexer().get_tokens_unprocessed("\ufeffMA"))
-    assert triples == [(0, TOKEN_TYPES[formulalex.TokenCode.SPACE], "\ufeff"), (1, Name.Builtin, "MA")]
+    assert triples == [
+        (0, TOKEN_TYPES[formulalex.TokenCode.SPACE], "\ufeff"),
+        (1, Name.Builtin, "MA"),
+    ]

@@ -25,17 +25,27 @@ def corpus_cases():
             pass
 
 
-CASES = list(corpus_cases()) + [("", "utf-8"), (b"", "gbk"), ("'open\n{x", "utf-8"), (b"\0\xff@", "utf-8")]
+CASES = list(corpus_cases()) + [
+    ("", "utf-8"),
+    (b"", "gbk"),
+    ("'open\n{x", "utf-8"),
+    (b"\0\xff@", "utf-8"),
+]
 
 
 @pytest.mark.parametrize("condition", STARTS, ids=START_IDS)
 def test_spans_and_arrays_are_the_tokens_of_tokenize(condition):
     for text, encoding in CASES:
-        tokens = [(t.code, t.start, t.end) for t in formulalex.tokenize(text, encoding=encoding, condition=condition)]
+        tokens = [
+            (t.code, t.start, t.end)
+            for t in formulalex.tokenize(text, encoding=encoding, condition=condition)
+        ]
         spans = list(formulalex.tokenize_spans(text, encoding=encoding, condition=condition))
         assert spans == tokens
         assert all(type(span) is tuple and type(span[0]) is formulalex.TokenCode for span in spans)
-        codes, starts, ends = formulalex.tokenize_arrays(text, encoding=encoding, condition=condition)
+        codes, starts, ends = formulalex.tokenize_arrays(
+            text, encoding=encoding, condition=condition
+        )
         assert (codes.typecode, starts.typecode, ends.typecode) == ("B", "Q", "Q")
         assert list(zip(codes, starts, ends)) == tokens
 
@@ -44,7 +54,10 @@ def test_a_scanner_serves_every_road_with_its_keyword_lists():
     text = "foo:=MA(C,5);DRAWICON"
     with formulalex.Scanner(keywords1="FOO", keywords2=["ma"]) as scanner:
         tokens = [(t.code, t.start, t.end) for t in scanner.tokenize(text)]
-        assert tokens[0][0] is formulalex.TokenCode.KEYWORD1 and tokens[2][0] is formulalex.TokenCode.KEYWORD2
+        assert (
+            tokens[0][0] is formulalex.TokenCode.KEYWORD1
+            and tokens[2][0] is formulalex.TokenCode.KEYWORD2
+        )
         assert list(scanner.tokenize_spans(text)) == tokens
         codes, starts, ends = scanner.tokenize_arrays(text)
         assert list(zip(codes, starts, ends)) == tokens
@@ -104,7 +117,13 @@ def base_tokens(lexer, text, unfiltered=False):
 
 @pytest.mark.parametrize(
     "options",
-    [{}, {"stripnl": False, "ensurenl": False}, {"stripall": True}, {"tabsize": 4}, {"encoding": "gbk"}],
+    [
+        {},
+        {"stripnl": False, "ensurenl": False},
+        {"stripall": True},
+        {"tabsize": 4},
+        {"encoding": "gbk"},
+    ],
     ids=["default", "as-is", "stripall", "tabsize", "gbk"],
 )
 def test_get_tokens_is_pygments_own(options):

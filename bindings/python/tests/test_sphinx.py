@@ -25,7 +25,20 @@ def test_code_block_formula_is_highlighted(tmp_path):
     out = tmp_path / "html"
     # -W: a lexer that Sphinx cannot find or that fails is a warning, and so an error.
     done = subprocess.run(
-        [sys.executable, "-m", "sphinx", "-b", "html", "-W", "-q", "-E", "-d", str(tmp_path / "doctrees"), str(source), str(out)],
+        [
+            sys.executable,
+            "-m",
+            "sphinx",
+            "-b",
+            "html",
+            "-W",
+            "-q",
+            "-E",
+            "-d",
+            str(tmp_path / "doctrees"),
+            str(source),
+            str(out),
+        ],
         capture_output=True,
         text=True,
     )

@@ -51,7 +51,9 @@ def test_examples_as_bytes_and_str(path):
     tokens = list(formulalex.tokenize(data, encoding=encoding))
     assert as_records(tokens) == expected_bytes_records(records)
     text = data.decode(encoding)
-    check_str_tokens(text, data, encoding, records, list(formulalex.tokenize(text, encoding=encoding)))
+    check_str_tokens(
+        text, data, encoding, records, list(formulalex.tokenize(text, encoding=encoding))
+    )
 
 
 @pytest.mark.parametrize("condition", STARTS, ids=START_IDS)
@@ -64,7 +66,10 @@ def test_corpus_as_bytes(corpus_dir, condition, encoding):
         assert as_records(tokens) == expected_bytes_records(records), path.name
         undecoded = [r for r in records if "bytes" in r]
         for record in undecoded:
-            assert bytes.fromhex(record["bytes"]) == data[record["offset"] : record["offset"] + record["length"]]
+            assert (
+                bytes.fromhex(record["bytes"])
+                == data[record["offset"] : record["offset"] + record["length"]]
+            )
 
 
 @pytest.mark.parametrize("condition", STARTS, ids=START_IDS)
@@ -98,7 +103,15 @@ OUTSIDE_BMP_CASES = [
     ("😀", [("TOKEN_NAME", 0, 1)]),
     ("A😀B", [("TOKEN_NAME", 0, 3)]),
     ("'😀'", [("TOKEN_STRING", 0, 1), ("TOKEN_STRING", 1, 2), ("TOKEN_STRING_END", 2, 3)]),
-    ("{𠀀}x", [("TOKEN_COMMENT", 0, 1), ("TOKEN_COMMENT", 1, 2), ("TOKEN_COMMENT_END", 2, 3), ("TOKEN_NAME", 3, 4)]),
+    (
+        "{𠀀}x",
+        [
+            ("TOKEN_COMMENT", 0, 1),
+            ("TOKEN_COMMENT", 1, 2),
+            ("TOKEN_COMMENT_END", 2, 3),
+            ("TOKEN_NAME", 3, 4),
+        ],
+    ),
     ("😀;😀", [("TOKEN_NAME", 0, 1), ("TOKEN_OPERATOR", 1, 2), ("TOKEN_NAME", 2, 3)]),
 ]
 
@@ -185,7 +198,12 @@ MARK_CASES = [
     (b"\xef\xbb\xbfMA", "gbk", None, [("TOKEN_SPACE", 0, 3), ("TOKEN_KEYWORD1", 3, 5)]),
     ("\ufeffMA", "utf-8", formulalex.Condition.INITIAL, [("TOKEN_NAME", 0, 3)]),
     (b"\xef\xbb\xbfMA", "utf-8", formulalex.Condition.INITIAL, [("TOKEN_NAME", 0, 5)]),
-    ("\ufeff}x", "utf-8", formulalex.Condition.IN_COMMENT, [("TOKEN_COMMENT", 0, 1), ("TOKEN_COMMENT_END", 1, 2)]),
+    (
+        "\ufeff}x",
+        "utf-8",
+        formulalex.Condition.IN_COMMENT,
+        [("TOKEN_COMMENT", 0, 1), ("TOKEN_COMMENT_END", 1, 2)],
+    ),
     ("A\ufeff", "utf-8", None, [("TOKEN_NAME", 0, 2)]),  # only at the start
 ]
 

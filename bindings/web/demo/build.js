@@ -28,7 +28,11 @@ const common = {
   logLevel: 'error',
 };
 await build({ ...common, entryPoints: [join(here, 'demo.js')], outfile: join(out, 'demo.js') });
-await build({ ...common, entryPoints: [join(here, 'monaco-demo.js')], outfile: join(out, 'monaco-demo.js') });
+await build({
+  ...common,
+  entryPoints: [join(here, 'monaco-demo.js')],
+  outfile: join(out, 'monaco-demo.js'),
+});
 copyFileSync(join(here, 'monaco.html'), join(out, 'monaco.html'));
 copyFileSync(join(here, 'index.html'), join(out, 'index.html'));
 console.log(`demo page in ${out}`);

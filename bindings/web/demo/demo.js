@@ -43,8 +43,11 @@ function tokenRows(fl, whole) {
     }),
   );
   document.getElementById('status').textContent =
-    cut >= 0 ? `the first ${SHOWN} tokens of ${whole.length} characters`
-      : tokens.length > SHOWN ? `${tokens.length} tokens, the first ${SHOWN} shown` : `${tokens.length} tokens`;
+    cut >= 0
+      ? `the first ${SHOWN} tokens of ${whole.length} characters`
+      : tokens.length > SHOWN
+        ? `${tokens.length} tokens, the first ${SHOWN} shown`
+        : `${tokens.length} tokens`;
 }
 
 const field = (id) => document.getElementById(id);

@@ -6,7 +6,13 @@
 // keywords and of the names the document defines, hover text, and the
 // style table's light and dark looks, which follow prefers-color-scheme.
 import { autocompletion } from '@codemirror/autocomplete';
-import { HighlightStyle, StreamLanguage, foldService, syntaxHighlighting, syntaxTree } from '@codemirror/language';
+import {
+  HighlightStyle,
+  StreamLanguage,
+  foldService,
+  syntaxHighlighting,
+  syntaxTree,
+} from '@codemirror/language';
 import { linter } from '@codemirror/lint';
 import { Compartment, Facet } from '@codemirror/state';
 import { EditorView, ViewPlugin, hoverTooltip } from '@codemirror/view';
@@ -64,7 +70,10 @@ function theme(dark) {
   const gutter = tokenLook(tokenTable[tokenCodes.SPACE], scheme).colour;
   return [
     EditorView.theme(
-      { '&': { backgroundColor: editor.background, color: editor.text }, '.cm-gutters': { backgroundColor: editor.background, color: gutter } },
+      {
+        '&': { backgroundColor: editor.background, color: editor.text },
+        '.cm-gutters': { backgroundColor: editor.background, color: gutter },
+      },
       { dark },
     ),
     syntaxHighlighting(style),
@@ -104,7 +113,14 @@ function lineParser(fl, lists) {
   };
   const language = StreamLanguage.define({
     name: 'formula',
-    startState: () => (made = { first: true, condition: conditions.INITIAL, line: null, at: 0, next: conditions.INITIAL }),
+    startState: () =>
+      (made = {
+        first: true,
+        condition: conditions.INITIAL,
+        line: null,
+        at: 0,
+        next: conditions.INITIAL,
+      }),
     copyState: (s) => ({ ...s }),
     blankLine(state) {
       endLine(state, scan('', state).next);
@@ -147,7 +163,11 @@ function lineParser(fl, lists) {
 }
 
 // The syntax tree's node of a token is named by its row's class.
-const NODE = Object.freeze(Object.fromEntries(Object.entries(tokenCodes).map(([name, code]) => [name, tokenTable[code].className])));
+const NODE = Object.freeze(
+  Object.fromEntries(
+    Object.entries(tokenCodes).map(([name, code]) => [name, tokenTable[code].className]),
+  ),
+);
 
 // Brace comments that run over lines fold from after `{` to before `}`
 // (or to the end of the text when none closes them).  The walk stops at
@@ -158,7 +178,12 @@ function braceComments(state, lineStart, lineEnd) {
   let open = -1;
   do {
     if (cursor.from >= lineEnd) break;
-    if (cursor.name === NODE.COMMENT && cursor.from >= lineStart && state.sliceDoc(cursor.from, cursor.from + 1) === '{') open = cursor.from;
+    if (
+      cursor.name === NODE.COMMENT &&
+      cursor.from >= lineStart &&
+      state.sliceDoc(cursor.from, cursor.from + 1) === '{'
+    )
+      open = cursor.from;
   } while (open < 0 && cursor.next());
   if (open < 0) return null;
   let close = state.doc.length;
@@ -201,11 +226,16 @@ function completions(lists) {
       .split(/\s+/)
       .filter((w) => w !== '')
       .map((label) => ({ label, type, detail }));
-  const fixed = [...words(lists.keywords1, 'function', 'keyword list 1'), ...words(lists.keywords2, 'function', 'keyword list 2')];
+  const fixed = [
+    ...words(lists.keywords1, 'function', 'keyword list 1'),
+    ...words(lists.keywords2, 'function', 'keyword list 2'),
+  ];
   return (context) => {
     const word = context.matchBefore(NAME);
     if (!word || (word.from === word.to && !context.explicit)) return null;
-    const own = [...definedNames(context.state)].filter((n) => n !== word.text).map((label) => ({ label, type: 'variable', detail: 'defined here' }));
+    const own = [...definedNames(context.state)]
+      .filter((n) => n !== word.text)
+      .map((label) => ({ label, type: 'variable', detail: 'defined here' }));
     return { from: word.from, options: [...own, ...fixed], validFor: NAME };
   };
 }
@@ -243,7 +273,11 @@ function followScheme(look) {
 }
 
 function languageExtensions(fl, lists) {
-  return [lineParser(fl, lists), foldService.of(braceComments), autocompletion({ override: [completions(lists)] })];
+  return [
+    lineParser(fl, lists),
+    foldService.of(braceComments),
+    autocompletion({ override: [completions(lists)] }),
+  ];
 }
 
 function lint(fl, view) {
@@ -261,10 +295,14 @@ function lint(fl, view) {
  * {keywords1, keywords2} as for tokenize, and `lintDelay` in milliseconds.
  */
 export function formula(fl, options = {}) {
-  const lists = { keywords1: options.keywords1 ?? defaultKeywords1, keywords2: options.keywords2 ?? defaultKeywords2 };
+  const lists = {
+    keywords1: options.keywords1 ?? defaultKeywords1,
+    keywords2: options.keywords2 ?? defaultKeywords2,
+  };
   const language = new Compartment();
   const look = new Compartment();
-  const dark = typeof matchMedia === 'function' && matchMedia('(prefers-color-scheme: dark)').matches;
+  const dark =
+    typeof matchMedia === 'function' && matchMedia('(prefers-color-scheme: dark)').matches;
   return [
     setup.of({ fl, language }),
     language.of(languageExtensions(fl, lists)),
@@ -280,7 +318,10 @@ export function formula(fl, options = {}) {
 export function setKeywords(view, options = {}) {
   const config = view.state.facet(setup);
   if (config === null) throw new Error('formulalex: the editor has no formula() extension');
-  const lists = { keywords1: options.keywords1 ?? defaultKeywords1, keywords2: options.keywords2 ?? defaultKeywords2 };
+  const lists = {
+    keywords1: options.keywords1 ?? defaultKeywords1,
+    keywords2: options.keywords2 ?? defaultKeywords2,
+  };
   config.fl.createScanner(lists).dispose(); // a bad list throws here, before anything changes
   view.dispatch({ effects: config.language.reconfigure(languageExtensions(config.fl, lists)) });
 }

@@ -32,7 +32,9 @@ export function editorLook(scheme) {
 
 // Each row's colour by its class, and the editor's background and text.
 function scheme(which) {
-  const byClass = Object.fromEntries(tokenTable.map((row) => [row.className, tokenLook(row, which).colour]));
+  const byClass = Object.fromEntries(
+    tokenTable.map((row) => [row.className, tokenLook(row, which).colour]),
+  );
   return Object.freeze({ ...byClass, ...editorLook(which) });
 }
 

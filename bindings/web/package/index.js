@@ -5,11 +5,27 @@
 // this file moves texts in, tokens and problems out, and turns byte offsets
 // into the UTF-16 offsets of JavaScript strings.
 import {
-  conditions, encodings, maxWordList, problemKinds, severities, tokenCodes, tokenTable, wordRules,
+  conditions,
+  encodings,
+  maxWordList,
+  problemKinds,
+  severities,
+  tokenCodes,
+  tokenTable,
+  wordRules,
 } from './tokens.js';
 import { defaultKeywords1, defaultKeywords2 } from './keywords.js';
 
-export { conditions, encodings, maxWordList, problemKinds, severities, tokenCodes, tokenTable, wordRules };
+export {
+  conditions,
+  encodings,
+  maxWordList,
+  problemKinds,
+  severities,
+  tokenCodes,
+  tokenTable,
+  wordRules,
+};
 export { defaultKeywords1, defaultKeywords2 };
 
 const BATCH = 8192; // tokens per call into the module, at most
@@ -22,8 +38,12 @@ const MAX_BLOCK = 0xffffffff; // the most one block of the module's 4 GB can be
 const NAMES = tokenTable.map((row) => row.name);
 // The names an encoding is asked by, and the one a result is read in.
 const ENCODINGS = Object.freeze({
-  guess: encodings.GUESS, 'utf-8': encodings.UTF8, utf8: encodings.UTF8,
-  gbk: encodings.GBK, cp936: encodings.GBK, 936: encodings.GBK,
+  guess: encodings.GUESS,
+  'utf-8': encodings.UTF8,
+  utf8: encodings.UTF8,
+  gbk: encodings.GBK,
+  cp936: encodings.GBK,
+  936: encodings.GBK,
 });
 const ENCODING_READ = Object.freeze({ [encodings.UTF8]: 'utf-8', [encodings.GBK]: 'gbk' });
 const SEVERITY_WORDS = [];
@@ -52,7 +72,8 @@ async function readSource(source) {
     if (!response.ok) throw new Error(`formulalex: cannot fetch ${url}: ${response.status}`);
     return WebAssembly.compile(await response.arrayBuffer());
   }
-  if (source instanceof ArrayBuffer || ArrayBuffer.isView(source)) return WebAssembly.compile(source);
+  if (source instanceof ArrayBuffer || ArrayBuffer.isView(source))
+    return WebAssembly.compile(source);
   throw new TypeError('formulalex: load() takes a URL, a path, the bytes or a WebAssembly.Module');
 }
 
@@ -74,7 +95,8 @@ function wasiStubs(module) {
 }
 
 function checkString(value, what) {
-  if (typeof value !== 'string') throw new TypeError(`formulalex: ${what} must be a string, not ${typeof value}`);
+  if (typeof value !== 'string')
+    throw new TypeError(`formulalex: ${what} must be a string, not ${typeof value}`);
 }
 
 function checkBytesArg(value) {
@@ -83,7 +105,8 @@ function checkBytesArg(value) {
 }
 
 function checkCondition(condition) {
-  if (!CONDITION_VALUES.includes(condition)) throw new RangeError(`formulalex: condition must be ${CONDITION_WORDS}`);
+  if (!CONDITION_VALUES.includes(condition))
+    throw new RangeError(`formulalex: condition must be ${CONDITION_WORDS}`);
   return condition;
 }
 
@@ -103,7 +126,9 @@ function keywordList(value, fallback, what) {
   // The library's bound, told before the list is copied in.
   const bytes = value.length * 3 <= maxWordList ? 0 : utf8Length(value);
   if (bytes > maxWordList)
-    throw new RangeError(`formulalex: ${what} is ${bytes} bytes long: a keyword list holds ${maxWordList} at most`);
+    throw new RangeError(
+      `formulalex: ${what} is ${bytes} bytes long: a keyword list holds ${maxWordList} at most`,
+    );
   return value;
 }
 
@@ -111,14 +136,16 @@ function keywordList(value, fallback, what) {
 // too); a batch never holds more than BATCH.
 function batchSize(max) {
   if (max === undefined) return BATCH;
-  if (typeof max !== 'number') throw new TypeError(`formulalex: the batch size must be a number, not ${typeof max}`);
+  if (typeof max !== 'number')
+    throw new TypeError(`formulalex: the batch size must be a number, not ${typeof max}`);
   if (!(max >= 1 && (Number.isInteger(max) || max === Infinity)))
     throw new RangeError(`formulalex: the batch size must be a whole number from 1 up, not ${max}`);
   return Math.min(max, BATCH);
 }
 
 function encodingOf(name) {
-  if (!Object.hasOwn(ENCODINGS, name)) throw new RangeError('formulalex: encoding must be "utf-8", "gbk" or "guess"');
+  if (!Object.hasOwn(ENCODINGS, name))
+    throw new RangeError('formulalex: encoding must be "utf-8", "gbk" or "guess"');
   return ENCODINGS[name];
 }
 
@@ -130,7 +157,12 @@ function utf8Length(text) {
     const c = text.charCodeAt(i);
     if (c < 0x80) bytes += 1;
     else if (c < 0x800) bytes += 2;
-    else if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.length && (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
+    else if (
+      c >= 0xd800 &&
+      c < 0xdc00 &&
+      i + 1 < text.length &&
+      (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00
+    ) {
       bytes += 4;
       ++i;
     } else bytes += 3;
@@ -221,7 +253,10 @@ class Instance {
     ++this.generation;
     const x = new WebAssembly.Instance(this.module, wasiStubs(this.module)).exports;
     x._initialize?.();
-    if (!this.intact(x)) throw new Error('formulalex: the module keeps data in its first kilobyte, which this package guards');
+    if (!this.intact(x))
+      throw new Error(
+        'formulalex: the module keeps data in its first kilobyte, which this package guards',
+      );
     this.x = x;
   }
 
@@ -268,7 +303,8 @@ class Instance {
     try {
       result = fn(x);
     } catch (error) {
-      if (!(error instanceof WebAssembly.RuntimeError)) this.fail(`${error.name}: ${error.message}`);
+      if (!(error instanceof WebAssembly.RuntimeError))
+        this.fail(`${error.name}: ${error.message}`);
       // A failed allocation traps, and leaves its size for this to read.
       let wanted = 0;
       try {
@@ -291,7 +327,8 @@ class Instance {
 
   // A block of the module's heap; a RangeError when it cannot be had.
   alloc(size) {
-    if (!(size >= 0 && size <= MAX_BLOCK)) throw new RangeError(`formulalex: out of memory (${size} bytes wanted)`);
+    if (!(size >= 0 && size <= MAX_BLOCK))
+      throw new RangeError(`formulalex: out of memory (${size} bytes wanted)`);
     const ptr = this.run((x) => x.formulalex_web_alloc(size) >>> 0, false);
     if (ptr === 0) throw new RangeError(`formulalex: out of memory (${size} bytes wanted)`);
     return ptr;
@@ -313,7 +350,8 @@ class Instance {
   // exports it lives in, its address and length.  The caller frees it.
   putText(text) {
     const room = text.length <= 1 << 24 ? text.length * 3 : utf8Length(text);
-    if (room >= MAX_BLOCK) throw new RangeError(`formulalex: a text of ${room} bytes is more than 4 GB`);
+    if (room >= MAX_BLOCK)
+      throw new RangeError(`formulalex: a text of ${room} bytes is more than 4 GB`);
     const ptr = this.alloc(room + 1);
     const { x } = this;
     const { written } = encoder.encodeInto(text, new Uint8Array(x.memory.buffer, ptr, room));
@@ -405,7 +443,9 @@ export class Scanner {
   #live() {
     if (this.#disposed) throw new Error('formulalex: the scanner was disposed');
     if (this.#cell.generation !== this.#instance.generation)
-      throw new Error('formulalex: the scanner was lost when the module was started again after a failure');
+      throw new Error(
+        'formulalex: the scanner was lost when the module was started again after a failure',
+      );
     return this.#cell.handle;
   }
 
@@ -422,11 +462,16 @@ export class Scanner {
     const instance = this.#instance;
     const texts = [];
     try {
-      for (const set of [0, 1]) if (this.#keywords[set] !== lists[set]) texts.push({ set, ...instance.putText(lists[set]) });
+      for (const set of [0, 1])
+        if (this.#keywords[set] !== lists[set])
+          texts.push({ set, ...instance.putText(lists[set]) });
       for (const { set, x, ptr } of texts) {
         this.#keywords[set] = null;
-        const status = instance.run(() => x.formulalex_set_keywords(handle, set, ptr, wordRules.UPPER_CASED));
-        if (status !== 0) throw new ScanError(instance.error(handle) ?? 'the keyword list could not be loaded');
+        const status = instance.run(() =>
+          x.formulalex_set_keywords(handle, set, ptr, wordRules.UPPER_CASED),
+        );
+        if (status !== 0)
+          throw new ScanError(instance.error(handle) ?? 'the keyword list could not be loaded');
         this.#keywords[set] = lists[set];
       }
     } finally {
@@ -515,13 +560,20 @@ export class Scanner {
       lengthsAt = arrays + capacity * 4;
       codesAt = arrays + capacity * 8;
       const most = Math.min(wanted, capacity);
-      count = instance.run((x) => x.formulalex_next_tokens(handle, codesAt, offsetsAt, lengthsAt, most) >>> 0);
+      count = instance.run(
+        (x) => x.formulalex_next_tokens(handle, codesAt, offsetsAt, lengthsAt, most) >>> 0,
+      );
     }
     if (count === 0) {
       this.#done = true;
       const error = instance.error(handle);
       if (error !== null) throw new ScanError(error);
-      return { count: 0, codes: new Uint8Array(0), offsets: new Uint32Array(0), lengths: new Uint32Array(0) };
+      return {
+        count: 0,
+        codes: new Uint8Array(0),
+        offsets: new Uint32Array(0),
+        lengths: new Uint32Array(0),
+      };
     }
     const { buffer } = instance.x.memory;
     return {
@@ -551,7 +603,8 @@ export class Scanner {
   /** Every token left. */
   tokens() {
     const all = [];
-    for (let batch = this.next(); batch.length > 0; batch = this.next()) for (const t of batch) all.push(t);
+    for (let batch = this.next(); batch.length > 0; batch = this.next())
+      for (const t of batch) all.push(t);
     return all;
   }
 
@@ -659,9 +712,14 @@ class Formulalex {
     // string's end is known after the problems inside it): mapped in the
     // order of the offsets.
     const problems = new Array(found.problems.length);
-    const order = found.problems.map((p, i) => i).sort((a, b) => found.problems[a].offset - found.problems[b].offset);
+    const order = found.problems
+      .map((p, i) => i)
+      .sort((a, b) => found.problems[a].offset - found.problems[b].offset);
     for (const i of order) problems[i] = range(found.problems[i]);
-    return Object.defineProperty(problems, 'encoding', { value: found.encoding, enumerable: false });
+    return Object.defineProperty(problems, 'encoding', {
+      value: found.encoding,
+      enumerable: false,
+    });
   }
 
   // The problems of a result as {offset, length, line, column, byteColumn,
@@ -680,7 +738,9 @@ class Formulalex {
     const encoding = ENCODING_READ[read];
     if (count === 0) return { problems: [], encoding };
     if (count > 1 && second - at !== PROBLEM_WORDS * 4)
-      throw new Error('formulalex: the module lays out its problems otherwise than this package reads them');
+      throw new Error(
+        'formulalex: the module lays out its problems otherwise than this package reads them',
+      );
     const fields = new Uint32Array(x.memory.buffer, at, count * PROBLEM_WORDS);
     const problems = new Array(count);
     for (let i = 0; i < count; ++i) {
@@ -689,7 +749,11 @@ class Formulalex {
         (i + 1) * PROBLEM_WORDS,
       );
       problems[i] = {
-        offset, length, line, column, byteColumn,
+        offset,
+        length,
+        line,
+        column,
+        byteColumn,
         kind: problemKinds[kind].name,
         severity: SEVERITY_WORDS[severity],
         message: instance.cString(message),

@@ -26,19 +26,26 @@ class LineState {
   }
 
   equals(other) {
-    return other instanceof LineState && other.condition === this.condition && other.first === this.first;
+    return (
+      other instanceof LineState && other.condition === this.condition && other.first === this.first
+    );
   }
 }
 const FIRST_LINE = new LineState(conditions.INITIAL, true);
 const STATES = [];
-for (const condition of Object.values(conditions)) STATES[condition] = new LineState(condition, false);
+for (const condition of Object.values(conditions))
+  STATES[condition] = new LineState(condition, false);
 
 // Monaco draws a theme rule's colour and font but not its background: the
 // rows with one get a decoration of their class, coloured by a style sheet
 // per base theme.
 const PAINTED = new Set(
   tokenTable
-    .filter((row) => row.code !== tokenCodes.END && Object.keys(SCHEMES).some((s) => tokenLook(row, s).background))
+    .filter(
+      (row) =>
+        row.code !== tokenCodes.END &&
+        Object.keys(SCHEMES).some((s) => tokenLook(row, s).background),
+    )
     .map((row) => row.code),
 );
 
@@ -49,7 +56,9 @@ function themeRules(scheme) {
       token: row.cssClass,
       foreground: look.colour.slice(1),
       ...(look.background ? { background: look.background.slice(1) } : {}),
-      fontStyle: [look.bold ? 'bold' : '', look.italic ? 'italic' : ''].filter((w) => w !== '').join(' '),
+      fontStyle: [look.bold ? 'bold' : '', look.italic ? 'italic' : '']
+        .filter((w) => w !== '')
+        .join(' '),
     };
   });
 }
@@ -59,7 +68,10 @@ function backgroundSheet() {
   for (const [scheme, base] of Object.entries(SCHEMES))
     for (const code of PAINTED) {
       const { background } = tokenLook(tokenTable[code], scheme);
-      if (background) rules.push(`.monaco-editor.${base} .${tokenTable[code].cssClass} { background-color: ${background}; }`);
+      if (background)
+        rules.push(
+          `.monaco-editor.${base} .${tokenTable[code].cssClass} { background-color: ${background}; }`,
+        );
     }
   return rules.join('\n');
 }
@@ -89,7 +101,10 @@ function positions(text) {
  * Returns a disposable that undoes it.
  */
 export function registerFormula(monaco, fl, options = {}) {
-  const lists = { keywords1: options.keywords1 ?? defaultKeywords1, keywords2: options.keywords2 ?? defaultKeywords2 };
+  const lists = {
+    keywords1: options.keywords1 ?? defaultKeywords1,
+    keywords2: options.keywords2 ?? defaultKeywords2,
+  };
   const scanner = fl.createScanner(lists);
   const disposables = [];
   if (!monaco.languages.getLanguages().some((l) => l.id === languageId))
@@ -104,7 +119,8 @@ export function registerFormula(monaco, fl, options = {}) {
         // The tokens tile the line; an empty one (a token inside a
         // character, which the character before it took) shows nothing.
         for (const t of scanner.tokens())
-          if (t.from < line.length && t.to > t.from) shown.push({ startIndex: t.from, scopes: tokenTable[t.code].cssClass });
+          if (t.from < line.length && t.to > t.from)
+            shown.push({ startIndex: t.from, scopes: tokenTable[t.code].cssClass });
         return { tokens: shown, endState: STATES[scanner.condition] };
       },
     }),
@@ -150,16 +166,23 @@ export function registerFormula(monaco, fl, options = {}) {
           const start = at(t.from);
           const end = at(t.to);
           marks.push({
-            range: { startLineNumber: start.lineNumber, startColumn: start.column, endLineNumber: end.lineNumber, endColumn: end.column },
+            range: {
+              startLineNumber: start.lineNumber,
+              startColumn: start.column,
+              endLineNumber: end.lineNumber,
+              endColumn: end.column,
+            },
             options: { inlineClassName: tokenTable[t.code].cssClass },
           });
         }
-    if (!model.isDisposed()) painted.set(model, model.deltaDecorations(painted.get(model) ?? [], marks));
+    if (!model.isDisposed())
+      painted.set(model, model.deltaDecorations(painted.get(model) ?? [], marks));
   };
 
   // Markers: check() after each change, a moment later.
   const delay = options.lintDelay ?? 300;
-  const severity = (p) => (p.severity === 'note' ? monaco.MarkerSeverity.Info : monaco.MarkerSeverity.Error);
+  const severity = (p) =>
+    p.severity === 'note' ? monaco.MarkerSeverity.Info : monaco.MarkerSeverity.Error;
   const mark = (model) => {
     if (!live(model)) return;
     const text = textOf(model);
@@ -209,7 +232,8 @@ export function registerFormula(monaco, fl, options = {}) {
 /** The theme that follows prefers-color-scheme: call once; it switches with the scheme. */
 export function followColourScheme(monaco) {
   const media = matchMedia('(prefers-color-scheme: dark)');
-  const apply = () => monaco.editor.setTheme(media.matches ? 'formulalex-dark' : 'formulalex-light');
+  const apply = () =>
+    monaco.editor.setTheme(media.matches ? 'formulalex-dark' : 'formulalex-light');
   media.addEventListener('change', apply);
   apply();
   return { dispose: () => media.removeEventListener('change', apply) };

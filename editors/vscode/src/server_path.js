@@ -20,7 +20,8 @@ export function serverCandidates({ setting, extensionPath, platform, pathVariabl
   const join = platform === 'win32' ? path.win32.join : path.posix.join;
   const candidates = [];
   if (setting && setting.trim() !== '') candidates.push({ path: setting.trim(), from: 'setting' });
-  if (extensionPath) candidates.push({ path: join(extensionPath, 'server', 'bin', name), from: 'extension' });
+  if (extensionPath)
+    candidates.push({ path: join(extensionPath, 'server', 'bin', name), from: 'extension' });
   const separator = platform === 'win32' ? ';' : ':';
   for (const folder of (pathVariable ?? '').split(separator)) {
     if (folder !== '') candidates.push({ path: join(folder, name), from: 'PATH' });

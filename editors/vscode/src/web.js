@@ -32,7 +32,11 @@ function settings() {
     const words = config.get(key);
     if (typeof words === 'string') lists[key] = words;
   }
-  return { lists, encoding: config.get('encoding') ?? 'utf-8', most: config.get('maxDiagnostics') ?? 1000 };
+  return {
+    lists,
+    encoding: config.get('encoding') ?? 'utf-8',
+    most: config.get('maxDiagnostics') ?? 1000,
+  };
 }
 
 // The tokens of `document` as semantic tokens; one that spans lines (a
@@ -59,9 +63,14 @@ function diagnostics(fl, document) {
     .check(document.getText(), { encoding })
     .slice(0, most)
     .map((problem) => {
-      const range = new vscode.Range(document.positionAt(problem.from), document.positionAt(problem.to));
+      const range = new vscode.Range(
+        document.positionAt(problem.from),
+        document.positionAt(problem.to),
+      );
       const severity =
-        problem.severity === 'error' ? vscode.DiagnosticSeverity.Error : vscode.DiagnosticSeverity.Information;
+        problem.severity === 'error'
+          ? vscode.DiagnosticSeverity.Error
+          : vscode.DiagnosticSeverity.Information;
       const diagnostic = new vscode.Diagnostic(range, problem.message, severity);
       diagnostic.source = 'formulalex';
       diagnostic.code = problem.kind;
@@ -70,7 +79,9 @@ function diagnostics(fl, document) {
 }
 
 export async function activate(context) {
-  const wasm = await vscode.workspace.fs.readFile(vscode.Uri.joinPath(context.extensionUri, 'dist', 'formulalex.wasm'));
+  const wasm = await vscode.workspace.fs.readFile(
+    vscode.Uri.joinPath(context.extensionUri, 'dist', 'formulalex.wasm'),
+  );
   const fl = await load(wasm);
   const selector = { language: 'formula' };
   const changed = new vscode.EventEmitter();
@@ -78,7 +89,10 @@ export async function activate(context) {
     changed,
     vscode.languages.registerDocumentSemanticTokensProvider(
       selector,
-      { onDidChangeSemanticTokens: changed.event, provideDocumentSemanticTokens: (document) => semanticTokens(fl, document) },
+      {
+        onDidChangeSemanticTokens: changed.event,
+        provideDocumentSemanticTokens: (document) => semanticTokens(fl, document),
+      },
       legend,
     ),
   );

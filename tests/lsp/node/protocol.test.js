@@ -12,13 +12,17 @@ const lsp = require('vscode-languageserver-protocol');
 const SERVER = process.env.FORMULALEX_LSP;
 const children = [];
 // A failed test leaves its server running: none outlives the tests.
-test.after(() => { for (const child of children) child.kill(); });
+test.after(() => {
+  for (const child of children) child.kill();
+});
 
 function start() {
   const child = spawn(SERVER, [], { stdio: ['pipe', 'pipe', 'inherit'] });
   children.push(child);
   const connection = rpc.createMessageConnection(
-    new rpc.StreamMessageReader(child.stdout), new rpc.StreamMessageWriter(child.stdin));
+    new rpc.StreamMessageReader(child.stdout),
+    new rpc.StreamMessageWriter(child.stdin),
+  );
   const diagnostics = new Map();
   const waiters = [];
   connection.onNotification('textDocument/publishDiagnostics', (p) => {
@@ -28,7 +32,9 @@ function start() {
   connection.listen();
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
   return {
-    child, connection, exited,
+    child,
+    connection,
+    exited,
     // The diagnostics of `uri` once they were published for `version`.
     async published(uri, version) {
       while (!(diagnostics.has(uri) && diagnostics.get(uri).version === version))
@@ -39,12 +45,19 @@ function start() {
 }
 
 // `textDocument`: the client's capabilities for documents.
-async function initialized(options = {}, encodings = ['utf-8', 'utf-16'], textDocument = undefined) {
+async function initialized(
+  options = {},
+  encodings = ['utf-8', 'utf-16'],
+  textDocument = undefined,
+) {
   const s = start();
   const capabilities = encodings ? { general: { positionEncodings: encodings } } : {};
   if (textDocument) capabilities.textDocument = textDocument;
   const result = await s.connection.sendRequest('initialize', {
-    processId: null, rootUri: null, initializationOptions: options, capabilities,
+    processId: null,
+    rootUri: null,
+    initializationOptions: options,
+    capabilities,
   });
   s.connection.sendNotification('initialized', {});
   s.result = result;
@@ -59,15 +72,17 @@ async function stop(s) {
 }
 
 function open(s, uri, text, version = 1) {
-  s.connection.sendNotification('textDocument/didOpen',
-    { textDocument: { uri, languageId: 'formula', version, text } });
+  s.connection.sendNotification('textDocument/didOpen', {
+    textDocument: { uri, languageId: 'formula', version, text },
+  });
   return s.published(uri, version);
 }
 
 // Applies semantic token edits to an earlier result's data.
 function applyEdits(data, edits) {
   const out = data.slice();
-  for (const e of [...edits].sort((a, b) => b.start - a.start)) out.splice(e.start, e.deleteCount, ...(e.data || []));
+  for (const e of [...edits].sort((a, b) => b.start - a.start))
+    out.splice(e.start, e.deleteCount, ...(e.data || []));
   return out;
 }
 
@@ -82,10 +97,16 @@ test('lifecycle and errors', async (t) => {
   await t.test('unknown methods, unknown documents, shutdown then exit', async () => {
     const s = await initialized();
     await assert.rejects(s.connection.sendRequest('formulalex/none', {}), { code: -32601 });
-    s.connection.sendNotification('formulalex/none', {});  // ignored
-    await assert.rejects(s.connection.sendRequest('textDocument/semanticTokens/full',
-      { textDocument: { uri: 'file:///nowhere.fml' } }), { code: -32602 });
-    await assert.rejects(s.connection.sendRequest('textDocument/hover', { textDocument: {} }), { code: -32602 });
+    s.connection.sendNotification('formulalex/none', {}); // ignored
+    await assert.rejects(
+      s.connection.sendRequest('textDocument/semanticTokens/full', {
+        textDocument: { uri: 'file:///nowhere.fml' },
+      }),
+      { code: -32602 },
+    );
+    await assert.rejects(s.connection.sendRequest('textDocument/hover', { textDocument: {} }), {
+      code: -32602,
+    });
     await stop(s);
   });
 });
@@ -95,7 +116,12 @@ test('malformed input is answered with the protocol error codes', async () => {
   const reader = new rpc.StreamMessageReader(child.stdout);
   const got = [];
   const want = 6;
-  const done = new Promise((resolve) => reader.listen((m) => { got.push(m); if (got.length === want) resolve(); }));
+  const done = new Promise((resolve) =>
+    reader.listen((m) => {
+      got.push(m);
+      if (got.length === want) resolve();
+    }),
+  );
   const frame = (body) => `Content-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`;
   // After a bad header the reader skips to the next Content-Length, the
   // body sent with that header included.
@@ -104,10 +130,14 @@ test('malformed input is answered with the protocol error codes', async () => {
   child.stdin.write('Content-Type: text\r\n\r\n');
   child.stdin.write(frame('[1,2]'));
   child.stdin.write(frame('{"jsonrpc":"2.0","id":2}'));
-  child.stdin.write(frame('{"jsonrpc":"2.0","id":3,"method":"initialize","params":{"capabilities":{}}}'));
+  child.stdin.write(
+    frame('{"jsonrpc":"2.0","id":3,"method":"initialize","params":{"capabilities":{}}}'),
+  );
   await done;
-  assert.deepStrictEqual(got.map((m) => m.error ? m.error.code : 'result'),
-    [-32700, -32700, -32700, -32600, -32600, 'result']);
+  assert.deepStrictEqual(
+    got.map((m) => (m.error ? m.error.code : 'result')),
+    [-32700, -32700, -32700, -32600, -32600, 'result'],
+  );
   assert.strictEqual(got[5].result.capabilities.positionEncoding, 'utf-16');
   child.stdin.end();
   const code = await new Promise((resolve) => child.on('exit', resolve));
@@ -119,16 +149,23 @@ test('positions in the negotiated encoding', async (t) => {
   const cases = [
     { encodings: ['utf-8'], name: 'utf-8', first: 8, second: 6 },
     { encodings: ['utf-16'], name: 'utf-16', first: 4, second: 4 },
-    { encodings: null, name: 'utf-16', first: 4, second: 4 },  // a client that offers none
+    { encodings: null, name: 'utf-16', first: 4, second: 4 }, // a client that offers none
   ];
   for (const c of cases) {
     await t.test(`${JSON.stringify(c.encodings)} gives ${c.name}`, async () => {
       const s = await initialized({}, c.encodings);
       assert.strictEqual(s.result.capabilities.positionEncoding, c.name);
       const pushed = await open(s, 'file:///p.fml', UTF8_TEXT);
-      assert.deepStrictEqual(pushed.map((d) => [d.message, d.range.start.line, d.range.start.character]),
-        [['invalid token "5DAYS"', 0, c.first], ['invalid token "@"', 1, c.second]]);
-      const pulled = await s.connection.sendRequest('textDocument/diagnostic', { textDocument: { uri: 'file:///p.fml' } });
+      assert.deepStrictEqual(
+        pushed.map((d) => [d.message, d.range.start.line, d.range.start.character]),
+        [
+          ['invalid token "5DAYS"', 0, c.first],
+          ['invalid token "@"', 1, c.second],
+        ],
+      );
+      const pulled = await s.connection.sendRequest('textDocument/diagnostic', {
+        textDocument: { uri: 'file:///p.fml' },
+      });
       assert.strictEqual(pulled.kind, 'full');
       assert.deepStrictEqual(pulled.items, pushed);
       await stop(s);
@@ -141,11 +178,17 @@ test('the gbk setting scans the bytes a GBK file holds', async () => {
   const text = '短期:=1;😀';
   const s = await initialized({ formulalex: { encoding: 'gbk' } }, ['utf-8']);
   const gbk = await open(s, 'file:///g.fml', text);
-  assert.deepStrictEqual(gbk.map((d) => [d.message, d.range.start.character, d.range.end.character]),
-    [['invalid token "\\xFF"', 10, 14]]);
-  s.connection.sendNotification('workspace/didChangeConfiguration', { settings: { formulalex: { encoding: 'utf-8' } } });
-  s.connection.sendNotification('textDocument/didChange',
-    { textDocument: { uri: 'file:///g.fml', version: 2 }, contentChanges: [] });
+  assert.deepStrictEqual(
+    gbk.map((d) => [d.message, d.range.start.character, d.range.end.character]),
+    [['invalid token "\\xFF"', 10, 14]],
+  );
+  s.connection.sendNotification('workspace/didChangeConfiguration', {
+    settings: { formulalex: { encoding: 'utf-8' } },
+  });
+  s.connection.sendNotification('textDocument/didChange', {
+    textDocument: { uri: 'file:///g.fml', version: 2 },
+    contentChanges: [],
+  });
   const utf8 = await s.published('file:///g.fml', 2);
   assert.ok(!utf8.some((d) => d.message.includes('\\xFF')), JSON.stringify(utf8));
   await stop(s);
@@ -157,30 +200,43 @@ test('semantic token deltas lead to the full result', async () => {
   const s = await initialized({ keywords1: 'MA CLOSE', keywords2: 'DRAWTEXT' }, ['utf-16'], DELTAS);
   const uri = 'file:///d.fml';
   await open(s, uri, '{ open\ncomment }\nMA5:=MA(CLOSE,5);\nX:MA5,COLORRED;\n');
-  const first = await s.connection.sendRequest('textDocument/semanticTokens/full', { textDocument: { uri } });
+  const first = await s.connection.sendRequest('textDocument/semanticTokens/full', {
+    textDocument: { uri },
+  });
   const edits = [
     { range: { start: { line: 2, character: 3 }, end: { line: 2, character: 3 } }, text: '0' },
     { range: { start: { line: 0, character: 0 }, end: { line: 0, character: 1 } }, text: '' },
-    { range: { start: { line: 3, character: 0 }, end: { line: 3, character: 0 } }, text: "'短😀\n" },
+    {
+      range: { start: { line: 3, character: 0 }, end: { line: 3, character: 0 } },
+      text: "'短😀\n",
+    },
   ];
   let previous = first;
   let version = 1;
   for (const change of edits) {
     version += 1;
-    s.connection.sendNotification('textDocument/didChange',
-      { textDocument: { uri, version }, contentChanges: [change] });
+    s.connection.sendNotification('textDocument/didChange', {
+      textDocument: { uri, version },
+      contentChanges: [change],
+    });
     await s.published(uri, version);
-    const delta = await s.connection.sendRequest('textDocument/semanticTokens/full/delta',
-      { textDocument: { uri }, previousResultId: previous.resultId });
+    const delta = await s.connection.sendRequest('textDocument/semanticTokens/full/delta', {
+      textDocument: { uri },
+      previousResultId: previous.resultId,
+    });
     assert.ok(delta.edits, 'an answer in edits');
     assert.notStrictEqual(delta.resultId, previous.resultId);
-    const full = await s.connection.sendRequest('textDocument/semanticTokens/full', { textDocument: { uri } });
+    const full = await s.connection.sendRequest('textDocument/semanticTokens/full', {
+      textDocument: { uri },
+    });
     const data = applyEdits(previous.data, delta.edits);
     assert.deepStrictEqual(data, full.data);
     previous = full;
   }
-  const stale = await s.connection.sendRequest('textDocument/semanticTokens/full/delta',
-    { textDocument: { uri }, previousResultId: 'no such result' });
+  const stale = await s.connection.sendRequest('textDocument/semanticTokens/full/delta', {
+    textDocument: { uri },
+    previousResultId: 'no such result',
+  });
   assert.ok(Array.isArray(stale.data), 'a stale id gets the full result');
   await stop(s);
 });
@@ -195,14 +251,27 @@ test('a client that asks for no deltas gets the tokens in full, even for a delta
     const s = await initialized({ keywords1: 'MA CLOSE' }, ['utf-16'], textDocument);
     const uri = 'file:///n.fml';
     await open(s, uri, '{ a\ncomment }\nMA5:=MA(CLOSE,5);\n');
-    const first = await s.connection.sendRequest('textDocument/semanticTokens/full', { textDocument: { uri } });
-    s.connection.sendNotification('textDocument/didChange', { textDocument: { uri, version: 2 },
-      contentChanges: [{ range: { start: { line: 2, character: 0 }, end: { line: 2, character: 0 } }, text: 'X:1;\n' }] });
+    const first = await s.connection.sendRequest('textDocument/semanticTokens/full', {
+      textDocument: { uri },
+    });
+    s.connection.sendNotification('textDocument/didChange', {
+      textDocument: { uri, version: 2 },
+      contentChanges: [
+        {
+          range: { start: { line: 2, character: 0 }, end: { line: 2, character: 0 } },
+          text: 'X:1;\n',
+        },
+      ],
+    });
     await s.published(uri, 2);
-    const delta = await s.connection.sendRequest('textDocument/semanticTokens/full/delta',
-      { textDocument: { uri }, previousResultId: first.resultId });
+    const delta = await s.connection.sendRequest('textDocument/semanticTokens/full/delta', {
+      textDocument: { uri },
+      previousResultId: first.resultId,
+    });
     assert.ok(Array.isArray(delta.data) && !delta.edits, `${name}: the full result`);
-    const full = await s.connection.sendRequest('textDocument/semanticTokens/full', { textDocument: { uri } });
+    const full = await s.connection.sendRequest('textDocument/semanticTokens/full', {
+      textDocument: { uri },
+    });
     assert.deepStrictEqual(delta.data, full.data, name);
     assert.notDeepStrictEqual(full.data, first.data, `${name}: the edit changed the tokens`);
     await stop(s);
@@ -221,11 +290,20 @@ test('hover tells keywords, defined names and colours', async () => {
     [2, 2, /keyword list 2/],
   ];
   for (const [line, character, expected] of cases) {
-    const hover = await s.connection.sendRequest('textDocument/hover', { textDocument: { uri }, position: { line, character } });
+    const hover = await s.connection.sendRequest('textDocument/hover', {
+      textDocument: { uri },
+      position: { line, character },
+    });
     assert.match(hover.contents.value, expected);
   }
-  assert.strictEqual(await s.connection.sendRequest('textDocument/hover',
-    { textDocument: { uri }, position: { line: 0, character: 16 } }), null, 'an operator has no hover');
+  assert.strictEqual(
+    await s.connection.sendRequest('textDocument/hover', {
+      textDocument: { uri },
+      position: { line: 0, character: 16 },
+    }),
+    null,
+    'an operator has no hover',
+  );
   await stop(s);
 });
 
@@ -234,10 +312,16 @@ test('a cancelled request is answered RequestCancelled', async () => {
   const uri = 'file:///big.fml';
   await open(s, uri, 'MA5:=MA(CLOSE,5); {comment}\n'.repeat(150000));
   const source = new rpc.CancellationTokenSource();
-  const pending = s.connection.sendRequest('textDocument/semanticTokens/full', { textDocument: { uri } }, source.token);
+  const pending = s.connection.sendRequest(
+    'textDocument/semanticTokens/full',
+    { textDocument: { uri } },
+    source.token,
+  );
   source.cancel();
   await assert.rejects(pending, (e) => e.code === lsp.LSPErrorCodes.RequestCancelled);
-  const symbols = await s.connection.sendRequest('textDocument/documentSymbol', { textDocument: { uri } });
+  const symbols = await s.connection.sendRequest('textDocument/documentSymbol', {
+    textDocument: { uri },
+  });
   assert.strictEqual(symbols.length, 150000, 'the server goes on');
   await stop(s);
 });
@@ -250,17 +334,25 @@ function raw() {
   const reader = new rpc.StreamMessageReader(child.stdout);
   const got = [];
   const waiters = [];
-  reader.listen((m) => { got.push(m); for (const w of waiters.splice(0)) w(); });
+  reader.listen((m) => {
+    got.push(m);
+    for (const w of waiters.splice(0)) w();
+  });
   // 'close' comes once its output has been read to the end, 'exit' maybe before.
   const exited = new Promise((resolve) => child.on('close', (code) => resolve(code)));
   return {
-    got, exited,
-    write(bytes) { child.stdin.write(bytes); },
+    got,
+    exited,
+    write(bytes) {
+      child.stdin.write(bytes);
+    },
     async until(n) {
       while (got.length < n) await new Promise((resolve) => waiters.push(resolve));
       return got;
     },
-    answer(id) { return got.find((m) => m.id === id && !m.method); },
+    answer(id) {
+      return got.find((m) => m.id === id && !m.method);
+    },
   };
 }
 const frame = (body) => `Content-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`;
@@ -288,11 +380,20 @@ test('params that are not an object never end the server, before initialize or a
     s.write(message({ method: 'workspace/didChangeConfiguration', params }));
   }
   s.write(message({ id: 1, method: 'textDocument/hover', params: [] }));
-  s.write(message({ id: 2, method: 'textDocument/hover', params: { textDocument: { uri: 'file:///x' }, position: [] } }));
+  s.write(
+    message({
+      id: 2,
+      method: 'textDocument/hover',
+      params: { textDocument: { uri: 'file:///x' }, position: [] },
+    }),
+  );
   s.write(message({ id: 3, method: 'shutdown' }));
   s.write(message({ method: 'exit' }));
   assert.strictEqual(await s.exited, 0);
-  assert.deepStrictEqual(s.answer(1).error, { code: -32602, message: 'params: expected an object, not an array' });
+  assert.deepStrictEqual(s.answer(1).error, {
+    code: -32602,
+    message: 'params: expected an object, not an array',
+  });
   assert.strictEqual(s.answer(2).error.code, -32602);
   assert.ok(!JSON.stringify(s.got).includes('json.exception'), JSON.stringify(s.got));
 });
@@ -302,11 +403,17 @@ test('nesting past 256 levels is a parse error, and the server goes on', async (
   const s = raw();
   s.write(frame(`{"jsonrpc":"2.0","id":${deep},"method":"initialize","params":{}}`));
   s.write(frame(`{"jsonrpc":"2.0","method":"$/cancelRequest","params":{"id":${deep}}}`));
-  s.write(frame(`{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"initializationOptions":${deep}}}`));
+  s.write(
+    frame(
+      `{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"initializationOptions":${deep}}}`,
+    ),
+  );
   s.write(INITIALIZE);
   await s.until(4);
-  assert.deepStrictEqual(s.got.slice(0, 3).map((m) => [m.error.code, m.error.message]),
-    Array(3).fill([-32700, 'nested more than 256 deep']));
+  assert.deepStrictEqual(
+    s.got.slice(0, 3).map((m) => [m.error.code, m.error.message]),
+    Array(3).fill([-32700, 'nested more than 256 deep']),
+  );
   assert.strictEqual(s.got[3].result.capabilities.positionEncoding, 'utf-16');
   s.write(message({ id: 3, method: 'shutdown' }) + message({ method: 'exit' }));
   assert.strictEqual(await s.exited, 0);
@@ -349,11 +456,17 @@ test('cancels: a cancel sent as a request is answered, and only pending requests
   // with the same id: the client here reuses ids, as the protocol allows.
   const w = raw();
   w.write(INITIALIZE);
-  w.write(message({ method: 'textDocument/didOpen', params: { textDocument: { uri, text: 'A:=1;' } } }));
-  w.write(message({ id: 'r', method: 'textDocument/foldingRange', params: { textDocument: { uri } } }));
+  w.write(
+    message({ method: 'textDocument/didOpen', params: { textDocument: { uri, text: 'A:=1;' } } }),
+  );
+  w.write(
+    message({ id: 'r', method: 'textDocument/foldingRange', params: { textDocument: { uri } } }),
+  );
   await w.until(3);
   w.write(message({ method: '$/cancelRequest', params: { id: 'r' } }));
-  w.write(message({ id: 'r', method: 'textDocument/foldingRange', params: { textDocument: { uri } } }));
+  w.write(
+    message({ id: 'r', method: 'textDocument/foldingRange', params: { textDocument: { uri } } }),
+  );
   const got = await w.until(4);
   assert.ok(Array.isArray(got[3].result), JSON.stringify(got[3]));
   w.write(message({ id: 2, method: 'shutdown' }) + message({ method: 'exit' }));
@@ -363,11 +476,22 @@ test('cancels: a cancel sent as a request is answered, and only pending requests
 
 test('a failed initialize changes nothing for the next one', async () => {
   const s = raw();
-  s.write(message({ id: 1, method: 'initialize',
-    params: { capabilities: { general: { positionEncodings: ['utf-8'] } }, initializationOptions: { encoding: 5 } } }));
+  s.write(
+    message({
+      id: 1,
+      method: 'initialize',
+      params: {
+        capabilities: { general: { positionEncodings: ['utf-8'] } },
+        initializationOptions: { encoding: 5 },
+      },
+    }),
+  );
   s.write(message({ id: 2, method: 'initialize', params: { capabilities: {} } }));
   await s.until(2);
-  assert.deepStrictEqual(s.answer(1).error, { code: -32602, message: 'formulalex.encoding: 5 is neither "utf-8" nor "gbk"' });
+  assert.deepStrictEqual(s.answer(1).error, {
+    code: -32602,
+    message: 'formulalex.encoding: 5 is neither "utf-8" nor "gbk"',
+  });
   assert.strictEqual(s.answer(2).result.capabilities.positionEncoding, 'utf-16');
   s.write(message({ id: 3, method: 'shutdown' }) + message({ method: 'exit' }));
   assert.strictEqual(await s.exited, 0);
@@ -378,9 +502,14 @@ test('positions and versions are whole numbers in range, else InvalidParams', as
   const uri = 'file:///n.fml';
   await open(s, uri, 'A:=1;\n');
   for (const line of [1e300, -1.5, -1, 2 ** 31, '0']) {
-    await assert.rejects(s.connection.sendRequest('textDocument/semanticTokens/range',
-      { textDocument: { uri }, range: { start: { line, character: 0 }, end: { line: 1, character: 0 } } }),
-    (e) => e.code === -32602 && e.message.startsWith('params.range.start.line: expected '), String(line));
+    await assert.rejects(
+      s.connection.sendRequest('textDocument/semanticTokens/range', {
+        textDocument: { uri },
+        range: { start: { line, character: 0 }, end: { line: 1, character: 0 } },
+      }),
+      (e) => e.code === -32602 && e.message.startsWith('params.range.start.line: expected '),
+      String(line),
+    );
   }
   await stop(s);
 });
@@ -391,25 +520,50 @@ test('formulalex.maxDiagnostics caps what is published, the last saying how many
   const pushed = await open(s, uri, 'A:=1;\n' + '}'.repeat(50));
   assert.strictEqual(pushed.length, 10);
   assert.strictEqual(pushed[8].message, pushed[0].message);
-  assert.strictEqual(pushed[9].message, '41 more problems not shown (formulalex.maxDiagnostics is 10)');
+  assert.strictEqual(
+    pushed[9].message,
+    '41 more problems not shown (formulalex.maxDiagnostics is 10)',
+  );
   assert.deepStrictEqual(pushed[9].range.start, { line: 1, character: 9 });
-  const pulled = await s.connection.sendRequest('textDocument/diagnostic', { textDocument: { uri } });
+  const pulled = await s.connection.sendRequest('textDocument/diagnostic', {
+    textDocument: { uri },
+  });
   assert.deepStrictEqual(pulled.items, pushed);
   // The default is 200; a bad value is refused, naming the setting.
-  s.connection.sendNotification('workspace/didChangeConfiguration', { settings: { formulalex: { maxDiagnostics: 3 } } });
-  s.connection.sendNotification('textDocument/didChange',
-    { textDocument: { uri, version: 2 }, contentChanges: [] });
+  s.connection.sendNotification('workspace/didChangeConfiguration', {
+    settings: { formulalex: { maxDiagnostics: 3 } },
+  });
+  s.connection.sendNotification('textDocument/didChange', {
+    textDocument: { uri, version: 2 },
+    contentChanges: [],
+  });
   assert.strictEqual((await s.published(uri, 2)).length, 3);
   const bad = raw();
-  bad.write(message({ id: 1, method: 'initialize',
-    params: { capabilities: {}, initializationOptions: { formulalex: { maxDiagnostics: 0 } } } }));
+  bad.write(
+    message({
+      id: 1,
+      method: 'initialize',
+      params: { capabilities: {}, initializationOptions: { formulalex: { maxDiagnostics: 0 } } },
+    }),
+  );
   await bad.until(1);
-  assert.strictEqual(bad.answer(1).error.message, 'formulalex.maxDiagnostics: expected a number from 1 to 1000000');
+  assert.strictEqual(
+    bad.answer(1).error.message,
+    'formulalex.maxDiagnostics: expected a number from 1 to 1000000',
+  );
   bad.write(INITIALIZE);
-  bad.write(message({ method: 'textDocument/didOpen', params: { textDocument: { uri, text: '}'.repeat(1500) } } }));
+  bad.write(
+    message({
+      method: 'textDocument/didOpen',
+      params: { textDocument: { uri, text: '}'.repeat(1500) } },
+    }),
+  );
   const got = await bad.until(3);
   assert.strictEqual(got[2].params.diagnostics.length, 200);
-  assert.strictEqual(got[2].params.diagnostics[199].message, '1301 more problems not shown (formulalex.maxDiagnostics is 200)');
+  assert.strictEqual(
+    got[2].params.diagnostics[199].message,
+    '1301 more problems not shown (formulalex.maxDiagnostics is 200)',
+  );
   bad.write(message({ id: 2, method: 'shutdown' }) + message({ method: 'exit' }));
   assert.strictEqual(await bad.exited, 0);
   await stop(s);
@@ -427,11 +581,15 @@ test('positions never split a character', async (t) => {
     await t.test(c.encodings[0], async () => {
       const s = await initialized({}, c.encodings);
       const emoji = await open(s, 'file:///s.fml', '短😀:=1;\n');
-      assert.deepStrictEqual(emoji.map((d) => [d.range.start.line, d.range.start.character, d.range.end.character]),
-        [[0, ...c.surrogate]]);
+      assert.deepStrictEqual(
+        emoji.map((d) => [d.range.start.line, d.range.start.character, d.range.end.character]),
+        [[0, ...c.surrogate]],
+      );
       const drift = await open(s, 'file:///d.fml', 'é均:@;é均:@;');
-      assert.deepStrictEqual(drift.filter((d) => d.message === 'invalid token "@"').map((d) => d.range.start.character),
-        c.ats);
+      assert.deepStrictEqual(
+        drift.filter((d) => d.message === 'invalid token "@"').map((d) => d.range.start.character),
+        c.ats,
+      );
       await stop(s);
     });
   }
@@ -441,8 +599,14 @@ test('hover in the format the client asks for', async () => {
   const s = await initialized({}, ['utf-16'], { hover: { contentFormat: ['plaintext'] } });
   const uri = 'file:///p.fml';
   await open(s, uri, 'A:=1;\nX:A,COLORRED;\n');
-  const hover = await s.connection.sendRequest('textDocument/hover', { textDocument: { uri }, position: { line: 1, character: 2 } });
-  assert.deepStrictEqual(hover.contents, { kind: 'plaintext', value: 'A: variable (:=) defined at line 1' });
+  const hover = await s.connection.sendRequest('textDocument/hover', {
+    textDocument: { uri },
+    position: { line: 1, character: 2 },
+  });
+  assert.deepStrictEqual(hover.contents, {
+    kind: 'plaintext',
+    value: 'A: variable (:=) defined at line 1',
+  });
   await stop(s);
 });
 
@@ -451,19 +615,35 @@ test('completion', async (t) => {
   assert.deepStrictEqual(s.result.capabilities.completionProvider, { resolveProvider: false });
   const uri = 'file:///c.fml';
   await open(s, uri, 'Ma5:=1;\nA:=ma\nB:=1+C>colorr\nX:C,LINETHICK\n{ ma\n');
-  const complete = async (line, character) => (await s.connection.sendRequest('textDocument/completion',
-    { textDocument: { uri }, position: { line, character } })).items;
+  const complete = async (line, character) =>
+    (
+      await s.connection.sendRequest('textDocument/completion', {
+        textDocument: { uri },
+        position: { line, character },
+      })
+    ).items;
   await t.test('after := in lower case, with the edit of the name typed', async () => {
     const items = await complete(1, 5);
-    assert.deepStrictEqual(items.map((i) => [i.label, i.kind, i.detail]),
-      [['Ma5', 6, 'variable, defined at line 1'], ['MA', 3, 'keyword list 1'], ['MAX', 3, 'keyword list 1']]);
+    assert.deepStrictEqual(
+      items.map((i) => [i.label, i.kind, i.detail]),
+      [
+        ['Ma5', 6, 'variable, defined at line 1'],
+        ['MA', 3, 'keyword list 1'],
+        ['MAX', 3, 'keyword list 1'],
+      ],
+    );
     for (const i of items) {
-      assert.deepStrictEqual(i.textEdit, { range: { start: { line: 1, character: 3 }, end: { line: 1, character: 5 } },
-        newText: i.label });
+      assert.deepStrictEqual(i.textEdit, {
+        range: { start: { line: 1, character: 3 }, end: { line: 1, character: 5 } },
+        newText: i.label,
+      });
     }
   });
   await t.test('colour words after >', async () => {
-    assert.deepStrictEqual((await complete(2, 13)).map((i) => [i.label, i.kind, i.detail]), [['COLORRED', 16, 'colour']]);
+    assert.deepStrictEqual(
+      (await complete(2, 13)).map((i) => [i.label, i.kind, i.detail]),
+      [['COLORRED', 16, 'colour']],
+    );
   });
   await t.test('line thicknesses', async () => {
     assert.strictEqual((await complete(3, 13)).length, 9);
@@ -479,9 +659,13 @@ test('a bad setting is shown once', async () => {
   const shown = [];
   s.connection.onNotification('window/showMessage', (p) => shown.push(p));
   for (let i = 0; i < 2; i++) {
-    s.connection.sendNotification('workspace/didChangeConfiguration', { settings: { formulalex: { encoding: 'latin1' } } });
+    s.connection.sendNotification('workspace/didChangeConfiguration', {
+      settings: { formulalex: { encoding: 'latin1' } },
+    });
   }
-  await s.connection.sendRequest('textDocument/documentSymbol', { textDocument: { uri: 'file:///none.fml' } }).catch(() => {});
+  await s.connection
+    .sendRequest('textDocument/documentSymbol', { textDocument: { uri: 'file:///none.fml' } })
+    .catch(() => {});
   assert.strictEqual(shown.length, 1, JSON.stringify(shown));
   assert.match(shown[0].message, /formulalex\.encoding: "latin1"/);
   await stop(s);
@@ -491,7 +675,11 @@ test('definition, references, highlights and rename', async (t) => {
   const s = await initialized({ keywords1: 'MA CLOSE' }, ['utf-16']);
   const uri = 'file:///n.fml';
   await open(s, uri, '短期:=MA(CLOSE,5);\nX:短期+短期*2;\n{短期} Y:=X;\n');
-  const at = (line, character, more = {}) => ({ textDocument: { uri }, position: { line, character }, ...more });
+  const at = (line, character, more = {}) => ({
+    textDocument: { uri },
+    position: { line, character },
+    ...more,
+  });
   const range = (line, a, b) => ({ start: { line, character: a }, end: { line, character: b } });
   await t.test('capabilities', () => {
     const c = s.result.capabilities;
@@ -500,35 +688,76 @@ test('definition, references, highlights and rename', async (t) => {
     assert.strictEqual(c.renameProvider, true);
   });
   await t.test('definition', async () => {
-    assert.deepStrictEqual(await s.connection.sendRequest('textDocument/definition', at(1, 6)), { uri, range: range(0, 0, 2) });
-    assert.deepStrictEqual(await s.connection.sendRequest('textDocument/definition', at(2, 9)), { uri, range: range(1, 0, 1) });
-    assert.strictEqual(await s.connection.sendRequest('textDocument/definition', at(0, 4)), null, 'MA is defined nowhere');
+    assert.deepStrictEqual(await s.connection.sendRequest('textDocument/definition', at(1, 6)), {
+      uri,
+      range: range(0, 0, 2),
+    });
+    assert.deepStrictEqual(await s.connection.sendRequest('textDocument/definition', at(2, 9)), {
+      uri,
+      range: range(1, 0, 1),
+    });
+    assert.strictEqual(
+      await s.connection.sendRequest('textDocument/definition', at(0, 4)),
+      null,
+      'MA is defined nowhere',
+    );
   });
   await t.test('references', async () => {
-    const with_ = await s.connection.sendRequest('textDocument/references', at(1, 3, { context: { includeDeclaration: true } }));
-    assert.deepStrictEqual(with_.map((l) => l.range), [range(0, 0, 2), range(1, 2, 4), range(1, 5, 7)]);
-    const without = await s.connection.sendRequest('textDocument/references', at(1, 3, { context: { includeDeclaration: false } }));
-    assert.deepStrictEqual(without.map((l) => l.range), [range(1, 2, 4), range(1, 5, 7)]);
+    const with_ = await s.connection.sendRequest(
+      'textDocument/references',
+      at(1, 3, { context: { includeDeclaration: true } }),
+    );
+    assert.deepStrictEqual(
+      with_.map((l) => l.range),
+      [range(0, 0, 2), range(1, 2, 4), range(1, 5, 7)],
+    );
+    const without = await s.connection.sendRequest(
+      'textDocument/references',
+      at(1, 3, { context: { includeDeclaration: false } }),
+    );
+    assert.deepStrictEqual(
+      without.map((l) => l.range),
+      [range(1, 2, 4), range(1, 5, 7)],
+    );
   });
   await t.test('highlights', async () => {
     const marks = await s.connection.sendRequest('textDocument/documentHighlight', at(1, 0));
-    assert.deepStrictEqual(marks, [{ range: range(1, 0, 1), kind: 3 }, { range: range(2, 8, 9), kind: 2 }]);
+    assert.deepStrictEqual(marks, [
+      { range: range(1, 0, 1), kind: 3 },
+      { range: range(2, 8, 9), kind: 2 },
+    ]);
   });
   await t.test('rename', async () => {
-    assert.deepStrictEqual(await s.connection.sendRequest('textDocument/prepareRename', at(1, 3)),
-      { range: range(1, 2, 4), placeholder: '短期' });
-    const edit = await s.connection.sendRequest('textDocument/rename', at(1, 3, { newName: 'Avg' }));
-    assert.deepStrictEqual(edit, { changes: { [uri]: [range(0, 0, 2), range(1, 2, 4), range(1, 5, 7)]
-      .map((r) => ({ range: r, newText: 'Avg' })) } });
+    assert.deepStrictEqual(await s.connection.sendRequest('textDocument/prepareRename', at(1, 3)), {
+      range: range(1, 2, 4),
+      placeholder: '短期',
+    });
+    const edit = await s.connection.sendRequest(
+      'textDocument/rename',
+      at(1, 3, { newName: 'Avg' }),
+    );
+    assert.deepStrictEqual(edit, {
+      changes: {
+        [uri]: [range(0, 0, 2), range(1, 2, 4), range(1, 5, 7)].map((r) => ({
+          range: r,
+          newText: 'Avg',
+        })),
+      },
+    });
     const refusals = [
-      [at(0, 4, { newName: 'B' }), /^MA is a name found in the first keyword list and cannot be renamed$/],
+      [
+        at(0, 4, { newName: 'B' }),
+        /^MA is a name found in the first keyword list and cannot be renamed$/,
+      ],
       [at(1, 3, { newName: '5DAYS' }), /^"5DAYS" cannot be the new name: it is a malformed number/],
       [at(1, 3, { newName: 'x' }), /x is already a name/],
       [at(2, 1, { newName: 'B' }), /no name at the cursor/],
     ];
     for (const [params, reason] of refusals) {
-      await assert.rejects(s.connection.sendRequest('textDocument/rename', params),
-        (e) => e.code === lsp.LSPErrorCodes.RequestFailed && reason.test(e.message));
+      await assert.rejects(
+        s.connection.sendRequest('textDocument/rename', params),
+        (e) => e.code === lsp.LSPErrorCodes.RequestFailed && reason.test(e.message),
+      );
     }
   });
   await stop(s);

@@ -44,24 +44,32 @@ function everyRoad(fl) {
 test('with the low 2 GiB taken, every road gives what it gives in low memory', async () => {
   const fl = await pkg.load();
   const want = everyRoad(fl);
-  assert.equal(want.failure, 'RangeError: formulalex: keywords1 is 4200000 bytes long: a keyword list holds 4194304 at most');
+  assert.equal(
+    want.failure,
+    'RangeError: formulalex: keywords1 is 4200000 bytes long: a keyword list holds 4194304 at most',
+  );
   const record = host.latest;
   const release = fillBelow(record, 2 * GiB + (1 << 20));
   assert.deepEqual(everyRoad(fl), want);
-  assert.ok(record.highest > 2 * GiB, `the package was given blocks above 2 GiB (${record.highest})`);
+  assert.ok(
+    record.highest > 2 * GiB,
+    `the package was given blocks above 2 GiB (${record.highest})`,
+  );
   assert.ok(fl.memoryBytes > 2 * GiB);
   release();
   assert.deepEqual(everyRoad(fl), want);
 });
 
-test('texts that put the package\'s blocks above 2 GiB are checked and scanned', async (t) => {
+test("texts that put the package's blocks above 2 GiB are checked and scanned", async (t) => {
   // Each scanner keeps its copy of a text above the block the package
   // copied the text into, which is freed again: 33 texts of 64 MiB leave
   // their copies up to 2.1 GiB, and a text longer than 64 MiB then lies
   // above them.
   const needs = 4 * GiB;
   if (freemem() < needs) {
-    t.skip(`needs ${needs / GiB} GiB of free memory, and ${(freemem() / GiB).toFixed(1)} GiB are free`);
+    t.skip(
+      `needs ${needs / GiB} GiB of free memory, and ${(freemem() / GiB).toFixed(1)} GiB are free`,
+    );
     return;
   }
   const fl = await pkg.load();
@@ -76,17 +84,35 @@ test('texts that put the package\'s blocks above 2 GiB are checked and scanned',
   bytes[size - 2] = 0x7d;
   bytes[size - 1] = 0x40;
   const invalid = (offset) => ({
-    from: offset, to: offset + 1, offset, length: 1, line: 1, column: offset + 1, byteColumn: offset + 1,
-    kind: 'invalid-token', severity: 'error', message: 'invalid token "@"',
+    from: offset,
+    to: offset + 1,
+    offset,
+    length: 1,
+    line: 1,
+    column: offset + 1,
+    byteColumn: offset + 1,
+    kind: 'invalid-token',
+    severity: 'error',
+    message: 'invalid token "@"',
   });
   const problems = fl.checkBytes(bytes, { encoding: 'utf-8' });
   assert.ok(record.highest > 2 * GiB, `the text was copied to ${record.highest}`);
   assert.deepEqual([...problems], [invalid(0), invalid(size - 1)]);
   assert.equal(problems.encoding, 'utf-8');
-  assert.deepEqual(fl.tokenizeBytes(bytes).map((t) => [t.name, t.from, t.to]), [
-    ['TOKEN_INVALID', 0, 1], ['TOKEN_COMMENT', 1, 2], ['TOKEN_COMMENT', 2, size - 2],
-    ['TOKEN_COMMENT_END', size - 2, size - 1], ['TOKEN_INVALID', size - 1, size],
-  ]);
-  for (const s of [scanners[0], scanners.at(-1)]) assert.deepEqual(s.tokens().map((t) => [t.name, t.from, t.to]), [['TOKEN_NAME', 0, 64 << 20]]);
+  assert.deepEqual(
+    fl.tokenizeBytes(bytes).map((t) => [t.name, t.from, t.to]),
+    [
+      ['TOKEN_INVALID', 0, 1],
+      ['TOKEN_COMMENT', 1, 2],
+      ['TOKEN_COMMENT', 2, size - 2],
+      ['TOKEN_COMMENT_END', size - 2, size - 1],
+      ['TOKEN_INVALID', size - 1, size],
+    ],
+  );
+  for (const s of [scanners[0], scanners.at(-1)])
+    assert.deepEqual(
+      s.tokens().map((t) => [t.name, t.from, t.to]),
+      [['TOKEN_NAME', 0, 64 << 20]],
+    );
   for (const s of scanners) s.dispose();
 });

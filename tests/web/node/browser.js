@@ -73,4 +73,5 @@ export { rgb };
 // A text with a token of every code that shows (all but TOKEN_END; the
 // line feeds of TOKEN_NEWLINE and TOKEN_STRING_EOL are no characters of a
 // line).
-export const EVERY_KIND = "A:=MA(C,5)+0x1F;{c}'s'\"e\nCOLORRED COLORFF00FF LINETHICK2 STICK DRAWTEXT @";
+export const EVERY_KIND =
+  "A:=MA(C,5)+0x1F;{c}'s'\"e\nCOLORRED COLORFF00FF LINETHICK2 STICK DRAWTEXT @";

@@ -21,8 +21,20 @@ import { join } from 'node:path';
 import test from 'node:test';
 
 import {
-  asRecords, byteMap, dataSegments, fill, formula, host, packageDir, pkg, random, started, tool, toolTokens,
-  watchInstances, writeWork,
+  asRecords,
+  byteMap,
+  dataSegments,
+  fill,
+  formula,
+  host,
+  packageDir,
+  pkg,
+  random,
+  started,
+  tool,
+  toolTokens,
+  watchInstances,
+  writeWork,
 } from './support.js';
 
 watchInstances();
@@ -48,12 +60,25 @@ function addText(bytes) {
   } catch {
     // Bytes only.
   }
-  texts.push({ id, bytes, string, file: writeWork(`calls-${id}.fml`, bytes), marked: bytes[0] === 0xef && bytes[1] === 0xbb });
+  texts.push({
+    id,
+    bytes,
+    string,
+    file: writeWork(`calls-${id}.fml`, bytes),
+    marked: bytes[0] === 0xef && bytes[1] === 0xbb,
+  });
 }
 {
   const next = random(20260103);
   for (let i = 0; i < 40; ++i) addText(formula(next, i % 2 === 0 ? 'utf8' : 'bytes'));
-  for (const text of ['', '\0A\0', '\ufeffMA 五日线', '{open\ncomment', "'open string", '@'.repeat(40)])
+  for (const text of [
+    '',
+    '\0A\0',
+    '\ufeffMA 五日线',
+    '{open\ncomment',
+    "'open string",
+    '@'.repeat(40),
+  ])
     addText(Buffer.from(text));
   addText(Buffer.from('MA5:=MA(CLOSE,5);{五日}\n'.repeat(700)));
   addText(Uint8Array.from([0xb6, 0xcc, 0xc6, 0xda, 0x3a, 0x3d, 0x35, 0xb6, 0x7d, 0x0a, 0x40]));
@@ -68,7 +93,8 @@ const files = texts.map((t) => t.file);
 // the same in every encoding).
 const LISTS = [undefined, '', 'ma CLOSE x _y1 五日线 colorred stick'];
 const listArgs = (k1, k2) => [
-  '--encoding', 'utf-8',
+  '--encoding',
+  'utf-8',
   ...(LISTS[k1] === undefined ? [] : ['--keywords1', LISTS[k1]]),
   ...(LISTS[k2] === undefined ? [] : ['--keywords2', LISTS[k2]]),
 ];
@@ -88,7 +114,14 @@ function expectedUnits(text, k1, k2, mode) {
   const key = `${text.id} ${k1} ${k2} ${START[mode]}`;
   if (!unitTokens.has(key)) {
     const map = byteMap(text.string);
-    unitTokens.set(key, expectedTokens(text, k1, k2, mode).map((t) => ({ code: t.code, name: t.name, ...map.token(t.offset, t.length) })));
+    unitTokens.set(
+      key,
+      expectedTokens(text, k1, k2, mode).map((t) => ({
+        code: t.code,
+        name: t.name,
+        ...map.token(t.offset, t.length),
+      })),
+    );
   }
   return unitTokens.get(key);
 }
@@ -122,11 +155,27 @@ const CANARY = texts[0];
 const canaryProblems = () => expectedProblems(CANARY, 0, 'utf-8');
 
 // The bad arguments and what they must give.
-const BAD_SIZES = [[0, RangeError], [-1, RangeError], [NaN, RangeError], [1.5, RangeError], [-Infinity, RangeError],
-  ['5', TypeError], [null, TypeError], [5n, TypeError]];
+const BAD_SIZES = [
+  [0, RangeError],
+  [-1, RangeError],
+  [NaN, RangeError],
+  [1.5, RangeError],
+  [-Infinity, RangeError],
+  ['5', TypeError],
+  [null, TypeError],
+  [5n, TypeError],
+];
 const GOOD_SIZES = [undefined, 1, 2, 3, 7, 64, 1000, BATCH, BATCH + 1, 2 ** 32 + 1, Infinity];
-const ENCODINGS = [[undefined, null], ['guess', 'guess'], ['utf-8', 'utf-8'], ['utf8', 'utf-8'], ['gbk', 'gbk'],
-  ['cp936', 'gbk'], ['936', 'gbk'], [936, 'gbk']];
+const ENCODINGS = [
+  [undefined, null],
+  ['guess', 'guess'],
+  ['utf-8', 'utf-8'],
+  ['utf8', 'utf-8'],
+  ['gbk', 'gbk'],
+  ['cp936', 'gbk'],
+  ['936', 'gbk'],
+  [936, 'gbk'],
+];
 const BAD_ENCODINGS = ['toString', '__proto__', 'constructor', 'latin1', ''];
 const ROOMS = [0, 64, 1024, 16384, 262144, 4 << 20];
 
@@ -150,7 +199,8 @@ class Reader {
 }
 
 const isMemoryError = (e) =>
-  e instanceof ScanError || (e instanceof RangeError && /^formulalex: out of memory|more than 4 GB/.test(e.message));
+  e instanceof ScanError ||
+  (e instanceof RangeError && /^formulalex: out of memory|more than 4 GB/.test(e.message));
 
 // What the programs reached: calls whose result was checked against the
 // tool, bad arguments refused, calls on scanners disposed or lost, calls
@@ -203,7 +253,10 @@ async function runProgram(bytes) {
       assert.equal(bad, null, `${what} must throw a ${bad?.name}`);
     }
     if (restarted) {
-      assert.ok(error instanceof ScanError && wasSqueezed, `${what} restarted the module: ${error?.stack}`);
+      assert.ok(
+        error instanceof ScanError && wasSqueezed,
+        `${what} restarted the module: ${error?.stack}`,
+      );
       ++reached.restarts;
       for (const m of scanners) m.lost = true;
       squeeze = null;
@@ -211,10 +264,17 @@ async function runProgram(bytes) {
     // The module is sound after every call.
     const { real, foreign } = host.latest;
     const data = new Uint8Array(real.memory.buffer, readOnly.offset, readOnly.bytes.length);
-    assert.ok(Buffer.compare(data, readOnly.bytes) === 0, `${what}: the module's read-only data changed`);
-    assert.ok(new Int32Array(real.memory.buffer, 0, 256).every((w) => w === 0), `${what}: address 0 was written`);
+    assert.ok(
+      Buffer.compare(data, readOnly.bytes) === 0,
+      `${what}: the module's read-only data changed`,
+    );
+    assert.ok(
+      new Int32Array(real.memory.buffer, 0, 256).every((w) => w === 0),
+      `${what}: address 0 was written`,
+    );
     assert.deepEqual(foreign, [], `${what}: a block was freed that the instance did not give out`);
-    if (!squeezed()) assert.deepEqual(asRecords(fl.check(CANARY.string)), canaryProblems(), `${what}: the canary`);
+    if (!squeezed())
+      assert.deepEqual(asRecords(fl.check(CANARY.string)), canaryProblems(), `${what}: the canary`);
     return outcome;
   };
 
@@ -224,9 +284,18 @@ async function runProgram(bytes) {
     if (kind === 0) return { value: undefined, k: [0, 0], mode: 0 };
     if (kind === 1) return { value: null, k: [0, 0], mode: 0 };
     if (kind === 2) return { value: r.of([5, 'MA', true]), bad: TypeError };
-    if (kind === 3) return { value: { [r.of(['keywords1', 'keywords2'])]: r.of(['A\0B', '\0']) }, bad: RangeError };
-    if (kind === 4) return { value: { [r.of(['keywords1', 'keywords2'])]: r.of([7, ['MA'], {}]) }, bad: TypeError };
-    if (kind === 5 && withCondition) return { value: { condition: r.of([3, -1, '1', 0.5]) }, bad: RangeError };
+    if (kind === 3)
+      return {
+        value: { [r.of(['keywords1', 'keywords2'])]: r.of(['A\0B', '\0']) },
+        bad: RangeError,
+      };
+    if (kind === 4)
+      return {
+        value: { [r.of(['keywords1', 'keywords2'])]: r.of([7, ['MA'], {}]) },
+        bad: TypeError,
+      };
+    if (kind === 5 && withCondition)
+      return { value: { condition: r.of([3, -1, '1', 0.5]) }, bad: RangeError };
     const k = [r.pick(LISTS.length), r.pick(LISTS.length)];
     const value = {};
     if (k[0] !== 0 || r.pick(2)) value.keywords1 = LISTS[k[0]];
@@ -238,7 +307,7 @@ async function runProgram(bytes) {
     }
     return { value, k, mode };
   };
-  const show = (v) => (typeof v === 'bigint' ? `${v}n` : JSON.stringify(v) ?? String(v));
+  const show = (v) => (typeof v === 'bigint' ? `${v}n` : (JSON.stringify(v) ?? String(v)));
 
   // The next batch of a scanner's model: the tokens it must hand out, or
   // null when they are not known (after a failure, or lists or condition
@@ -248,7 +317,12 @@ async function runProgram(bytes) {
     if (m.text === null) return [];
     const want = units
       ? expectedUnits(m.text, m.k[0], m.k[1], m.mode)
-      : expectedTokens(m.text, m.k[0], m.k[1], m.mode).map((t) => ({ code: t.code, name: t.name, from: t.offset, to: t.offset + t.length }));
+      : expectedTokens(m.text, m.k[0], m.k[1], m.mode).map((t) => ({
+          code: t.code,
+          name: t.name,
+          from: t.offset,
+          to: t.offset + t.length,
+        }));
     return want.slice(m.pos);
   };
   // A scanner to call: one in four of all made (disposed and lost ones
@@ -259,18 +333,35 @@ async function runProgram(bytes) {
     if (live.length > 0) return live[r.pick(live.length)];
     const { result } = attempt('createScanner()', () => fl.createScanner());
     if (result === undefined) return null;
-    const m = { id: ++made, s: result, k: [0, 0], text: null, asString: false, mode: 0, pos: 0, unknown: false, disposed: false, lost: false };
+    const m = {
+      id: ++made,
+      s: result,
+      k: [0, 0],
+      text: null,
+      asString: false,
+      mode: 0,
+      pos: 0,
+      unknown: false,
+      disposed: false,
+      lost: false,
+    };
     scanners.push(m);
     return m;
   };
-  const gone = (m) => (m.disposed ? /the scanner was disposed/ : m.lost ? /lost when the module was started again/ : null);
+  const gone = (m) =>
+    m.disposed
+      ? /the scanner was disposed/
+      : m.lost
+        ? /lost when the module was started again/
+        : null;
   // A call on a scanner: a disposed or lost one throws a plain Error (after
   // the arguments are checked).
   const onScanner = (m, call_, call, bad, then) => {
     const what = `scanner ${m.id}: ${call_}`;
     const dead = bad === null ? gone(m) : null;
     const outcome = attempt(what, call, dead !== null ? Error : bad);
-    if (dead !== null && outcome.error !== undefined && !outcome.memory) assert.match(outcome.error.message, dead, what);
+    if (dead !== null && outcome.error !== undefined && !outcome.memory)
+      assert.match(outcome.error.message, dead, what);
     if (dead === null && outcome.error === undefined) then?.(outcome.result);
     if (outcome.memory) m.unknown = true;
     return outcome;
@@ -293,7 +384,11 @@ async function runProgram(bytes) {
       const o = options(true);
       const mode = text.marked && o.mode === 1 ? 0 : o.mode;
       if (mode !== o.mode) delete o.value.condition;
-      const { result } = attempt(`tokenize(#${text.id}, ${show(o.value)})`, () => fl.tokenize(text.string, o.value), o.bad ?? null);
+      const { result } = attempt(
+        `tokenize(#${text.id}, ${show(o.value)})`,
+        () => fl.tokenize(text.string, o.value),
+        o.bad ?? null,
+      );
       if (result === undefined) return;
       assert.deepEqual(result, expectedUnits(text, o.k[0], o.k[1], mode), `tokenize #${text.id}`);
       ++reached.checked;
@@ -303,7 +398,11 @@ async function runProgram(bytes) {
       const o = options(true);
       const mode = text.marked && o.mode === 1 ? 0 : o.mode;
       if (mode !== o.mode) delete o.value.condition;
-      const { result } = attempt(`tokenizeBytes(#${text.id}, ${show(o.value)})`, () => fl.tokenizeBytes(text.bytes, o.value), o.bad ?? null);
+      const { result } = attempt(
+        `tokenizeBytes(#${text.id}, ${show(o.value)})`,
+        () => fl.tokenizeBytes(text.bytes, o.value),
+        o.bad ?? null,
+      );
       if (result === undefined) return;
       assert.deepEqual(
         result.map((t) => ({ offset: t.from, length: t.to - t.from, code: t.code, name: t.name })),
@@ -330,7 +429,11 @@ async function runProgram(bytes) {
       }
       if (condition !== 0 || r.pick(2)) value.condition = condition;
       const what = `${asString ? 'check' : 'checkBytes'}(#${text.id}, ${show(value)})`;
-      const { result } = attempt(what, () => (asString ? fl.check(text.string, value) : fl.checkBytes(text.bytes, value)), bad);
+      const { result } = attempt(
+        what,
+        () => (asString ? fl.check(text.string, value) : fl.checkBytes(text.bytes, value)),
+        bad,
+      );
       if (result === undefined) return;
       const want = expectedProblems(text, condition, read);
       assert.deepEqual(asRecords(result), want, what);
@@ -346,10 +449,25 @@ async function runProgram(bytes) {
     // a new scanner
     () => {
       const o = options(false);
-      const { result } = attempt(`createScanner(${show(o.value)})`, () => fl.createScanner(o.value), o.bad ?? null);
+      const { result } = attempt(
+        `createScanner(${show(o.value)})`,
+        () => fl.createScanner(o.value),
+        o.bad ?? null,
+      );
       if (result === undefined) return;
       if (scanners.length >= 8) attempt('dispose()', () => scanners.shift().s.dispose());
-      scanners.push({ id: ++made, s: result, k: o.k, text: null, asString: false, mode: 0, pos: 0, unknown: false, disposed: false, lost: false });
+      scanners.push({
+        id: ++made,
+        s: result,
+        k: o.k,
+        text: null,
+        asString: false,
+        mode: 0,
+        pos: 0,
+        unknown: false,
+        disposed: false,
+        lost: false,
+      });
     },
     // a scanner's text
     () => {
@@ -361,19 +479,31 @@ async function runProgram(bytes) {
         onScanner(m, `setText(42)`, () => m.s.setText(42), TypeError);
         return;
       }
-      onScanner(m, `${asString ? 'setText' : 'setBytes'}(#${text.id})`, () => (asString ? m.s.setText(text.string) : m.s.setBytes(text.bytes)), null, () => {
-        Object.assign(m, { text, asString, mode: 0, pos: 0, unknown: false });
-      });
+      onScanner(
+        m,
+        `${asString ? 'setText' : 'setBytes'}(#${text.id})`,
+        () => (asString ? m.s.setText(text.string) : m.s.setBytes(text.bytes)),
+        null,
+        () => {
+          Object.assign(m, { text, asString, mode: 0, pos: 0, unknown: false });
+        },
+      );
     },
     () => {
       const m = liveModel();
       if (m === null) return;
       const bad = r.pick(8) === 0;
       const condition = bad ? r.of([3, -1, '0']) : r.pick(3);
-      onScanner(m, `begin(${show(condition)})`, () => m.s.begin(condition), bad ? RangeError : null, () => {
-        if (m.pos === 0 && !(condition === 0 && m.text?.marked)) m.mode = 1 + condition;
-        else m.unknown = true;
-      });
+      onScanner(
+        m,
+        `begin(${show(condition)})`,
+        () => m.s.begin(condition),
+        bad ? RangeError : null,
+        () => {
+          if (m.pos === 0 && !(condition === 0 && m.text?.marked)) m.mode = 1 + condition;
+          else m.unknown = true;
+        },
+      );
     },
     // batches
     () => {
@@ -382,46 +512,82 @@ async function runProgram(bytes) {
       const raw = r.pick(2) === 0;
       const [max, bad] = r.pick(6) === 0 ? r.of(BAD_SIZES) : [r.of(GOOD_SIZES), null];
       const what = `${raw ? 'nextRaw' : 'next'}(${show(max)})`;
-      onScanner(m, what, () => (raw ? m.s.nextRaw(max) : m.s.next(max)), bad, (result) => {
-        const most = max === undefined ? BATCH : Math.min(max, BATCH);
-        let got;
-        if (raw) {
-          got = Array.from({ length: result.count }, (_, i) => {
-            const code = result.codes[i];
-            return { code, name: pkg.tokenTable[code].name, from: result.offsets[i], to: result.offsets[i] + result.lengths[i] };
-          });
-        } else got = result;
-        checkBatch(m, what, got, raw, most);
-      });
+      onScanner(
+        m,
+        what,
+        () => (raw ? m.s.nextRaw(max) : m.s.next(max)),
+        bad,
+        (result) => {
+          const most = max === undefined ? BATCH : Math.min(max, BATCH);
+          let got;
+          if (raw) {
+            got = Array.from({ length: result.count }, (_, i) => {
+              const code = result.codes[i];
+              return {
+                code,
+                name: pkg.tokenTable[code].name,
+                from: result.offsets[i],
+                to: result.offsets[i] + result.lengths[i],
+              };
+            });
+          } else got = result;
+          checkBatch(m, what, got, raw, most);
+        },
+      );
     },
     () => {
       const m = liveModel();
       if (m === null) return;
-      onScanner(m, 'tokens()', () => m.s.tokens(), null, (result) => checkBatch(m, 'tokens()', result, false, Infinity));
+      onScanner(
+        m,
+        'tokens()',
+        () => m.s.tokens(),
+        null,
+        (result) => checkBatch(m, 'tokens()', result, false, Infinity),
+      );
     },
     // the condition, reset, lists, dispose
     () => {
       const m = liveModel();
       if (m === null) return;
-      onScanner(m, 'condition', () => m.s.condition, null, (condition) => {
-        assert.ok(Object.values(conditions).includes(condition), `condition ${condition}`);
-        if (!m.unknown && m.pos === 0 && m.text !== null) assert.equal(condition, START[m.mode], 'condition before the first token');
-      });
+      onScanner(
+        m,
+        'condition',
+        () => m.s.condition,
+        null,
+        (condition) => {
+          assert.ok(Object.values(conditions).includes(condition), `condition ${condition}`);
+          if (!m.unknown && m.pos === 0 && m.text !== null)
+            assert.equal(condition, START[m.mode], 'condition before the first token');
+        },
+      );
       assert.equal(m.s.lost, m.disposed || m.lost, 'lost');
     },
     () => {
       const m = liveModel();
       if (m === null) return;
-      onScanner(m, 'reset()', () => m.s.reset(), null, () => Object.assign(m, { text: null, pos: 0, mode: 0, unknown: false }));
+      onScanner(
+        m,
+        'reset()',
+        () => m.s.reset(),
+        null,
+        () => Object.assign(m, { text: null, pos: 0, mode: 0, unknown: false }),
+      );
     },
     () => {
       const m = liveModel();
       if (m === null) return;
       const o = options(false);
-      onScanner(m, `setKeywords(${show(o.value)})`, () => m.s.setKeywords(o.value), o.bad ?? null, () => {
-        m.k = o.k;
-        if (m.pos > 0) m.unknown = true;
-      });
+      onScanner(
+        m,
+        `setKeywords(${show(o.value)})`,
+        () => m.s.setKeywords(o.value),
+        o.bad ?? null,
+        () => {
+          m.k = o.k;
+          if (m.pos > 0) m.unknown = true;
+        },
+      );
     },
     () => {
       const m = liveModel();
@@ -492,6 +658,7 @@ test('seeded random programs run as they must', async (t) => {
   t.diagnostic(`${programs} programs: ${JSON.stringify(reached)}`);
   assert.ok(calls >= programs * 50, `${calls} calls`);
   // Every kind of outcome was reached, and most results were checked.
-  for (const [kind, count] of Object.entries(reached)) assert.ok(count > 0, `no call reached ${kind}`);
+  for (const [kind, count] of Object.entries(reached))
+    assert.ok(count > 0, `no call reached ${kind}`);
   assert.ok(reached.checked > reached.calls / 5, JSON.stringify(reached));
 });

@@ -23,14 +23,15 @@ const { tokenTable, tokenCodes } = pkg;
 const FORMULA = [
   '{ note',
   'over lines }',
-  "MYLINE:=MA(CLOSE,5)+0x1F;",
+  'MYLINE:=MA(CLOSE,5)+0x1F;',
   '短期:=5DAYS@;',
   "DRAWTEXT(MYLINE>1,LOW,'买入'),COLORRED,LINETHICK2; // end",
   'C:="open',
   'X:=1;',
 ].join('\n');
 
-const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+const frames = (page) =>
+  page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
 // Per line of the editor, the fl- class of each UTF-16 unit's span ('' for none).
 function domClasses(page) {
@@ -82,7 +83,12 @@ const domLooks = (page) =>
       const cls = [...span.classList].find((c) => c.startsWith('fl-'));
       if (cls in looks) continue;
       const style = getComputedStyle(span);
-      looks[cls] = { color: style.color, backgroundColor: style.backgroundColor, fontWeight: style.fontWeight, fontStyle: style.fontStyle };
+      looks[cls] = {
+        color: style.color,
+        backgroundColor: style.backgroundColor,
+        fontWeight: style.fontWeight,
+        fontStyle: style.fontStyle,
+      };
     }
     const editor = getComputedStyle(document.querySelector('.cm-editor'));
     return { looks, editor: { color: editor.color, backgroundColor: editor.backgroundColor } };
@@ -116,7 +122,11 @@ test('the demo page in Chromium', async (t) => {
       await frames(page);
       const text = await docText(page);
       assert.equal(text, FORMULA.slice(0, text.length), 'the editor holds what was typed');
-      assert.deepEqual(await domClasses(page), expectedClasses(text), `after ${JSON.stringify(text.slice(-12))}`);
+      assert.deepEqual(
+        await domClasses(page),
+        expectedClasses(text),
+        `after ${JSON.stringify(text.slice(-12))}`,
+      );
       ++steps;
     }
     assert.equal(await docText(page), FORMULA);
@@ -127,7 +137,11 @@ test('the demo page in Chromium', async (t) => {
     const problems = fl.check(FORMULA);
     assert.deepEqual(
       problems.map((p) => `${p.line}:${p.column}: ${p.message}`),
-      ['4:5: invalid token "5DAYS"', '4:10: invalid token "@"', '6:4: unterminated string: the line feed ends it'],
+      [
+        '4:5: invalid token "5DAYS"',
+        '4:10: invalid token "@"',
+        '6:4: unterminated string: the line feed ends it',
+      ],
     );
     const want = problems.map((p) => {
       const before = FORMULA.slice(0, p.from).split('\n');
@@ -164,9 +178,19 @@ test('the demo page in Chromium', async (t) => {
     }
   });
 
-  await t.test('the token table lists the library\'s tokens of the text', async () => {
-    const want = fl.tokenize(FORMULA).map((t) => [String(t.from), String(t.to), t.name, JSON.stringify(FORMULA.slice(t.from, t.to))]);
-    const rows = () => page.$$eval('#tokens tr', (trs) => trs.map((tr) => [...tr.children].map((td) => td.textContent)));
+  await t.test("the token table lists the library's tokens of the text", async () => {
+    const want = fl
+      .tokenize(FORMULA)
+      .map((t) => [
+        String(t.from),
+        String(t.to),
+        t.name,
+        JSON.stringify(FORMULA.slice(t.from, t.to)),
+      ]);
+    const rows = () =>
+      page.$$eval('#tokens tr', (trs) =>
+        trs.map((tr) => [...tr.children].map((td) => td.textContent)),
+      );
     let got;
     // The table follows a moment after typing stops.
     for (let i = 0; i < 100 && JSON.stringify((got = await rows())) !== JSON.stringify(want); ++i)
@@ -204,33 +228,42 @@ test('the demo page in Chromium', async (t) => {
     const lines = await page.$$eval('.cm-content .cm-line', (ls) => ls.map((l) => l.textContent));
     assert.ok(lines[0].startsWith('{'), lines[0]);
     assert.ok(lines[0].endsWith('}'), lines[0]);
-    assert.ok(!lines.some((l) => l.includes('over lines')), 'the comment\'s second line is folded away');
+    assert.ok(
+      !lines.some((l) => l.includes('over lines')),
+      "the comment's second line is folded away",
+    );
     assert.equal(lines[1], 'MYLINE:=MA(CLOSE,5)+0x1F;');
   });
 
-  await t.test('completion offers keywords and the names defined, and accepting one inserts it', async () => {
-    const complete = async (typed, want) => {
-      await page.evaluate(() => {
-        const { view } = window.formulalexDemo;
-        view.dispatch({ selection: { anchor: view.state.doc.length } });
-        view.focus();
-      });
-      await page.keyboard.press('Enter');
-      await page.keyboard.type(typed);
-      await page.waitForFunction(
-        (w) => [...document.querySelectorAll('.cm-tooltip-autocomplete li[aria-selected]')].some((li) => li.textContent.startsWith(w)),
-        { timeout: 10000 },
-        want,
-      );
-      // The list takes no key in its first moments (interactionDelay).
-      await new Promise((resolve) => setTimeout(resolve, 200));
-      await page.keyboard.press('Enter');
-      const text = await docText(page);
-      assert.ok(text.endsWith(`\n${want}`), JSON.stringify(text.slice(-20)));
-    };
-    await complete('EXPM', 'EXPMA');
-    await complete('MYL', 'MYLINE');
-  });
+  await t.test(
+    'completion offers keywords and the names defined, and accepting one inserts it',
+    async () => {
+      const complete = async (typed, want) => {
+        await page.evaluate(() => {
+          const { view } = window.formulalexDemo;
+          view.dispatch({ selection: { anchor: view.state.doc.length } });
+          view.focus();
+        });
+        await page.keyboard.press('Enter');
+        await page.keyboard.type(typed);
+        await page.waitForFunction(
+          (w) =>
+            [...document.querySelectorAll('.cm-tooltip-autocomplete li[aria-selected]')].some(
+              (li) => li.textContent.startsWith(w),
+            ),
+          { timeout: 10000 },
+          want,
+        );
+        // The list takes no key in its first moments (interactionDelay).
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        await page.keyboard.press('Enter');
+        const text = await docText(page);
+        assert.ok(text.endsWith(`\n${want}`), JSON.stringify(text.slice(-20)));
+      };
+      await complete('EXPM', 'EXPMA');
+      await complete('MYL', 'MYLINE');
+    },
+  );
 
   await t.test('the keyword fields set the lists the editor scans with', async () => {
     // The comment folded above, open again (unfoldAll), so that every line shows.
@@ -240,7 +273,9 @@ test('the demo page in Chromium', async (t) => {
     await page.keyboard.press('BracketRight');
     await page.keyboard.up('Alt');
     await page.keyboard.up('Control');
-    await page.waitForFunction(() => !document.querySelector('.cm-foldPlaceholder'), { timeout: 5000 });
+    await page.waitForFunction(() => !document.querySelector('.cm-foldPlaceholder'), {
+      timeout: 5000,
+    });
     const lists = { keywords1: 'MYLINE X', keywords2: 'LOW' };
     await setKeywordFields(page, lists);
     await frames(page);
@@ -251,26 +286,39 @@ test('the demo page in Chromium', async (t) => {
     assert.ok(classes.flat().includes('fl-keyword1'));
   });
 
-  await t.test('every row has the style table\'s colour, background and font, light and dark', async () => {
-    // The picture first: the formula typed, in dark colours.
-    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
-    await frames(page);
-    if (shots) await page.screenshot({ path: join(shots, 'demo-dark.png') });
-    await setKeywordFields(page, { keywords1: pkg.defaultKeywords1, keywords2: pkg.defaultKeywords2 });
-    await setDoc(page, EVERY_KIND);
-    await frames(page);
-    const shown = tokenTable.filter((row) => ![tokenCodes.END, tokenCodes.NEWLINE, tokenCodes.STRING_EOL].includes(row.code));
-    for (const scheme of ['light', 'dark']) {
-      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+  await t.test(
+    "every row has the style table's colour, background and font, light and dark",
+    async () => {
+      // The picture first: the formula typed, in dark colours.
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
       await frames(page);
-      const { looks, editor } = await domLooks(page);
-      assert.deepEqual(Object.keys(looks).sort(), shown.map((row) => row.cssClass).sort(), 'a span of every row');
-      for (const row of shown) assert.deepEqual(looks[row.cssClass], rowLook(row, scheme), `${row.name}, ${scheme}`);
-      const end = rowLook(tokenTable[tokenCodes.END], scheme);
-      assert.deepEqual(editor, { color: end.color, backgroundColor: end.backgroundColor });
-    }
-    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
-  });
+      if (shots) await page.screenshot({ path: join(shots, 'demo-dark.png') });
+      await setKeywordFields(page, {
+        keywords1: pkg.defaultKeywords1,
+        keywords2: pkg.defaultKeywords2,
+      });
+      await setDoc(page, EVERY_KIND);
+      await frames(page);
+      const shown = tokenTable.filter(
+        (row) => ![tokenCodes.END, tokenCodes.NEWLINE, tokenCodes.STRING_EOL].includes(row.code),
+      );
+      for (const scheme of ['light', 'dark']) {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await frames(page);
+        const { looks, editor } = await domLooks(page);
+        assert.deepEqual(
+          Object.keys(looks).sort(),
+          shown.map((row) => row.cssClass).sort(),
+          'a span of every row',
+        );
+        for (const row of shown)
+          assert.deepEqual(looks[row.cssClass], rowLook(row, scheme), `${row.name}, ${scheme}`);
+        const end = rowLook(tokenTable[tokenCodes.END], scheme);
+        assert.deepEqual(editor, { color: end.color, backgroundColor: end.backgroundColor });
+      }
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+    },
+  );
 
   await t.test('a character takes the colour of the token that holds its first byte', async () => {
     // é 中 as bytes C3A9 E4B8AD: a name of é and two bytes of 中, then an

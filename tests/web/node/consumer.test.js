@@ -15,14 +15,33 @@ import { byteMap, examplesDir, packageDir, toolTokens, work } from './support.js
 const npm = process.env.FORMULALEX_NPM || 'npm';
 const example = join(examplesDir, 'names_utf8.fml');
 const consumer = join(work, 'consumer');
-const expected = toolTokens([example]).get(example).map((t) => [t.code, t.offset, t.offset + t.length]);
+const expected = toolTokens([example])
+  .get(example)
+  .map((t) => [t.code, t.offset, t.offset + t.length]);
 
 let tarball;
 test('npm pack makes a tarball of the package', () => {
-  const out = execFileSync(npm, ['pack', '--json', '--pack-destination', work], { cwd: packageDir, encoding: 'utf8' });
+  const out = execFileSync(npm, ['pack', '--json', '--pack-destination', work], {
+    cwd: packageDir,
+    encoding: 'utf8',
+  });
   const [info] = JSON.parse(out);
   const files = info.files.map((f) => f.path).sort();
-  assert.deepEqual(files, ['README.md', 'codemirror.d.ts', 'codemirror.js', 'colours.js', 'formulalex.wasm', 'index.d.ts', 'index.js', 'keywords.js', 'monaco.d.ts', 'monaco.js', 'package.json', 'tokens.d.ts', 'tokens.js']);
+  assert.deepEqual(files, [
+    'README.md',
+    'codemirror.d.ts',
+    'codemirror.js',
+    'colours.js',
+    'formulalex.wasm',
+    'index.d.ts',
+    'index.js',
+    'keywords.js',
+    'monaco.d.ts',
+    'monaco.js',
+    'package.json',
+    'tokens.d.ts',
+    'tokens.js',
+  ]);
   tarball = join(work, info.filename);
   assert.ok(existsSync(tarball));
 });
@@ -30,9 +49,17 @@ test('npm pack makes a tarball of the package', () => {
 test('an empty project installs it offline and uses it from Node', () => {
   rmSync(consumer, { recursive: true, force: true });
   mkdirSync(consumer, { recursive: true });
-  writeFileSync(join(consumer, 'package.json'), JSON.stringify({ name: 'consumer', private: true, type: 'module' }));
-  execFileSync(npm, ['install', '--offline', '--no-audit', '--no-fund', tarball], { cwd: consumer, stdio: 'pipe' });
-  const installed = JSON.parse(readFileSync(join(consumer, 'node_modules/formulalex/package.json'), 'utf8'));
+  writeFileSync(
+    join(consumer, 'package.json'),
+    JSON.stringify({ name: 'consumer', private: true, type: 'module' }),
+  );
+  execFileSync(npm, ['install', '--offline', '--no-audit', '--no-fund', tarball], {
+    cwd: consumer,
+    stdio: 'pipe',
+  });
+  const installed = JSON.parse(
+    readFileSync(join(consumer, 'node_modules/formulalex/package.json'), 'utf8'),
+  );
   assert.equal(installed.types, './index.d.ts');
   writeFileSync(
     join(consumer, 'use.js'),
@@ -43,7 +70,10 @@ const tokens = fl.tokenizeBytes(readFileSync(process.argv[2]));
 process.stdout.write(JSON.stringify(tokens.map((t) => [t.code, t.from, t.to])));
 `,
   );
-  const out = execFileSync(process.execPath, ['use.js', example], { cwd: consumer, encoding: 'utf8' });
+  const out = execFileSync(process.execPath, ['use.js', example], {
+    cwd: consumer,
+    encoding: 'utf8',
+  });
   assert.deepEqual(JSON.parse(out), expected);
 });
 
@@ -73,7 +103,16 @@ export { row };
     join(consumer, 'wrong.ts'),
     `import { load } from 'formulalex';\nconst fl = await load();\nfl.tokenize(42);\nfl.tokenize('A', { keywords1: ['MA'] });\nfl.createScanner().begin(3);\nconst k: 'no-such-kind' = fl.check('')[0].kind;\n`,
   );
-  const args = ['--noEmit', '--strict', '--module', 'nodenext', '--moduleResolution', 'nodenext', '--target', 'es2022'];
+  const args = [
+    '--noEmit',
+    '--strict',
+    '--module',
+    'nodenext',
+    '--moduleResolution',
+    'nodenext',
+    '--target',
+    'es2022',
+  ];
   execFileSync(process.execPath, [tsc, ...args, 'use.ts'], { cwd: consumer, stdio: 'pipe' });
   let out = '';
   try {
@@ -115,7 +154,10 @@ load(wasm).then((fl) => {
   });
   const text = readFileSync(example, 'utf8');
   const escaped = text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
-  writeFileSync(join(page, 'index.html'), `<!doctype html><meta charset="utf-8"><pre id="text">${escaped}</pre><pre id="out"></pre><script src="page.js"></script>`);
+  writeFileSync(
+    join(page, 'index.html'),
+    `<!doctype html><meta charset="utf-8"><pre id="text">${escaped}</pre><pre id="out"></pre><script src="page.js"></script>`,
+  );
 
   const { launchChromium } = await import('./browser.js');
   const browser = await launchChromium();
@@ -124,12 +166,17 @@ load(wasm).then((fl) => {
     const errors = [];
     tab.on('pageerror', (e) => errors.push(e.message));
     await tab.goto(pathToFileURL(join(page, 'index.html')).href);
-    await tab.waitForFunction(() => document.getElementById('out').textContent !== '', { timeout: 30000 });
+    await tab.waitForFunction(() => document.getElementById('out').textContent !== '', {
+      timeout: 30000,
+    });
     assert.deepEqual(errors, []);
     const got = JSON.parse(await tab.$eval('#out', (e) => e.textContent));
     // The page scans the string: its offsets are UTF-16 units.
     const map = byteMap(text);
-    assert.deepEqual(got, expected.map(([code, from, to]) => [code, ...Object.values(map.range(from, to - from))]));
+    assert.deepEqual(
+      got,
+      expected.map(([code, from, to]) => [code, ...Object.values(map.range(from, to - from))]),
+    );
   } finally {
     await browser.close();
   }

@@ -25,7 +25,17 @@ for (const line of execFileSync(faceReference, [faceCases], { encoding: 'utf8' }
 }
 
 // The record's fields in face_reference's order, for a readable difference.
-const FIELDS = ['offset', 'length', 'line', 'char_column', 'byte_column', 'kind', 'severity', 'message', 'encoding'];
+const FIELDS = [
+  'offset',
+  'length',
+  'line',
+  'char_column',
+  'byte_column',
+  'kind',
+  'severity',
+  'message',
+  'encoding',
+];
 const ordered = (records) => records.map((r) => Object.fromEntries(FIELDS.map((f) => [f, r[f]])));
 
 const ENCODING_OPTION = { guess: 'guess', 'utf-8': 'utf-8', gbk: 'gbk' };
@@ -43,9 +53,13 @@ function stringOf(c) {
 
 test('the table holds cases, every condition among them', () => {
   assert.ok(cases.length >= 10);
-  assert.ok(cases.filter((c) => stringOf(c) !== null).length >= 10, 'most cases are checked as strings too');
+  assert.ok(
+    cases.filter((c) => stringOf(c) !== null).length >= 10,
+    'most cases are checked as strings too',
+  );
   const conditions = new Set(cases.map((c) => c.condition));
-  for (const condition of Object.values(pkg.conditions)) assert.ok(conditions.has(condition), `condition ${condition}`);
+  for (const condition of Object.values(pkg.conditions))
+    assert.ok(conditions.has(condition), `condition ${condition}`);
   assert.ok([...reference.values()].some((records) => records.length > 0));
 });
 
@@ -69,6 +83,7 @@ for (const c of cases) {
     const problems = fl.check(text, { condition: c.condition });
     assert.deepEqual(ordered(asRecords(problems)), want);
     const map = byteMap(text);
-    for (const p of problems) assert.deepEqual({ from: p.from, to: p.to }, map.range(p.offset, p.length), p.message);
+    for (const p of problems)
+      assert.deepEqual({ from: p.from, to: p.to }, map.range(p.offset, p.length), p.message);
   });
 }

@@ -19,7 +19,8 @@ const { tokenTable } = pkg;
 
 // Per line of the text, the fl- class of each UTF-16 unit, from the
 // library's tokens of the whole text.
-const classLines = (text) => unitLines(text, fl.tokenize(text), (t) => tokenTable[t.code].cssClass, '');
+const classLines = (text) =>
+  unitLines(text, fl.tokenize(text), (t) => tokenTable[t.code].cssClass, '');
 
 // The lines the editor shows: their numbers, the fl- class of each UTF-16
 // unit's span ('' for none), and whether the line lies in the viewport (the
@@ -48,8 +49,17 @@ const shownLines = (page) =>
 function wrongLine(lines, want) {
   for (const { number, classes, inView } of lines) {
     const right = want[number - 1];
-    if (inView ? JSON.stringify(classes) !== JSON.stringify(right) : classes.some((c, i) => c !== '' && c !== right[i]))
-      return { number, inView, shown: [...new Set(classes)].join(' '), want: [...new Set(right)].join(' ') };
+    if (
+      inView
+        ? JSON.stringify(classes) !== JSON.stringify(right)
+        : classes.some((c, i) => c !== '' && c !== right[i])
+    )
+      return {
+        number,
+        inView,
+        shown: [...new Set(classes)].join(' '),
+        want: [...new Set(right)].join(' '),
+      };
   }
   return null;
 }
@@ -61,21 +71,29 @@ async function drawnRight(page, want, target, what) {
   let lines = [];
   for (let i = 0; i < 400; ++i) {
     lines = await shownLines(page);
-    if (lines.some((l) => l.number === target && l.inView) && wrongLine(lines, want) === null) return;
+    if (lines.some((l) => l.number === target && l.inView) && wrongLine(lines, want) === null)
+      return;
     await new Promise((resolve) => setTimeout(resolve, 25));
   }
-  assert.ok(lines.some((l) => l.number === target && l.inView), `${what}: line ${target} is in view`);
+  assert.ok(
+    lines.some((l) => l.number === target && l.inView),
+    `${what}: line ${target} is in view`,
+  );
   assert.deepEqual(wrongLine(lines, want), null, what);
 }
 
 const setDoc = (page, text) =>
   page.evaluate((insert) => {
     const { view } = window.formulalexDemo;
-    view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert }, selection: { anchor: 0 } });
+    view.dispatch({
+      changes: { from: 0, to: view.state.doc.length, insert },
+      selection: { anchor: 0 },
+    });
   }, text);
 
 const docText = (page) => page.evaluate(() => window.formulalexDemo.view.state.doc.toString());
-const change = (page, changes) => page.evaluate((c) => window.formulalexDemo.view.dispatch({ changes: c }), changes);
+const change = (page, changes) =>
+  page.evaluate((c) => window.formulalexDemo.view.dispatch({ changes: c }), changes);
 
 // Scrolls the editor at once to `fraction` of its height; the number of
 // the line at its top.
@@ -91,7 +109,9 @@ const scrollTo = (page, fraction) =>
 const jumpTo = (page, number) =>
   page.evaluate((n) => {
     const { view } = window.formulalexDemo;
-    view.dispatch({ effects: view.constructor.scrollIntoView(view.state.doc.line(n).from, { y: 'start' }) });
+    view.dispatch({
+      effects: view.constructor.scrollIntoView(view.state.doc.line(n).from, { y: 'start' }),
+    });
   }, number);
 
 // What the editor shows once its idle parse has had time to run again.
@@ -137,21 +157,28 @@ test('CodeMirror after far jumps into long documents', async (t) => {
     await setDoc(page, LONG_COMMENT);
     let want = classLines(LONG_COMMENT);
     const comment = tokenTable[pkg.tokenCodes.COMMENT].cssClass;
-    assert.deepEqual(new Set(want[9600]), new Set([comment]), 'the library scans the line as comment');
+    assert.deepEqual(
+      new Set(want[9600]),
+      new Set([comment]),
+      'the library scans the line as comment',
+    );
     const top = await scrollTo(page, 0.8);
     assert.ok(top > 9000 && top < 10500, `line ${top} at the top`);
     await settled(page, want, top, 'at 80 %');
 
     // Typed into a line on the screen, and the comment opened in front of
     // another text above: the lines shown follow.
-    const at = await page.evaluate((n) => window.formulalexDemo.view.state.doc.line(n).from + 7, top + 3);
+    const at = await page.evaluate(
+      (n) => window.formulalexDemo.view.state.doc.line(n).from + 7,
+      top + 3,
+    );
     await change(page, { from: at, insert: ' MA(' });
     want = classLines(await docText(page));
     await settled(page, want, top, 'typed into a line shown');
     await change(page, { from: 0, to: 1, insert: "A:='" });
     want = classLines(await docText(page));
     assert.ok(!want[top - 1].includes(comment), 'no comment any more');
-    await settled(page, want, top, 'the comment\'s brace taken away');
+    await settled(page, want, top, "the comment's brace taken away");
     await change(page, { from: 0, to: 4, insert: '{' });
     want = classLines(await docText(page));
     assert.deepEqual(new Set(want[top - 1]), new Set([comment]), 'a comment again');
@@ -159,7 +186,8 @@ test('CodeMirror after far jumps into long documents', async (t) => {
 
     // Into what the parse skipped, to the start, and back once it has
     // parsed everything before.
-    for (const fraction of [0.4, 0, 0.8, 1]) await settled(page, want, await scrollTo(page, fraction), `at ${fraction * 100} %`);
+    for (const fraction of [0.4, 0, 0.8, 1])
+      await settled(page, want, await scrollTo(page, fraction), `at ${fraction * 100} %`);
   });
 
   await t.test('random jumps into a megabyte of formulas', async () => {

@@ -14,8 +14,18 @@ import { join } from 'node:path';
 import test from 'node:test';
 
 import {
-  asRecords, dataSegments, fill, host, packageDir, pkg, standInModule, started, toolCheck, toolTokens,
-  watchInstances, writeWork,
+  asRecords,
+  dataSegments,
+  fill,
+  host,
+  packageDir,
+  pkg,
+  standInModule,
+  started,
+  toolCheck,
+  toolTokens,
+  watchInstances,
+  writeWork,
 } from './support.js';
 
 watchInstances();
@@ -24,7 +34,10 @@ const wasmBytes = readFileSync(join(packageDir, 'formulalex.wasm'));
 const wasm = await WebAssembly.compile(wasmBytes);
 
 const [readOnly] = dataSegments(wasmBytes);
-assert.ok(readOnly.offset >= 1024 && readOnly.bytes.length > 10000, 'the read-only data begins after the first kilobyte');
+assert.ok(
+  readOnly.offset >= 1024 && readOnly.bytes.length > 10000,
+  'the read-only data begins after the first kilobyte',
+);
 
 // What a sound instance answers, from the tool: the problems and tokens
 // of a small text, worded by the module's static data; and the failure
@@ -37,12 +50,21 @@ const TOO_LONG = 'A '.repeat(2_100_000);
 
 function assertSound(fl, record = host.latest) {
   const memory = new Uint8Array(record.real.memory.buffer, readOnly.offset, readOnly.bytes.length);
-  assert.ok(Buffer.compare(memory, readOnly.bytes) === 0, 'the read-only data of the module is unchanged');
-  assert.deepEqual(new Uint8Array(record.real.memory.buffer, 0, 1024).every((b) => b === 0), true, 'address 0 is untouched');
+  assert.ok(
+    Buffer.compare(memory, readOnly.bytes) === 0,
+    'the read-only data of the module is unchanged',
+  );
+  assert.deepEqual(
+    new Uint8Array(record.real.memory.buffer, 0, 1024).every((b) => b === 0),
+    true,
+    'address 0 is untouched',
+  );
   assert.deepEqual(record.foreign, [], 'no block freed that the instance did not give out');
   assert.deepEqual(asRecords(fl.check(CANARY)), canaryProblems);
   assert.deepEqual(
-    fl.tokenize(CANARY).map((t) => ({ offset: t.from, length: t.to - t.from, code: t.code, name: t.name })),
+    fl
+      .tokenize(CANARY)
+      .map((t) => ({ offset: t.from, length: t.to - t.from, code: t.code, name: t.name })),
     canaryTokens,
   );
 }
@@ -50,7 +72,10 @@ function assertSound(fl, record = host.latest) {
 function assertTooLong(fl) {
   assert.throws(
     () => fl.createScanner({ keywords1: TOO_LONG }),
-    (e) => e instanceof RangeError && e.message === 'formulalex: keywords1 is 4200000 bytes long: a keyword list holds 4194304 at most',
+    (e) =>
+      e instanceof RangeError &&
+      e.message ===
+        'formulalex: keywords1 is 4200000 bytes long: a keyword list holds 4194304 at most',
   );
 }
 
@@ -62,7 +87,8 @@ const GBK = Uint8Array.from({ length: 3000 }, (_, i) => [0xb6, 0xcc, 0x40][i % 3
 const tokensOf = (scanner) => {
   const all = [];
   for (let batch = scanner.nextRaw(); batch.count > 0; batch = scanner.nextRaw())
-    for (let i = 0; i < batch.count; ++i) all.push([batch.codes[i], batch.offsets[i], batch.lengths[i]]);
+    for (let i = 0; i < batch.count; ++i)
+      all.push([batch.codes[i], batch.offsets[i], batch.lengths[i]]);
   return all;
 };
 
@@ -72,7 +98,10 @@ const ROADS = [
   { name: 'check', call: (fl) => fl.check(MANY) },
   { name: 'checkBytes, GBK guessed', call: (fl) => fl.checkBytes(GBK) },
   { name: 'tokenize, its scanner made', call: (fl) => fl.tokenize(TEXT) },
-  { name: 'tokenizeBytes with lists', call: (fl) => fl.tokenizeBytes(Buffer.from(TEXT), { keywords1: WORDS }) },
+  {
+    name: 'tokenizeBytes with lists',
+    call: (fl) => fl.tokenizeBytes(Buffer.from(TEXT), { keywords1: WORDS }),
+  },
   {
     name: 'createScanner with lists',
     call: (fl) => {
@@ -85,13 +114,22 @@ const ROADS = [
     },
   },
   { name: 'setText', ready: (fl) => fl.createScanner(), call: (fl, s) => s.setText(TEXT).tokens() },
-  { name: 'setBytes', ready: (fl) => fl.createScanner(), call: (fl, s) => tokensOf(s.setBytes(GBK)) },
+  {
+    name: 'setBytes',
+    ready: (fl) => fl.createScanner(),
+    call: (fl, s) => tokensOf(s.setBytes(GBK)),
+  },
   {
     name: 'setKeywords',
     ready: (fl) => fl.createScanner(),
     call: (fl, s) => s.setKeywords({ keywords1: WORDS }).setText('W5 W2999 MA').tokens(),
   },
-  { name: "nextRaw's arrays", ready: (fl) => fl.createScanner().setText(TEXT), call: (fl, s) => tokensOf(s), inside: false },
+  {
+    name: "nextRaw's arrays",
+    ready: (fl) => fl.createScanner().setText(TEXT),
+    call: (fl, s) => tokensOf(s),
+    inside: false,
+  },
 ];
 
 // A call's outcome under pressure: its result, or what it threw.
@@ -132,12 +170,16 @@ async function explore(road) {
       assert.deepEqual(result, want, `${road.name} with ${room} bytes free`);
       sig = 'ok';
     } else {
-      assert.ok(error instanceof RangeError || error instanceof ScanError, `${road.name}, ${room} bytes: ${error.stack}`);
+      assert.ok(
+        error instanceof RangeError || error instanceof ScanError,
+        `${road.name}, ${room} bytes: ${error.stack}`,
+      );
       assert.match(error.message, /^formulalex: /);
       // A RangeError is the package's own refusal, before the module was
       // asked: the instance goes on.  A trap starts a fresh one.
       if (error instanceof RangeError) assert.equal(restarted, false, error.message);
-      if (restarted) assert.match(error.message, /out of memory: \d+ bytes wanted\) and was started again$/);
+      if (restarted)
+        assert.match(error.message, /out of memory: \d+ bytes wanted\) and was started again$/);
       sig = `${error.name}: ${error.message}`;
     }
     assertSound(fl);
@@ -175,9 +217,15 @@ for (const road of ROADS) {
     // The package's own allocations refuse with a RangeError; every one
     // inside the module (all but the batch arrays' road) traps, and is a
     // ScanError.
-    assert.ok(failures.some((s) => s.startsWith('RangeError')), failures.join('\n'));
+    assert.ok(
+      failures.some((s) => s.startsWith('RangeError')),
+      failures.join('\n'),
+    );
     if (road.inside !== false) {
-      assert.ok(failures.some((s) => s.startsWith('ScanError')), failures.join('\n'));
+      assert.ok(
+        failures.some((s) => s.startsWith('ScanError')),
+        failures.join('\n'),
+      );
       assert.ok(steps.length >= 3, `${steps.length} steps`);
     }
     const fl = await pkg.load(wasm);
@@ -232,7 +280,8 @@ test('a write to address 0 gives the instance up, as a trap does', async () => {
   new Uint8Array(host.latest.real.memory.buffer)[8] = 0x41;
   assert.throws(
     () => fl.tokenize('A'),
-    (e) => e instanceof ScanError && /it wrote to address 0\) and was started again/.test(e.message),
+    (e) =>
+      e instanceof ScanError && /it wrote to address 0\) and was started again/.test(e.message),
   );
   assert.equal(started.length, before + 1);
   assert.equal(s.lost, true);
@@ -247,8 +296,14 @@ test('a write to address 0 gives the instance up, as a trap does', async () => {
       formulalex_next_tokens: [0x41, 0x00, 0x41, 0xc1, 0x00, 0x3a, 0x00, 0x00, 0x41, 0x00],
     }),
   );
-  assert.throws(() => stand.tokenize('A'), (e) => e instanceof ScanError && /address 0/.test(e.message));
-  assert.deepEqual(new Uint8Array(host.latest.real.memory.buffer, 0, 1024).every((b) => b === 0), true);
+  assert.throws(
+    () => stand.tokenize('A'),
+    (e) => e instanceof ScanError && /address 0/.test(e.message),
+  );
+  assert.deepEqual(
+    new Uint8Array(host.latest.real.memory.buffer, 0, 1024).every((b) => b === 0),
+    true,
+  );
 });
 
 test('a trap in the middle of a call frees nothing of the old instance in the fresh one', async () => {
@@ -271,7 +326,11 @@ test('a trap in the middle of a call frees nothing of the old instance in the fr
   for (const [name, call] of calls) {
     const before = started.length;
     host.trapNext(name);
-    assert.throws(call, (e) => e instanceof ScanError && /failed \(unreachable/.test(e.message), name);
+    assert.throws(
+      call,
+      (e) => e instanceof ScanError && /failed \(unreachable/.test(e.message),
+      name,
+    );
     assert.equal(host.armed, null, `${name} was called`);
     assert.equal(started.length, before + 1);
     assertSound(fl);
@@ -280,7 +339,10 @@ test('a trap in the middle of a call frees nothing of the old instance in the fr
 
 test('a host that cannot start an instance: load() fails, and a restart that fails is tried again by the next call', async () => {
   host.refuse(1);
-  await assert.rejects(pkg.load(wasm), (e) => e instanceof RangeError && /Cannot allocate Wasm memory/.test(e.message));
+  await assert.rejects(
+    pkg.load(wasm),
+    (e) => e instanceof RangeError && /Cannot allocate Wasm memory/.test(e.message),
+  );
   // The start takes nothing of the module's heap, so a full one cannot
   // stop it: only the host's refusal of the whole instance can.
   const fl = await pkg.load(wasm);
@@ -292,13 +354,20 @@ test('a host that cannot start an instance: load() fails, and a restart that fai
   host.trapNext('formulalex_next_tokens');
   assert.throws(
     () => s.tokens(),
-    (e) => e instanceof ScanError && /could not be started again \(.*Cannot allocate Wasm memory.*\); the next call tries once more/.test(e.message),
+    (e) =>
+      e instanceof ScanError &&
+      /could not be started again \(.*Cannot allocate Wasm memory.*\); the next call tries once more/.test(
+        e.message,
+      ),
   );
   assert.equal(s.lost, true);
   assert.throws(() => s.setText('A'), /lost when the module was started again/);
   // Refused once more, then started.
   host.refuse(1);
-  assert.throws(() => fl.tokenize('A'), (e) => e instanceof RangeError && /Cannot allocate Wasm memory/.test(e.message));
+  assert.throws(
+    () => fl.tokenize('A'),
+    (e) => e instanceof RangeError && /Cannot allocate Wasm memory/.test(e.message),
+  );
   assert.equal(fl.createScanner().setText('A B').tokens().length, 3);
   assertSound(fl);
 });

@@ -24,14 +24,21 @@ const monacoSupport = await imported('monaco.js');
 // The native style table as the tool's HTML page writes it: per scheme,
 // the look of each class and of the page (TOKEN_END's colours).
 function nativeLooks() {
-  const html = execFileSync(tool, ['--format', 'html', writeWork('palette.fml', 'A;')], { encoding: 'utf8' });
+  const html = execFileSync(tool, ['--format', 'html', writeWork('palette.fml', 'A;')], {
+    encoding: 'utf8',
+  });
   const style = html.match(/<style>([\s\S]*?)<\/style>/)[1];
   const at = style.indexOf('@media (prefers-color-scheme: dark)');
   assert.ok(at > 0, 'the page has a dark scheme');
   const read = (css) => {
     const looks = {};
     for (const [, selector, body] of css.matchAll(/(?:^|\n)([.\w-]+)\{([^}]*)\}/g)) {
-      const props = Object.fromEntries(body.split(';').filter(Boolean).map((p) => p.split(':')));
+      const props = Object.fromEntries(
+        body
+          .split(';')
+          .filter(Boolean)
+          .map((p) => p.split(':')),
+      );
       looks[selector] = {
         colour: props.color ?? '',
         background: props.background ?? '',
@@ -48,12 +55,17 @@ const SCHEMES = { light: ['light', 'lightBackground'], dark: ['dark', 'darkBackg
 // Every row that a token can have (TOKEN_END is the editor's own look).
 const TOKEN_ROWS = tokenTable.filter((row) => row.code !== tokenCodes.END);
 
-test('the token table\'s colours, backgrounds and fonts are the native style table\'s', () => {
+test("the token table's colours, backgrounds and fonts are the native style table's", () => {
   for (const [scheme, [colour, background]] of Object.entries(SCHEMES)) {
     for (const row of TOKEN_ROWS) {
       const words = row.font.split(' ');
       assert.deepEqual(
-        { colour: row[colour], background: row[background], bold: words.includes('bold'), italic: words.includes('italic') },
+        {
+          colour: row[colour],
+          background: row[background],
+          bold: words.includes('bold'),
+          italic: words.includes('italic'),
+        },
         native[scheme][`.${row.cssClass}`],
         `${row.name}, ${scheme}`,
       );
@@ -64,9 +76,14 @@ test('the token table\'s colours, backgrounds and fonts are the native style tab
   }
 });
 
-test('the colours export is the table\'s, by class', () => {
+test("the colours export is the table's, by class", () => {
   for (const scheme of Object.keys(SCHEMES)) {
-    for (const row of TOKEN_ROWS) assert.equal(colours[scheme][row.className], native[scheme][`.${row.cssClass}`].colour, row.name);
+    for (const row of TOKEN_ROWS)
+      assert.equal(
+        colours[scheme][row.className],
+        native[scheme][`.${row.cssClass}`].colour,
+        row.name,
+      );
     assert.equal(colours[scheme].text, native[scheme].body.colour);
     assert.equal(colours[scheme].background, native[scheme].body.background);
   }
@@ -101,7 +118,7 @@ function standInMonaco() {
   return { monaco, got };
 }
 
-test('Monaco\'s themes give each row exactly the style table\'s colour, background and font', () => {
+test("Monaco's themes give each row exactly the style table's colour, background and font", () => {
   const { monaco, got } = standInMonaco();
   const registered = monacoSupport.registerFormula(monaco, fl);
   const bases = { light: 'vs', dark: 'vs-dark' };
@@ -112,16 +129,23 @@ test('Monaco\'s themes give each row exactly the style table\'s colour, backgrou
       const rules = theme.rules.filter((r) => r.token === row.cssClass);
       assert.equal(rules.length, 1, row.name);
       const look = native[scheme][`.${row.cssClass}`];
-      const want = { token: row.cssClass, foreground: look.colour.slice(1), fontStyle: [look.bold && 'bold', look.italic && 'italic'].filter(Boolean).join(' ') };
+      const want = {
+        token: row.cssClass,
+        foreground: look.colour.slice(1),
+        fontStyle: [look.bold && 'bold', look.italic && 'italic'].filter(Boolean).join(' '),
+      };
       if (look.background) want.background = look.background.slice(1);
       assert.deepEqual(rules[0], want, `${row.name}, ${scheme}`);
     }
-    assert.deepEqual(theme.colors, { 'editor.background': native[scheme].body.background, 'editor.foreground': native[scheme].body.colour });
+    assert.deepEqual(theme.colors, {
+      'editor.background': native[scheme].body.background,
+      'editor.foreground': native[scheme].body.colour,
+    });
   }
   registered.dispose();
 });
 
-test('Monaco\'s tokens provider: the first line begins a whole text, each later one the condition left', () => {
+test("Monaco's tokens provider: the first line begins a whole text, each later one the condition left", () => {
   const { monaco, got } = standInMonaco();
   const registered = monacoSupport.registerFormula(monaco, fl);
   const { provider } = got;
@@ -131,7 +155,9 @@ test('Monaco\'s tokens provider: the first line begins a whole text, each later 
   for (const line of lines) {
     const { tokens, endState } = provider.tokenize(line, state);
     // Runs of one scope (a comment may come in more than one token).
-    const runs = tokens.map((t) => [t.startIndex, t.scopes]).filter((t, i, all) => i === 0 || all[i - 1][1] !== t[1]);
+    const runs = tokens
+      .map((t) => [t.startIndex, t.scopes])
+      .filter((t, i, all) => i === 0 || all[i - 1][1] !== t[1]);
     shown.push([runs, endState.condition]);
     assert.ok(endState.equals(endState.clone()));
     assert.ok(!endState.equals(provider.getInitialState()), 'no later line is the first');
@@ -140,18 +166,44 @@ test('Monaco\'s tokens provider: the first line begins a whole text, each later 
   const css = (code) => tokenTable[code].cssClass;
   assert.deepEqual(shown, [
     // The mark is a blank on the first line; the comment runs on.
-    [[[0, css(tokenCodes.SPACE)], [1, css(tokenCodes.NAME)], [2, css(tokenCodes.OPERATOR)], [4, css(tokenCodes.COMMENT)]], conditions.IN_COMMENT],
+    [
+      [
+        [0, css(tokenCodes.SPACE)],
+        [1, css(tokenCodes.NAME)],
+        [2, css(tokenCodes.OPERATOR)],
+        [4, css(tokenCodes.COMMENT)],
+      ],
+      conditions.IN_COMMENT,
+    ],
     // On a later line the mark is text: part of the name B.
-    [[[0, css(tokenCodes.COMMENT)], [5, css(tokenCodes.COMMENT_END)], [6, css(tokenCodes.NAME)]], conditions.INITIAL],
+    [
+      [
+        [0, css(tokenCodes.COMMENT)],
+        [5, css(tokenCodes.COMMENT_END)],
+        [6, css(tokenCodes.NAME)],
+      ],
+      conditions.INITIAL,
+    ],
     // A line feed ends a string: the next line is formula text.
     [[[0, css(tokenCodes.STRING)]], conditions.INITIAL],
     // 中 is the name's, as its first byte is; the empty invalid token shows nothing.
-    [[[0, css(tokenCodes.NAME)], [1, css(tokenCodes.INVALID)], [2, css(tokenCodes.NAME)], [4, css(tokenCodes.OPERATOR)]], conditions.INITIAL],
+    [
+      [
+        [0, css(tokenCodes.NAME)],
+        [1, css(tokenCodes.INVALID)],
+        [2, css(tokenCodes.NAME)],
+        [4, css(tokenCodes.OPERATOR)],
+      ],
+      conditions.INITIAL,
+    ],
   ]);
   // The same lines from a state of IN_COMMENT that is not the first line's:
   // the mark is text there too.
   const later = provider.tokenize('\ufeffA', state);
-  assert.deepEqual(later.tokens.map((t) => t.scopes), [css(tokenCodes.NAME)]);
+  assert.deepEqual(
+    later.tokens.map((t) => t.scopes),
+    [css(tokenCodes.NAME)],
+  );
   registered.dispose();
 });
 
@@ -178,12 +230,21 @@ const LITERALS = [
 const found = (text) => {
   // Comments may name the numbers; strings and code may not.
   const code = text.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"`\\])\/\/.*$/gm, '$1');
-  return code.split('\n').flatMap((line, i) => (LITERALS.some((re) => re.test(line)) ? [`${i + 1}: ${line.trim()}`] : []));
+  return code
+    .split('\n')
+    .flatMap((line, i) =>
+      LITERALS.some((re) => re.test(line)) ? [`${i + 1}: ${line.trim()}`] : [],
+    );
 };
 
-test('the package\'s JavaScript holds no token code, condition, word rule or encoding as a number', () => {
+test("the package's JavaScript holds no token code, condition, word rule or encoding as a number", () => {
   const files = handWritten();
-  assert.deepEqual(files.map((f) => f.file).sort(), ['codemirror.js', 'colours.js', 'index.js', 'monaco.js']);
+  assert.deepEqual(files.map((f) => f.file).sort(), [
+    'codemirror.js',
+    'colours.js',
+    'index.js',
+    'monaco.js',
+  ]);
   for (const { file, text } of files) assert.deepEqual(found(text), [], file);
 });
 
@@ -202,6 +263,11 @@ test('the check finds such numbers', () => {
   ];
   for (const line of written) assert.equal(found(line).length, 1, line);
   // What the package may hold: sizes, bytes of UTF-8 and UTF-16, counts.
-  for (const line of ['if (count === 0) return;', 'if (c < 0x80) bytes = 1;', "const url = '//';", '// code 9 is TOKEN_COMMENT'])
+  for (const line of [
+    'if (count === 0) return;',
+    'if (c < 0x80) bytes = 1;',
+    "const url = '//';",
+    '// code 9 is TOKEN_COMMENT',
+  ])
     assert.deepEqual(found(line), [], line);
 });

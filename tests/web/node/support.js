@@ -107,7 +107,10 @@ export function byteMap(text) {
   }
   next.push(unit);
   return {
-    range: (offset, length) => ({ from: start[offset] ?? unit, to: length === 0 ? start[offset] ?? unit : end[offset + length - 1] }),
+    range: (offset, length) => ({
+      from: start[offset] ?? unit,
+      to: length === 0 ? (start[offset] ?? unit) : end[offset + length - 1],
+    }),
     token: (offset, length) => ({ from: next[offset], to: next[offset + length] }),
   };
 }
@@ -136,13 +139,74 @@ const utf8 = (s) => [...Buffer.from(s, 'utf8')];
 // UTF-8 and in GBK, NUL bytes and the byte-order mark, and bytes that begin
 // no token.
 const PIECES = [
-  'MA5', 'CLOSE', 'ma', 'DRAWTEXT', 'STICKLINE', 'COLORRED', 'colorff00aa', 'COLOR12345',
-  'LINETHICK3', 'LINETHICK0', 'STICK', 'NODRAW', '12', '3.5', '.5', '7.', '0x1F', '5DAYS',
-  ':=', ':', '=', '<>', '>=', '&&', '||', '(', ')', ',', ';', '.', '+', '-', '*', '/', '$', '#', '##',
-  "'", '"', "'Buy'", '"a b"', '{', '}', '{note}', '{two\nlines}', '// rest of line', ' ', '\t',
-  '\n', '\r\n', '\r', '五日线', '短期', 'MA五', '😀', 'é', '中a', 'é中', 'x', '_y1', '\0', '\ufeff',
+  'MA5',
+  'CLOSE',
+  'ma',
+  'DRAWTEXT',
+  'STICKLINE',
+  'COLORRED',
+  'colorff00aa',
+  'COLOR12345',
+  'LINETHICK3',
+  'LINETHICK0',
+  'STICK',
+  'NODRAW',
+  '12',
+  '3.5',
+  '.5',
+  '7.',
+  '0x1F',
+  '5DAYS',
+  ':=',
+  ':',
+  '=',
+  '<>',
+  '>=',
+  '&&',
+  '||',
+  '(',
+  ')',
+  ',',
+  ';',
+  '.',
+  '+',
+  '-',
+  '*',
+  '/',
+  '$',
+  '#',
+  '##',
+  "'",
+  '"',
+  "'Buy'",
+  '"a b"',
+  '{',
+  '}',
+  '{note}',
+  '{two\nlines}',
+  '// rest of line',
+  ' ',
+  '\t',
+  '\n',
+  '\r\n',
+  '\r',
+  '五日线',
+  '短期',
+  'MA五',
+  '😀',
+  'é',
+  '中a',
+  'é中',
+  'x',
+  '_y1',
+  '\0',
+  '\ufeff',
 ].map(utf8);
-const GBK = [[0xb6, 0xcc, 0xc6, 0xda], [0xd6, 0xd0], [0xb6, 0x7d]]; // 短期, 中, a lead byte and }
+const GBK = [
+  [0xb6, 0xcc, 0xc6, 0xda],
+  [0xd6, 0xd0],
+  [0xb6, 0x7d],
+]; // 短期, 中, a lead byte and }
 const INVALID = [[0xff], [0x80], [0x7f], [0x40], [0x60], [0xfe, 0xfe, 0xfe], [0xe4, 0xb8]];
 
 // A formula of random pieces: `kind` "utf8" (valid UTF-8 only) or "bytes"
@@ -192,7 +256,9 @@ export function watchInstances() {
     constructor(module, imports) {
       if (host.refusals > 0) {
         --host.refusals;
-        throw new RangeError('WebAssembly.Instance(): Out of memory: Cannot allocate Wasm memory for new instance');
+        throw new RangeError(
+          'WebAssembly.Instance(): Out of memory: Cannot allocate Wasm memory for new instance',
+        );
       }
       super(module, imports);
       const real = super.exports;
@@ -239,7 +305,12 @@ export function fill(record, room) {
   assert.ok(room === 0 || hole !== 0, `no ${room} bytes to leave free`);
   const blocks = [];
   for (let size = 1 << 30; size >= 8; size >>>= 1)
-    for (let p = x.formulalex_web_alloc(size) >>> 0; p !== 0; p = x.formulalex_web_alloc(size) >>> 0) blocks.push(p);
+    for (
+      let p = x.formulalex_web_alloc(size) >>> 0;
+      p !== 0;
+      p = x.formulalex_web_alloc(size) >>> 0
+    )
+      blocks.push(p);
   if (hole !== 0) x.formulalex_web_free(hole);
   return () => {
     for (const p of blocks) x.formulalex_web_free(p);
@@ -253,7 +324,12 @@ export function fillBelow(record, limit) {
   const x = record.real;
   const blocks = [];
   for (let size = 1 << 30; size >= 8; size >>>= 1)
-    for (let p = x.formulalex_web_alloc(size) >>> 0; p !== 0; p = x.formulalex_web_alloc(size) >>> 0) blocks.push(p);
+    for (
+      let p = x.formulalex_web_alloc(size) >>> 0;
+      p !== 0;
+      p = x.formulalex_web_alloc(size) >>> 0
+    )
+      blocks.push(p);
   const kept = blocks.filter((p) => p < limit);
   for (const p of blocks) if (p >= limit) x.formulalex_web_free(p);
   return () => {
@@ -266,11 +342,27 @@ export function fillBelow(record, limit) {
 // some (the bytes between the locals and `end`), every other answers 0.
 // One page of memory.
 export function standInModule(bodies) {
-  const names = ['_initialize', 'formulalex_web_alloc', 'formulalex_web_free', 'formulalex_version', 'formulalex_create',
-    'formulalex_destroy', 'formulalex_set_text', 'formulalex_set_keywords', 'formulalex_begin',
-    'formulalex_current_condition', 'formulalex_reset', 'formulalex_next_tokens', 'formulalex_error',
-    'formulalex_check', 'formulalex_problem_count', 'formulalex_problem_at', 'formulalex_problems_encoding',
-    'formulalex_problems_error', 'formulalex_problems_free'];
+  const names = [
+    '_initialize',
+    'formulalex_web_alloc',
+    'formulalex_web_free',
+    'formulalex_version',
+    'formulalex_create',
+    'formulalex_destroy',
+    'formulalex_set_text',
+    'formulalex_set_keywords',
+    'formulalex_begin',
+    'formulalex_current_condition',
+    'formulalex_reset',
+    'formulalex_next_tokens',
+    'formulalex_error',
+    'formulalex_check',
+    'formulalex_problem_count',
+    'formulalex_problem_at',
+    'formulalex_problems_encoding',
+    'formulalex_problems_error',
+    'formulalex_problems_free',
+  ];
   const leb = (n) => (n < 0x80 ? [n] : [(n & 0x7f) | 0x80, ...leb(n >>> 7)]);
   const section = (id, body) => [id, ...leb(body.length), ...body];
   const text = (s) => [s.length, ...Buffer.from(s)];
@@ -278,15 +370,30 @@ export function standInModule(bodies) {
     const body = bodies[n] ?? [0x41, 0x00];
     return [body.length + 2, 0x00, ...body, 0x0b];
   });
-  const exportsBody = [names.length + 1, ...names.flatMap((n, i) => [...text(n), 0x00, i]), ...text('memory'), 0x02, 0x00];
-  return new WebAssembly.Module(Uint8Array.from([
-    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
-    ...section(1, [0x01, 0x60, 0x05, 0x7f, 0x7f, 0x7f, 0x7f, 0x7f, 0x01, 0x7f]),
-    ...section(3, [names.length, ...names.map(() => 0x00)]),
-    ...section(5, [0x01, 0x00, 0x01]),
-    ...section(7, exportsBody),
-    ...section(10, [names.length, ...code.flat()]),
-  ]));
+  const exportsBody = [
+    names.length + 1,
+    ...names.flatMap((n, i) => [...text(n), 0x00, i]),
+    ...text('memory'),
+    0x02,
+    0x00,
+  ];
+  return new WebAssembly.Module(
+    Uint8Array.from([
+      0x00,
+      0x61,
+      0x73,
+      0x6d,
+      0x01,
+      0x00,
+      0x00,
+      0x00,
+      ...section(1, [0x01, 0x60, 0x05, 0x7f, 0x7f, 0x7f, 0x7f, 0x7f, 0x01, 0x7f]),
+      ...section(3, [names.length, ...names.map(() => 0x00)]),
+      ...section(5, [0x01, 0x00, 0x01]),
+      ...section(7, exportsBody),
+      ...section(10, [names.length, ...code.flat()]),
+    ]),
+  );
 }
 
 // The module's data segments, read from its file: the first is the

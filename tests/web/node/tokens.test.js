@@ -8,7 +8,16 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import test from 'node:test';
 
-import { byteMap, examplesDir, formula, headerPath, pkg, random, toolTokens, writeWork } from './support.js';
+import {
+  byteMap,
+  examplesDir,
+  formula,
+  headerPath,
+  pkg,
+  random,
+  toolTokens,
+  writeWork,
+} from './support.js';
 
 const fl = await pkg.load();
 // The mark stays: it is a token of the text.
@@ -45,7 +54,9 @@ function compare(files, condition) {
     const text = validUtf8(bytes);
     if (text === null) continue;
     ++strings;
-    const got = fl.tokenize(text, options).map(({ code, name, from, to }) => ({ code, name, from, to }));
+    const got = fl
+      .tokenize(text, options)
+      .map(({ code, name, from, to }) => ({ code, name, from, to }));
     assert.deepEqual(got, asUnits(text, want), `${file} (string)`);
   }
   return strings;
@@ -75,21 +86,40 @@ test('a generated corpus in every start condition gives the tool its tokens', ()
 
 test('keyword lists given replace the defaults, in any case', () => {
   const text = 'ma MA close FOO foo DRAWTEXT';
-  const names = (o) => fl.tokenize(text, o).filter((t) => t.code !== pkg.tokenCodes.SPACE).map((t) => t.name);
-  assert.deepEqual(names(), ['TOKEN_KEYWORD1', 'TOKEN_KEYWORD1', 'TOKEN_KEYWORD1', 'TOKEN_NAME', 'TOKEN_NAME', 'TOKEN_KEYWORD2']);
+  const names = (o) =>
+    fl
+      .tokenize(text, o)
+      .filter((t) => t.code !== pkg.tokenCodes.SPACE)
+      .map((t) => t.name);
+  assert.deepEqual(names(), [
+    'TOKEN_KEYWORD1',
+    'TOKEN_KEYWORD1',
+    'TOKEN_KEYWORD1',
+    'TOKEN_NAME',
+    'TOKEN_NAME',
+    'TOKEN_KEYWORD2',
+  ]);
   assert.deepEqual(names({ keywords1: 'foo', keywords2: 'ma' }), [
-    'TOKEN_KEYWORD2', 'TOKEN_KEYWORD2', 'TOKEN_NAME', 'TOKEN_KEYWORD1', 'TOKEN_KEYWORD1', 'TOKEN_KEYWORD2',
+    'TOKEN_KEYWORD2',
+    'TOKEN_KEYWORD2',
+    'TOKEN_NAME',
+    'TOKEN_KEYWORD1',
+    'TOKEN_KEYWORD1',
+    'TOKEN_KEYWORD2',
   ]);
   const file = writeWork('keywords.fml', text);
   const want = toolTokens([file], 0, ['--keywords1', 'foo', '--keywords2', 'ma']).get(file);
   assert.deepEqual(asBytes(fl.tokenize(text, { keywords1: 'foo', keywords2: 'ma' })), want);
 });
 
-test('the token table is the header\'s, in code order, with its style columns', () => {
+test("the token table is the header's, in code order, with its style columns", () => {
   const { tokenTable, tokenCodes } = pkg;
   tokenTable.forEach((row, i) => assert.equal(row.code, i));
   // Every name the tool writes is the table's name for its code.
-  const file = writeWork('every-kind.fml', "A:=MA(C,5)+0x1F;{c}'s'\"e\nCOLORRED COLORFF00FF LINETHICK2 STICK DRAWTEXT @\n");
+  const file = writeWork(
+    'every-kind.fml',
+    "A:=MA(C,5)+0x1F;{c}'s'\"e\nCOLORRED COLORFF00FF LINETHICK2 STICK DRAWTEXT @\n",
+  );
   const seen = new Set();
   for (const t of toolTokens([file]).get(file)) {
     assert.equal(tokenTable[t.code].name, t.name);
@@ -97,22 +127,32 @@ test('the token table is the header\'s, in code order, with its style columns', 
   }
   assert.equal(seen.size, tokenTable.length - 1, 'every code but TOKEN_END is in the text');
   // tokenCodes names each row by its name less TOKEN_.
-  assert.deepEqual(Object.entries(tokenCodes), tokenTable.map((row) => [row.name.replace(/^TOKEN_/, ''), row.code]));
+  assert.deepEqual(
+    Object.entries(tokenCodes),
+    tokenTable.map((row) => [row.name.replace(/^TOKEN_/, ''), row.code]),
+  );
   for (const row of tokenTable) {
     assert.equal(row.cssClass, `fl-${row.className}`);
-    for (const key of ['light', 'dark']) assert.match(row[key], /^#[0-9a-f]{6}$/, `${row.name} ${key}`);
-    for (const key of ['lightBackground', 'darkBackground']) assert.match(row[key], /^(#[0-9a-f]{6})?$/, `${row.name} ${key}`);
-    assert.ok(['', 'bold', 'italic', 'bold italic'].includes(row.font), `${row.name} font ${row.font}`);
+    for (const key of ['light', 'dark'])
+      assert.match(row[key], /^#[0-9a-f]{6}$/, `${row.name} ${key}`);
+    for (const key of ['lightBackground', 'darkBackground'])
+      assert.match(row[key], /^(#[0-9a-f]{6})?$/, `${row.name} ${key}`);
+    assert.ok(
+      ['', 'bold', 'italic', 'bold italic'].includes(row.font),
+      `${row.name} font ${row.font}`,
+    );
   }
 });
 
 // The header's enums and problem table, read from the header's text, where
 // each enumerator and row is written one way; the build reads them through
 // the preprocessor instead.
-test('the conditions, word rules, encodings and problem kinds are the header\'s', () => {
+test("the conditions, word rules, encodings and problem kinds are the header's", () => {
   const header = readFileSync(headerPath, 'utf8');
   const enumOf = (name, prefix) => {
-    const body = header.match(new RegExp(`enum ${name} \\{([^}]*)\\}`))[1].replace(/\/\*.*?\*\//g, '');
+    const body = header
+      .match(new RegExp(`enum ${name} \\{([^}]*)\\}`))[1]
+      .replace(/\/\*.*?\*\//g, '');
     return Object.fromEntries(
       body.split(',').map((item) => {
         const [, key, value] = item.trim().match(new RegExp(`^(?:${prefix})(\\w+) = (\\d+)$`));
@@ -122,13 +162,22 @@ test('the conditions, word rules, encodings and problem kinds are the header\'s'
   };
   assert.deepEqual({ ...pkg.conditions }, enumOf('formulalex_condition', 'FORMULALEX_'));
   assert.deepEqual({ ...pkg.wordRules }, enumOf('formulalex_word_rule', 'FORMULALEX_WORDS_'));
-  assert.deepEqual({ ...pkg.encodings }, enumOf('formulalex_encoding', 'FORMULALEX_ENCODING_|FORMULALEX_'));
+  assert.deepEqual(
+    { ...pkg.encodings },
+    enumOf('formulalex_encoding', 'FORMULALEX_ENCODING_|FORMULALEX_'),
+  );
   assert.deepEqual({ ...pkg.severities }, enumOf('formulalex_severity', 'FORMULALEX_SEVERITY_'));
-  const rows = [...header.matchAll(/ROW\((\w+), (\d+), "([a-z0-9-]+)", FORMULALEX_SEVERITY_(\w+)\)/g)];
+  const rows = [
+    ...header.matchAll(/ROW\((\w+), (\d+), "([a-z0-9-]+)", FORMULALEX_SEVERITY_(\w+)\)/g),
+  ];
   assert.ok(rows.length > 0);
   assert.deepEqual(
     pkg.problemKinds.map((k) => ({ ...k })),
-    rows.map(([, , code, name, severity]) => ({ code: Number(code), name, severity: severity.toLowerCase() })),
+    rows.map(([, , code, name, severity]) => ({
+      code: Number(code),
+      name,
+      severity: severity.toLowerCase(),
+    })),
   );
 });
 

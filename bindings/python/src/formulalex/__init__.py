@@ -109,7 +109,7 @@ class _TableCode(enum.IntEnum):
 #: The token codes: TokenCode.NAME is 1, its token_name "TOKEN_NAME".
 TokenCode = _TableCode(
     "TokenCode",
-    [(name[len("TOKEN_"):], code) for code, name, *_ in _ROWS],
+    [(name[len("TOKEN_") :], code) for code, name, *_ in _ROWS],
     module=__name__,
     qualname="TokenCode",
 )
