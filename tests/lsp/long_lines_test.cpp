@@ -16,6 +16,7 @@
 #include "lsp/connection.h"
 #include "lsp/semantic_tokens.h"
 #include "packed_numbers.h"
+#include "support/framed.h"
 
 namespace common = formulalex::common;
 namespace lsp = formulalex::lsp;
@@ -221,7 +222,7 @@ TEST(LongLines, GbkBytesOfALongLineAreCountedFromThePointBeforeThem) {
 class ScriptedClient {
 public:
     ScriptedClient(const std::string &opening, std::vector<std::string> later)
-        : server_([this](const lsp::JsonText &m) { Receive(lsp::Framed(m)); },
+        : server_([this](const lsp::JsonText &m) { Receive(framing::Framed(m)); },
                   lsp::DocumentSettings()),
           connection_(
               server_, [this](char *bytes, std::size_t most) { return Read(bytes, most); },
