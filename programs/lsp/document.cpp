@@ -19,7 +19,8 @@ void Document::Reset(const DocumentSettings &settings) {
     bytes_.clear();
     if (gbk()) Encode(0, text_.size(), bytes_);
     bytes_.shrink_to_fit();
-    IndexLineFeeds();
+    text_lines_.assign(1, 0), byte_lines_.assign(1, 0);
+    if (gbk()) PointsAfter(0, 0, text_.size(), text_lines_, byte_lines_);
     lines_.Build(text_);
     tokens_.ScanAll(Bytes(), *scanner_);
 }
@@ -32,25 +33,24 @@ void Document::Encode(std::size_t from, std::size_t to, std::string &out) const 
     }
 }
 
-void Document::IndexLineFeeds() {
-    text_lines_.assign(1, 0), byte_lines_.assign(1, 0);
-    if (!gbk()) return;
+void Document::PointsAfter(std::size_t t, std::size_t b, std::size_t end,
+                           std::vector<std::size_t> &texts, std::vector<std::size_t> &bytes) const {
     // A line feed is one byte in both, and no GBK character holds its byte.
-    for (std::size_t t = 0, b = 0;;) {
-        const std::size_t t_feed = text_.find('\n', t), b_feed = bytes_.find('\n', b);
+    while (t < end) {
+        const std::size_t t_feed = text_.find('\n', t);
         const std::size_t t_end = t_feed == std::string::npos ? text_.size() : t_feed;
         if (t_end - t > LineIndex::kMarkSpacing) {
             // A long line: a point every kMarkSpacing bytes of text along it.
             std::size_t last = t, t_len, b_len;
             for (std::size_t i = t, j = b; i < t_end; i += t_len, j += b_len) {
                 if (i - last >= LineIndex::kMarkSpacing)
-                    text_lines_.push_back(last = i), byte_lines_.push_back(j);
+                    texts.push_back(last = i), bytes.push_back(j);
                 Step(i, j, t_len, b_len);
             }
         }
-        if (t_feed == std::string::npos || b_feed == std::string::npos) break;
-        t = t_feed + 1, b = b_feed + 1;
-        text_lines_.push_back(t), byte_lines_.push_back(b);
+        if (t_feed == std::string::npos) break;
+        t = t_feed + 1, b = bytes_.find('\n', b) + 1;
+        texts.push_back(t), bytes.push_back(b);
     }
 }
 
@@ -141,11 +141,27 @@ void Document::Replace(std::size_t from, std::size_t to, const std::string &with
     const std::size_t span_end = next_lf == std::string::npos ? text_.size() : next_lf + 1;
     const std::size_t byte_start = ByteOffset(span_start), byte_end = ByteOffset(span_end);
     text_.replace(from, to - from, with);
+    const std::size_t new_span_end = span_end + with.size() - (to - from);
     std::string encoded;
-    Encode(span_start, span_end + with.size() - (to - from), encoded);
+    Encode(span_start, new_span_end, encoded);
     ReserveWithHeadroom(bytes_, bytes_.size() - (byte_end - byte_start) + encoded.size());
     bytes_.replace(byte_start, byte_end - byte_start, encoded);
-    IndexLineFeeds();
+    // The points of the lines edited, after their start up to the end of
+    // the span, are found again; those after it move with their bytes.
+    const auto first = static_cast<std::size_t>(
+        std::upper_bound(text_lines_.begin(), text_lines_.end(), span_start) - text_lines_.begin());
+    const auto after = static_cast<std::size_t>(
+        std::upper_bound(text_lines_.begin() + static_cast<std::ptrdiff_t>(first),
+                         text_lines_.end(), span_end) -
+        text_lines_.begin());
+    for (std::size_t i = after; i < text_lines_.size(); ++i) {
+        text_lines_[i] = text_lines_[i] - span_end + new_span_end;
+        byte_lines_[i] = byte_lines_[i] - byte_end + byte_start + encoded.size();
+    }
+    std::vector<std::size_t> texts, bytes;
+    PointsAfter(span_start, byte_start, new_span_end, texts, bytes);
+    Splice(text_lines_, first, after, texts.begin(), texts.end());
+    Splice(byte_lines_, first, after, bytes.begin(), bytes.end());
     lines_.Update(text_, from, to - from, with.size());
     tokens_.Update(bytes_, byte_start, byte_end - byte_start, encoded.size(), *scanner_);
 }

@@ -70,7 +70,10 @@ public:
 private:
     bool gbk() const { return settings_.encoding == common::Encoding::kGbk; }
     void Encode(std::size_t from, std::size_t to, std::string &out) const;
-    void IndexLineFeeds();
+    // GBK: appends the points after text_[t] (a point, with bytes_[b])
+    // up to and including `end`, the start of a line or the text's end.
+    void PointsAfter(std::size_t t, std::size_t b, std::size_t end, std::vector<std::size_t> &texts,
+                     std::vector<std::size_t> &bytes) const;
     // Bytes of the character at text_[t] and of its encoded form at bytes_[b].
     void Step(std::size_t t, std::size_t b, std::size_t &text_length,
               std::size_t &byte_length) const;
@@ -85,7 +88,8 @@ private:
     // GBK: points where a character begins in both, as offsets in the text
     // and in the bytes: after each line feed, and along a line longer than
     // LineIndex::kMarkSpacing bytes every that many bytes of its text; an
-    // offset is converted from the point before it.
+    // offset is converted from the point before it.  An edit finds again
+    // those of the lines it touches, and moves the later ones.
     std::vector<std::size_t> text_lines_, byte_lines_;
 };
 

@@ -180,6 +180,55 @@ TEST(Rescan, RandomEditsOfAGbkDocumentMatchAFreshOne) {
     }
 }
 
+// The index of lines kept through random edits, long lines among them
+// (their marks, and the GBK points along them), is the index of a fresh
+// document of the same text: the same line starts and marks, and every
+// offset converted between the text and the bytes from the point before
+// it as in the fresh one.
+TEST(Rescan, RandomEditsKeepTheLineIndexOfAFreshDocument) {
+    const std::string long_run(700, 'x');
+    const char *const utf8[] = {"\n", "\r",  "\r\n",          "\xE7\x9F\xAD", "\xF0\x9F\x98\x80",
+                                "{",  "MA ", long_run.c_str()};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(utf8) - 1);
+    for (const common::Encoding encoding : {common::Encoding::kUtf8, common::Encoding::kGbk}) {
+        SCOPED_TRACE(encoding == common::Encoding::kGbk ? "gbk" : "utf-8");
+        std::mt19937 random(23);
+        lsp::DocumentSettings settings;
+        settings.encoding = encoding;
+        settings.scan = Keywords();
+        for (int round = 0; round < 12; ++round) {
+            std::string text;
+            for (int i = 0; i < 20; ++i) text += utf8[pick(random)];
+            lsp::Document document(text, settings);
+            for (int edit = 0; edit < 12; ++edit) {
+                std::vector<std::size_t> starts;
+                for (std::size_t i = 0; i <= document.Text().size(); ++i)
+                    if (i == document.Text().size() || (document.Text()[i] & 0xC0) != 0x80)
+                        starts.push_back(i);
+                std::uniform_int_distribution<std::size_t> at(0, starts.size() - 1);
+                std::size_t from = starts[at(random)], to = starts[at(random)];
+                if (from > to) std::swap(from, to);
+                std::string with;
+                for (std::size_t n = random() % 4; n > 0; --n) with += utf8[pick(random)];
+                document.Replace(from, to, with);
+                const lsp::Document fresh(document.Text(), settings);
+                const lsp::LineIndex &lines = document.Lines(), &want = fresh.Lines();
+                ASSERT_EQ(lines.Count(), want.Count());
+                for (std::size_t line = 0; line < want.Count(); ++line)
+                    ASSERT_EQ(lines.Start(line), want.Start(line)) << line;
+                ASSERT_EQ(lines.Marks(), want.Marks());
+                std::uniform_int_distribution<std::size_t> byte(0, fresh.Bytes().size()),
+                    offset(0, fresh.Text().size());
+                for (int i = 0; i < 200; ++i) {
+                    const std::size_t b = byte(random), t = offset(random);
+                    ASSERT_EQ(document.TextOffset(b), fresh.TextOffset(b)) << b;
+                    ASSERT_EQ(document.ByteOffset(t), fresh.ByteOffset(t)) << t;
+                }
+            }
+        }
+    }
+}
+
 // The document's scanner keeps its keyword lists from one scan to the
 // next: texts one after another, in any start condition, and after a scan
 // whose consumer threw, give what a scanner made for each gives.
