@@ -214,8 +214,10 @@ TEST(Rescan, RandomEditsKeepTheLineIndexOfAFreshDocument) {
                 const lsp::Document fresh(document.Text(), settings);
                 const lsp::LineIndex &lines = document.Lines(), &want = fresh.Lines();
                 ASSERT_EQ(lines.Count(), want.Count());
-                for (std::size_t line = 0; line < want.Count(); ++line)
+                for (std::size_t line = 0; line < want.Count(); ++line) {
                     ASSERT_EQ(lines.Start(line), want.Start(line)) << line;
+                    ASSERT_EQ(lines.ByteStart(line), want.ByteStart(line)) << line;
+                }
                 ASSERT_EQ(lines.Marks(), want.Marks());
                 std::uniform_int_distribution<std::size_t> byte(0, fresh.Bytes().size()),
                     offset(0, fresh.Text().size());
