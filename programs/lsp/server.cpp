@@ -164,9 +164,9 @@ const std::map<std::string, Server::Method> &Server::Methods() {
         {"textDocument/didChange", {nullptr, &S::DidChange}},
         {"textDocument/didClose", {nullptr, &S::DidClose}},
         {"workspace/didChangeConfiguration", {nullptr, &S::DidChangeConfiguration}},
-        {"textDocument/semanticTokens/full", {&S::SemanticTokensFull}},
-        {"textDocument/semanticTokens/full/delta", {&S::SemanticTokensDelta}},
-        {"textDocument/semanticTokens/range", {&S::SemanticTokensRange}},
+        {"textDocument/semanticTokens/full", {&S::SemanticTokensFull, nullptr, false, true}},
+        {"textDocument/semanticTokens/full/delta", {&S::SemanticTokensDelta, nullptr, false, true}},
+        {"textDocument/semanticTokens/range", {&S::SemanticTokensRange, nullptr, false, true}},
         {"textDocument/diagnostic", {&S::Diagnostic}},
         {"textDocument/foldingRange", {&S::FoldingRange}},
         {"textDocument/documentSymbol", {&S::DocumentSymbol}},
@@ -234,8 +234,11 @@ void Server::Request(const json &id, const std::string &name, Params params) {
     } catch (const std::exception &e) {
         return SendError(id, kInternalError, e.what());
     }
-    if (check_input_) check_input_();
-    if (cancelled()) return SendError(id, kRequestCancelled, "cancelled");
+    // A long request looks once more: a cancel may have come as it ended.
+    if (method->long_running) {
+        if (check_input_) check_input_();
+        if (cancelled()) return SendError(id, kRequestCancelled, "cancelled");
+    }
     // The result goes into the response as its text stands: pieces of
     // packed tokens are turned into numbers only as it is written.
     Respond(id, std::move(result));

@@ -35,9 +35,9 @@ public:
     // A $/cancelRequest read ahead of the request it names, which is still
     // pending: the cancellation is kept until that request is answered.
     void NoteCancel(const json &id);
-    // Called before each response is sent, and now and then while a long
-    // request is handled (SemanticData's checkpoints), so that cancellations
-    // that came meanwhile are seen.  It answers false when the input has
+    // Called now and then while a long request is handled (SemanticData's
+    // checkpoints) and before it is answered, so that cancellations that
+    // came meanwhile are seen.  It answers false when the input has
     // ended and no exit notification was read: the client has gone, and a
     // long request then stops unanswered and the server exits.
     void SetCheckInput(std::function<bool()> check) { check_input_ = std::move(check); }
@@ -70,6 +70,12 @@ private:
         // Handled outside the session too: before initialize, and (a
         // notification) after shutdown.
         bool outside_session = false;
+        // A request that can take long (the semantic tokens of a whole
+        // document: millions of numbers): it looks at its input now and
+        // then as it works (Checkpoints), and once more before it answers,
+        // for a cancel that came meanwhile.  Any other is answered without
+        // a look.
+        bool long_running = false;
     };
     static const std::map<std::string, Method> &Methods();
 
