@@ -20,7 +20,7 @@ void Document::Reset(const DocumentSettings &settings) {
     if (gbk()) Encode(0, text_.size(), bytes_);
     bytes_.shrink_to_fit();
     lines_.Build(text_, encoded());
-    tokens_.ScanAll(Bytes(), *scanner_);
+    tokens_.ScanAll(Bytes(), lines_, *scanner_);
 }
 
 void Document::Encode(std::size_t from, std::size_t to, std::string &out) const {
@@ -100,7 +100,7 @@ void Document::Replace(std::size_t from, std::size_t to, const std::string &with
     if (!gbk()) {
         text_.replace(from, to - from, with);
         lines_.Update(text_, from, to - from, with.size());
-        tokens_.Update(text_, from, to - from, with.size(), *scanner_);
+        tokens_.Update(text_, lines_, from, to - from, with.size(), *scanner_);
         return;
     }
     // GBK: the lines the edit touches are encoded again.
@@ -118,7 +118,7 @@ void Document::Replace(std::size_t from, std::size_t to, const std::string &with
     lines_.Update(text_, from, to - from, with.size(), this,
                   static_cast<std::ptrdiff_t>(span.size()) -
                       static_cast<std::ptrdiff_t>(byte_end - byte_start));
-    tokens_.Update(bytes_, byte_start, byte_end - byte_start, span.size(), *scanner_);
+    tokens_.Update(bytes_, lines_, byte_start, byte_end - byte_start, span.size(), *scanner_);
 }
 
 }  // namespace formulalex::lsp

@@ -126,12 +126,15 @@ LineIndex::Mark LineIndex::MarkBefore(std::size_t line, std::size_t offset) cons
     return *std::prev(after);
 }
 
-LineIndex::Mark LineIndex::PointBeforeByte(std::size_t byte) const {
+std::size_t LineIndex::LineOfByte(std::size_t byte) const {
     const std::vector<std::size_t> &starts = bytes_.empty() ? starts_ : bytes_;
-    const std::size_t line =
-        static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), byte) -
-                                 starts.begin()) -
-        1;
+    return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), byte) -
+                                    starts.begin()) -
+           1;
+}
+
+LineIndex::Mark LineIndex::PointBeforeByte(std::size_t byte) const {
+    const std::size_t line = LineOfByte(byte);
     const auto after = std::upper_bound(marks_.begin(), marks_.end(), byte,
                                         [](std::size_t at, const Mark &m) { return at < m.byte; });
     if (after == marks_.begin() || std::prev(after)->offset <= starts_[line])

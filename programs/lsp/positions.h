@@ -66,6 +66,8 @@ public:
     // at or before the byte offset `byte`.
     Mark PointBefore(std::size_t offset) const { return MarkBefore(LineOf(offset), offset); }
     Mark PointBeforeByte(std::size_t byte) const;
+    // The line holding byte offset `byte` of the bytes.
+    std::size_t LineOfByte(std::size_t byte) const;
     // The line holding `offset` (a line ending belongs to its line).
     std::size_t LineOf(std::size_t offset) const;
     // Where the line's text ends: before its line ending.

@@ -5,7 +5,10 @@
 // a token (a brace comment over lines is a token per line), and with the
 // condition at each line start kept, an edit is scanned again from the
 // start of its line only, until the scan reaches an unchanged line in the
-// condition it had before.
+// condition it had before.  The lines are those of the document's line
+// index that begin after a line feed (a lone carriage return, which ends a
+// line for positions, does not end one here: a string or a comment runs on
+// over it).
 //
 // A token takes about two bytes: its code and its length, one byte each (a
 // length of 255 or more is kept in a table of long lengths, the byte says
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "common/scan.h"
+#include "lsp/positions.h"
 
 namespace formulalex::lsp {
 
@@ -62,13 +66,14 @@ public:
         std::size_t long_;  // the first long length at or after index_
     };
 
-    // Scans all of `bytes`.
-    void ScanAll(const std::string &bytes, common::Scanner &scanner);
+    // Scans all of `bytes`, whose lines are `lines`.
+    void ScanAll(const std::string &bytes, const LineIndex &lines, common::Scanner &scanner);
 
     // `bytes` is the text after bytes[from, from + removed) of the text
-    // scanned last was replaced by `added` bytes.
-    void Update(const std::string &bytes, std::size_t from, std::size_t removed, std::size_t added,
-                common::Scanner &scanner);
+    // scanned last was replaced by `added` bytes, and `lines` its index,
+    // already updated for the edit.
+    void Update(const std::string &bytes, const LineIndex &lines, std::size_t from,
+                std::size_t removed, std::size_t added, common::Scanner &scanner);
 
     std::size_t Count() const { return codes_.size(); }
     common::Token At(std::size_t i) const { return *From(i); }
@@ -107,15 +112,16 @@ private:
     // it, and returns that offset (the text's size when the scan ran to the
     // end).  New tokens go to `run`, the conditions of the lines passed to
     // states_.
-    std::size_t ScanFrom(const std::string &bytes, std::size_t line, std::size_t settled,
-                         common::Scanner &scanner, Run &run);
+    std::size_t ScanFrom(const std::string &bytes, const LineIndex &lines, std::size_t line,
+                         std::size_t settled, common::Scanner &scanner, Run &run);
 
     std::vector<std::uint8_t> codes_, lengths_;  // per token
     std::vector<LongLength> long_lengths_;  // of the tokens whose length byte is kEscaped, in order
     std::vector<std::uint32_t> bases_;      // the offset of token b * kBlock
     std::size_t size_ = 0;
-    std::vector<std::uint32_t> line_starts_{0};  // after each line feed
-    std::vector<std::uint8_t> states_{0};  // the start condition there, as the library gave it
+    // The start condition at each line of the index, as the library gave
+    // it (at those after a line feed; unknown at the others).
+    std::vector<std::uint8_t> states_{0};
     std::size_t last_scanned_ = 0;
 };
 

@@ -18,6 +18,21 @@ namespace testing_lsp {
 
 using Pieces = std::vector<std::vector<std::size_t>>;
 
+// A token store with the index of lines it scans by, kept through the
+// same edits, as a document keeps the two.
+struct IndexedStore : lsp::ScannedText {
+    lsp::LineIndex lines;
+    void ScanAll(const std::string &bytes, common::Scanner &scanner) {
+        lines.Build(bytes);
+        lsp::ScannedText::ScanAll(bytes, lines, scanner);
+    }
+    void Update(const std::string &bytes, std::size_t from, std::size_t removed, std::size_t added,
+                common::Scanner &scanner) {
+        lines.Update(bytes, from, removed, added);
+        lsp::ScannedText::Update(bytes, lines, from, removed, added, scanner);
+    }
+};
+
 inline Pieces PiecesOf(const lsp::ScannedText &scanned) {
     Pieces out;
     for (std::size_t i = 0; i < scanned.Count(); ++i) {

@@ -54,7 +54,7 @@ TEST(Rescan, RandomEditsGiveTheTokensOfAScanFromTheTop) {
     common::Scanner scanner(settings);
     for (int round = 0; round < 200; ++round) {
         std::string bytes = RandomText(random, 60);
-        lsp::ScannedText scanned;
+        testing_lsp::IndexedStore scanned;
         scanned.ScanAll(bytes, scanner);
         for (int edit = 0; edit < 20; ++edit) {
             std::uniform_int_distribution<std::size_t> at(0, bytes.size());
@@ -75,7 +75,7 @@ TEST(Rescan, AnEditScansItsLineOnlyUnlessItOpensAComment) {
     common::Scanner scanner(settings);
     std::string bytes;
     for (int i = 0; i < 20000; ++i) bytes += "MA5:=MA(CLOSE,5); 'text'\n";  // 25 bytes a line
-    lsp::ScannedText scanned;
+    testing_lsp::IndexedStore scanned;
     scanned.ScanAll(bytes, scanner);
     struct Edit {
         std::size_t at;
@@ -180,11 +180,12 @@ TEST(Rescan, RandomEditsOfAGbkDocumentMatchAFreshOne) {
     }
 }
 
-// The index of lines kept through random edits, long lines among them
-// (their marks, and the GBK points along them), is the index of a fresh
-// document of the same text: the same line starts and marks, and every
-// offset converted between the text and the bytes from the point before
-// it as in the fresh one.
+// The index of lines kept through random edits, long lines and lone
+// carriage returns among them (their marks, and where they begin in the
+// GBK bytes), is the index of a fresh document of the same text: the same
+// line starts and marks, every offset converted between the text and the
+// bytes from the point before it as in the fresh one, and the same tokens
+// scanned by its lines.
 TEST(Rescan, RandomEditsKeepTheLineIndexOfAFreshDocument) {
     const std::string long_run(700, 'x');
     const char *const utf8[] = {"\n", "\r",  "\r\n",          "\xE7\x9F\xAD", "\xF0\x9F\x98\x80",
@@ -219,6 +220,7 @@ TEST(Rescan, RandomEditsKeepTheLineIndexOfAFreshDocument) {
                     ASSERT_EQ(lines.ByteStart(line), want.ByteStart(line)) << line;
                 }
                 ASSERT_EQ(lines.Marks(), want.Marks());
+                ASSERT_EQ(PiecesOf(document.Tokens()), PiecesOf(fresh.Tokens()));
                 std::uniform_int_distribution<std::size_t> byte(0, fresh.Bytes().size()),
                     offset(0, fresh.Text().size());
                 for (int i = 0; i < 200; ++i) {
