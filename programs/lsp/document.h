@@ -12,7 +12,7 @@
 
 #include "lsp/positions.h"
 #include "common/scan.h"
-#include "lsp/scanned_text.h"
+#include "lsp/token_store.h"
 #include "common/text_encoding.h"
 
 namespace formulalex::lsp {
@@ -39,7 +39,7 @@ public:
     const std::string &Text() const { return text_; }
     const std::string &Bytes() const { return gbk() ? bytes_ : text_; }
     const LineIndex &Lines() const { return lines_; }
-    const ScannedText &Tokens() const { return tokens_; }
+    const TokenStore &Tokens() const { return tokens_; }
     const DocumentSettings &Settings() const { return settings_; }
 
     // Where a walk through the bytes has got to, so that offsets asked in
@@ -82,7 +82,7 @@ private:
     // along a long line begins in the bytes: an offset of either is
     // converted to the other from the point before it.
     LineIndex lines_;
-    ScannedText tokens_;
+    TokenStore tokens_;
     // The keyword lists loaded into a scanner once per change of settings,
     // not for every scan.
     std::optional<common::Scanner> scanner_;

@@ -11,7 +11,7 @@
 
 #include "lsp/document.h"
 #include "reference_tokens.h"
-#include "lsp/scanned_text.h"
+#include "lsp/token_store.h"
 
 namespace common = formulalex::common;
 namespace lsp = formulalex::lsp;

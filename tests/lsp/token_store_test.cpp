@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The token store of ScannedText against plain rows of offset, length and
+// The token store (TokenStore) against plain rows of offset, length and
 // code: every token, walks from every index and lookups at every offset,
 // through random documents with long tokens and random edits.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reference_tokens.h"
-#include "lsp/scanned_text.h"
+#include "lsp/token_store.h"
 
 namespace common = formulalex::common;
 namespace lsp = formulalex::lsp;
@@ -19,14 +19,14 @@ namespace {
 
 using testing_lsp::Pieces;
 using testing_lsp::ScanFromTop;
-constexpr std::size_t kBlock = lsp::ScannedText::kBlock;
+constexpr std::size_t kBlock = lsp::TokenStore::kBlock;
 
 std::vector<std::size_t> Row(const common::Token &t) {
     return {t.offset, t.length, static_cast<std::size_t>(t.code)};
 }
 
 // Every way of reading `store` gives the rows of `expected`.
-void ExpectHolds(const lsp::ScannedText &store, const Pieces &expected, std::size_t size) {
+void ExpectHolds(const lsp::TokenStore &store, const Pieces &expected, std::size_t size) {
     const std::size_t n = expected.size();
     ASSERT_EQ(store.Count(), n);
     std::size_t i = 0;

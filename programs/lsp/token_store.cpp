@@ -2,7 +2,7 @@
 // Scanning a document's bytes a line at a time, whole, and again after an
 // edit from the line where the edit starts; the tokens kept as codes,
 // lengths and bases.
-#include "lsp/scanned_text.h"
+#include "lsp/token_store.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,7 +17,7 @@ constexpr std::uint8_t kUnknown = 0xFF;
 
 }  // namespace
 
-void ScannedText::Run::Add(std::size_t length, int code) {
+void TokenStore::Run::Add(std::size_t length, int code) {
     codes.push_back(static_cast<std::uint8_t>(code));
     if (length >= kEscaped) {
         long_lengths.push_back(
@@ -28,8 +28,8 @@ void ScannedText::Run::Add(std::size_t length, int code) {
     }
 }
 
-void ScannedText::ScanAll(const std::string &bytes, const LineIndex &lines,
-                          common::Scanner &scanner) {
+void TokenStore::ScanAll(const std::string &bytes, const LineIndex &lines,
+                         common::Scanner &scanner) {
     if (bytes.size() > UINT32_MAX) throw std::length_error("document too large");
     states_.assign(lines.Count(), kUnknown);
     states_[0] = FORMULALEX_INITIAL;
@@ -46,14 +46,14 @@ void ScannedText::ScanAll(const std::string &bytes, const LineIndex &lines,
     last_scanned_ = bytes.size();
 }
 
-std::size_t ScannedText::LongIndex(std::size_t i) const {
+std::size_t TokenStore::LongIndex(std::size_t i) const {
     return static_cast<std::size_t>(
         std::lower_bound(long_lengths_.begin(), long_lengths_.end(), i,
                          [](const LongLength &l, std::size_t index) { return l.index < index; }) -
         long_lengths_.begin());
 }
 
-void ScannedText::RebaseAfter(std::size_t block) {
+void TokenStore::RebaseAfter(std::size_t block) {
     const std::size_t blocks = (Count() + kBlock - 1) / kBlock;
     ReserveWithHeadroom(bases_, blocks);
     bases_.resize(blocks);
@@ -76,7 +76,7 @@ void ScannedText::RebaseAfter(std::size_t block) {
     }
 }
 
-ScannedText::Cursor ScannedText::From(std::size_t i) const {
+TokenStore::Cursor TokenStore::From(std::size_t i) const {
     if (i >= Count()) return end();
     const std::size_t first = i / kBlock * kBlock;
     Cursor c(this, first, bases_[i / kBlock], LongIndex(first));
@@ -84,7 +84,7 @@ ScannedText::Cursor ScannedText::From(std::size_t i) const {
     return c;
 }
 
-ScannedText::Cursor ScannedText::CursorAt(std::size_t offset) const {
+TokenStore::Cursor TokenStore::CursorAt(std::size_t offset) const {
     if (Count() == 0) return end();
     const std::size_t block =
         static_cast<std::size_t>(std::upper_bound(bases_.begin(), bases_.end(), offset) -
@@ -95,9 +95,8 @@ ScannedText::Cursor ScannedText::CursorAt(std::size_t offset) const {
     return c;
 }
 
-std::size_t ScannedText::ScanFrom(const std::string &bytes, const LineIndex &lines,
-                                  std::size_t line, std::size_t settled, common::Scanner &scanner,
-                                  Run &run) {
+std::size_t TokenStore::ScanFrom(const std::string &bytes, const LineIndex &lines, std::size_t line,
+                                 std::size_t settled, common::Scanner &scanner, Run &run) {
     std::string failure;
     const auto add = [&run](const common::Token &t) { run.Add(t.length, t.code); };
     // The next line of the index that begins after a line feed.
@@ -130,8 +129,8 @@ std::size_t ScannedText::ScanFrom(const std::string &bytes, const LineIndex &lin
     return bytes.size();
 }
 
-void ScannedText::Update(const std::string &bytes, const LineIndex &lines, std::size_t from,
-                         std::size_t removed, std::size_t added, common::Scanner &scanner) {
+void TokenStore::Update(const std::string &bytes, const LineIndex &lines, std::size_t from,
+                        std::size_t removed, std::size_t added, common::Scanner &scanner) {
     if (bytes.size() > UINT32_MAX) throw std::length_error("document too large");
     const std::ptrdiff_t delta =
         static_cast<std::ptrdiff_t>(added) - static_cast<std::ptrdiff_t>(removed);

@@ -15,8 +15,8 @@
 // 255), and every kBlock-th token's offset is kept as a base.  A token's
 // offset is its block's base plus the lengths before it in the block; a
 // Cursor walks tokens in order carrying the offset.
-#ifndef FORMULALEX_LSP_SCANNED_TEXT_H
-#define FORMULALEX_LSP_SCANNED_TEXT_H
+#ifndef FORMULALEX_LSP_TOKEN_STORE_H
+#define FORMULALEX_LSP_TOKEN_STORE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +28,7 @@
 
 namespace formulalex::lsp {
 
-class ScannedText {
+class TokenStore {
     struct LongLength {
         std::uint32_t index;  // of the token
         std::uint32_t length;
@@ -57,11 +57,11 @@ public:
         std::size_t Offset() const { return offset_; }
 
     private:
-        friend class ScannedText;
-        Cursor(const ScannedText *text, std::size_t index, std::size_t offset,
+        friend class TokenStore;
+        Cursor(const TokenStore *text, std::size_t index, std::size_t offset,
                std::size_t long_index)
             : text_(text), index_(index), offset_(offset), long_(long_index) {}
-        const ScannedText *text_;
+        const TokenStore *text_;
         std::size_t index_, offset_;
         std::size_t long_;  // the first long length at or after index_
     };
