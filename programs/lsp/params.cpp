@@ -53,6 +53,18 @@ Param Param::At(std::size_t index) const {
     return element;
 }
 
+const json &Param::Lenient(std::initializer_list<const char *> path) const {
+    static const json kNone;
+    const json *at = Absent() ? &kNone : value_;
+    for (const char *name : path) {
+        if (!at->is_object()) return kNone;
+        const auto it = at->find(name);
+        if (it == at->end()) return kNone;
+        at = &*it;
+    }
+    return *at;
+}
+
 const json &Param::Value() const {
     if (Absent()) Fail("missing");
     return *value_;

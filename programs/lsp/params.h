@@ -7,6 +7,7 @@
 #define FORMULALEX_LSP_PARAMS_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -77,6 +78,11 @@ public:
         return Absent() ? otherwise : Integer(least, most);
     }
     bool Boolean(bool otherwise) const { return Absent() ? otherwise : Boolean(); }
+
+    // The value at `path` below this, read leniently (what a client says
+    // it can do): a member missing on the way, or below a value that is no
+    // object, is null.
+    const json &Lenient(std::initializer_list<const char *> path) const;
 
     [[noreturn]] void Fail(const std::string &why) const;
 

@@ -3,7 +3,6 @@
 #include "lsp/server.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <new>
 #include <stdexcept>
 
@@ -27,20 +26,6 @@ bool ValidId(const json &id) { return id.is_number_integer() || id.is_string(); 
 
 // Thrown at a checkpoint when the input has ended with no exit read.
 struct ClientGone {};
-
-// A client's capability, read leniently: a member missing on the way, or of
-// another kind, is null.
-const json &Capability(const json &capabilities, std::initializer_list<const char *> path) {
-    static const json kNone;
-    const json *at = &capabilities;
-    for (const char *name : path) {
-        if (!at->is_object()) return kNone;
-        const auto it = at->find(name);
-        if (it == at->end()) return kNone;
-        at = &*it;
-    }
-    return *at;
-}
 
 }  // namespace
 
@@ -280,13 +265,14 @@ void Server::Exit(Params) { exited_ = true; }
 
 JsonText Server::Initialize(Params params) {
     if (initialized_) throw Failure(kInvalidRequest, "initialize came twice");
-    const Param offered = params["capabilities"];
-    static const json kNone = json::object();
-    const json &capabilities = offered.Absent() ? kNone : offered.Object();
+    // The capabilities are read leniently: a member missing on the way, or
+    // of another kind, is null.
+    const Param capabilities = params["capabilities"];
+    if (!capabilities.Absent()) capabilities.Object();
     // Nothing changes until the whole request is read: a failed initialize
     // leaves the server as it was for the next one.
     PositionEncoding encoding = PositionEncoding::kUtf16;
-    const json &encodings = Capability(capabilities, {"general", "positionEncodings"});
+    const json &encodings = capabilities.Lenient({"general", "positionEncodings"});
     if (encodings.is_array())
         for (const json &e : encodings)
             if (e == "utf-8") encoding = PositionEncoding::kUtf8;
@@ -308,30 +294,29 @@ JsonText Server::Initialize(Params params) {
     }
     encoding_ = encoding;
     settings_ = std::move(settings);
-    multiline_tokens_ = Capability(capabilities, {"textDocument", "semanticTokens",
-                                                  "multilineTokenSupport"}) == true;
+    multiline_tokens_ =
+        capabilities.Lenient({"textDocument", "semanticTokens", "multilineTokenSupport"}) == true;
     refresh_tokens_ =
-        Capability(capabilities, {"workspace", "semanticTokens", "refreshSupport"}) == true;
+        capabilities.Lenient({"workspace", "semanticTokens", "refreshSupport"}) == true;
     // Only `full: {delta: true}` says the client sends deltas; without
     // them the tokens sent are not kept.
-    token_deltas_ = Capability(capabilities, {"textDocument", "semanticTokens", "requests", "full",
-                                              "delta"}) == true;
-    hover_format_ =
-        HoverFormat(Capability(capabilities, {"textDocument", "hover", "contentFormat"}));
+    token_deltas_ = capabilities.Lenient(
+                        {"textDocument", "semanticTokens", "requests", "full", "delta"}) == true;
+    hover_format_ = HoverFormat(capabilities.Lenient({"textDocument", "hover", "contentFormat"}));
     // Without a valueSet the client knows the completion kinds 1 to 18 only.
     const json &kinds =
-        Capability(capabilities, {"textDocument", "completion", "completionItemKind", "valueSet"});
+        capabilities.Lenient({"textDocument", "completion", "completionItemKind", "valueSet"});
     constant_kind_ = kinds.is_array() &&
                      std::find(kinds.begin(), kinds.end(), json(kItemConstant)) != kinds.end();
     // LSP 3.17: prepareProvider only to a client that says it sends
     // prepareRename.
     const bool prepare_rename =
-        Capability(capabilities, {"textDocument", "rename", "prepareSupport"}) == true;
+        capabilities.Lenient({"textDocument", "rename", "prepareSupport"}) == true;
     // A client that pulls diagnostics is not pushed them too (it would show
     // each problem twice).
-    pull_diagnostics_ = Capability(capabilities, {"textDocument", "diagnostic"}).is_object();
+    pull_diagnostics_ = capabilities.Lenient({"textDocument", "diagnostic"}).is_object();
     refresh_diagnostics_ =
-        Capability(capabilities, {"workspace", "diagnostics", "refreshSupport"}) == true;
+        capabilities.Lenient({"workspace", "diagnostics", "refreshSupport"}) == true;
     initialized_ = true;
     return JsonText(
         json{{"capabilities",
