@@ -15,7 +15,7 @@
 #include "lsp/document.h"
 #include "lsp/message_parser.h"
 #include "lsp/semantic_tokens.h"
-#include "support/scanned_text_access.h"
+#include "support/token_store_access.h"
 
 namespace common = formulalex::common;
 namespace lsp = formulalex::lsp;
@@ -55,7 +55,7 @@ void Keystroke(benchmark::State &state, common::Encoding encoding, bool diagnost
         if (diagnostics)
             benchmark::DoNotOptimize(
                 lsp::Diagnostics(document, lsp::PositionEncoding::kUtf16, 1000));
-        benchmark::DoNotOptimize(lsp::ScannedTextAccess::LastScanned(document.Tokens()));
+        benchmark::DoNotOptimize(lsp::TokenStoreAccess::LastScanned(document.Tokens()));
     }
 }
 
@@ -76,7 +76,7 @@ void KeystrokeLongLists(benchmark::State &state) {
         if (typed) document.Replace(50, 51, "");
         else document.Replace(50, 50, "X");
         typed = !typed;
-        benchmark::DoNotOptimize(lsp::ScannedTextAccess::LastScanned(document.Tokens()));
+        benchmark::DoNotOptimize(lsp::TokenStoreAccess::LastScanned(document.Tokens()));
     }
 }
 

@@ -25,6 +25,7 @@
 #include "lsp/message_parser.h"
 #include "lsp/semantic_tokens.h"
 #include "fuzz_support.h"
+#include "support/framed.h"
 
 namespace lsp = formulalex::lsp;
 
@@ -294,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     lsp::Server server(
         [&](const lsp::JsonText &text) {
             json message;
-            CheckFramed(lsp::Framed(text), message);
+            CheckFramed(framing::Framed(text), message);
             if (message.contains("method") || !message.contains("id") || message["id"].is_null())
                 return;
             const std::string id = lsp::Dump(message["id"]);
@@ -306,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     lsp::Connection connection(
         server, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; });
     const auto send = [&](const json &message, std::size_t piece) {
-        const std::string framed = lsp::Framed(lsp::JsonText(message));
+        const std::string framed = framing::Framed(lsp::JsonText(message));
         const std::string body = framed.substr(framed.find("\r\n\r\n") + 4);
         std::string why;
         std::size_t events = 0;

@@ -21,6 +21,7 @@
 #include "lsp/message_parser.h"
 #include "lsp/semantic_tokens.h"
 #include "fuzz_support.h"
+#include "support/framed.h"
 
 namespace common = formulalex::common;
 namespace lsp = formulalex::lsp;
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string text = input.Rest();
     lsp::Server server(
         [&](const lsp::JsonText &message) {
-            const lsp::json m = CheckFramed(lsp::Framed(message));
+            const lsp::json m = CheckFramed(framing::Framed(message));
             if (m.contains("id") && m["id"].is_string() && ids.count(m["id"]) > 0) {
                 FUZZ_CHECK(m.contains("result"), "%s", lsp::Dump(m).substr(0, 300).c_str());
                 answered.insert(m["id"].get<std::string>());
@@ -138,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                   {"id", 0},
                                   {"method", "initialize"},
                                   {"params", {{"capabilities", lsp::json::object()}}}};
-    const std::string hello = lsp::Framed(lsp::JsonText(initialize));
+    const std::string hello = framing::Framed(lsp::JsonText(initialize));
     connection.Feed(hello.data(), hello.size());
     connection.Feed(shapes.data(), shapes.size());
     connection.HandleQueued();

@@ -2,6 +2,7 @@
 // Problems of a document as protocol diagnostics.
 #include "lsp/diagnostics.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -10,24 +11,22 @@ namespace formulalex::lsp {
 
 namespace {
 
-void AppendPosition(std::string &out, const Position &p) {
-    out += "{\"line\":" + std::to_string(p.line) + ",\"character\":" + std::to_string(p.character) +
-           "}";
+void WritePosition(JsonText &out, const Position &p) {
+    out.Object().Member("line", p.line).Member("character", p.character).End();
 }
 
 // Errors are the protocol's Error (1), notes its Information (3); the code
 // is the problem's kind name ("invalid-token"), so that a client can tell
 // the kinds apart, and none for the count of those left out.
-void AppendDiagnostic(std::string &out, const Position &start, const Position &end, int severity,
-                      const char *code, const std::string &message) {
-    if (out.size() > 1) out += ',';
-    out += "{\"range\":{\"start\":";
-    AppendPosition(out, start);
-    out += ",\"end\":";
-    AppendPosition(out, end);
-    out += "},\"severity\":" + std::to_string(severity == FORMULALEX_SEVERITY_NOTE ? 3 : 1);
-    if (code != nullptr) out += ",\"code\":" + Dump(json(code));
-    out += ",\"source\":\"formulalex\",\"message\":" + Dump(json(message)) + "}";
+void WriteDiagnostic(JsonText &out, const Position &start, const Position &end, int severity,
+                     const char *code, const std::string &message) {
+    out.Object().Key("range").Object().Key("start");
+    WritePosition(out, start);
+    out.Key("end");
+    WritePosition(out, end);
+    out.End().Member("severity", severity == FORMULALEX_SEVERITY_NOTE ? 3 : 1);
+    if (code != nullptr) out.Member("code", code);
+    out.Member("source", "formulalex").Member("message", message).End();
 }
 
 struct FreeProblems {
@@ -37,7 +36,6 @@ struct FreeProblems {
 }  // namespace
 
 JsonText Diagnostics(const Document &document, PositionEncoding encoding, std::size_t most) {
-    std::string out = "[";
     const std::string &bytes = document.Bytes();
     Positions positions(document, encoding);
     // The library's problems of the bytes as the document's encoding holds
@@ -50,33 +48,29 @@ JsonText Diagnostics(const Document &document, PositionEncoding encoding, std::s
     if (const char *error = formulalex_problems_error(problems.get()))
         throw std::runtime_error(std::string("scan failed: ") + error);
     const std::size_t found = formulalex_problem_count(problems.get());
-    // Where the last diagnostic written begins in `out`, and its range: it
-    // gives way to the count of those left out when there are more, which
-    // marks the first of them, that one.
-    std::size_t last = 0;
-    Position last_start, last_end;
-    for (std::size_t i = 0; i < found && i < most; ++i) {
+    // When there are more than `most`, the count of those left out takes
+    // the place of the last one shown, and marks the first left out: that
+    // one.
+    const std::size_t shown = found > most && most > 0 ? most - 1 : std::min(found, most);
+    JsonText out;
+    out.Array();
+    for (std::size_t i = 0; i < found && i <= shown && i < most; ++i) {
         const formulalex_problem &p = *formulalex_problem_at(problems.get(), i);
         // A problem that names no text is marked on the quote or brace that opened it.
         const std::size_t length = p.length == 0 ? 1 : p.length;
-        last = out.size();
-        last_start = positions.AtByte(p.offset);
-        last_end = positions.AfterByte(p.offset + length);
-        AppendDiagnostic(out, last_start, last_end, p.severity,
-                         formulalex_problem_kind_name(p.kind), p.message);
+        const Position start = positions.AtByte(p.offset);
+        const Position end = positions.AfterByte(p.offset + length);
+        if (i < shown) {
+            WriteDiagnostic(out, start, end, p.severity, formulalex_problem_kind_name(p.kind),
+                            p.message);
+            continue;
+        }
+        WriteDiagnostic(out, start, end, FORMULALEX_SEVERITY_ERROR, nullptr,
+                        std::to_string(found - shown) +
+                            " more problems not shown (formulalex.maxDiagnostics is " +
+                            std::to_string(most) + ")");
     }
-    if (found > most && most > 0) {
-        out.resize(last);
-        const std::size_t left = found - most + 1;
-        AppendDiagnostic(out, last_start, last_end, FORMULALEX_SEVERITY_ERROR, nullptr,
-                         std::to_string(left) +
-                             " more problems not shown (formulalex.maxDiagnostics is " +
-                             std::to_string(most) + ")");
-    }
-    out += ']';
-    JsonText text;
-    text.AddText(std::move(out));
-    return text;
+    return std::move(out.End());
 }
 
 }  // namespace formulalex::lsp

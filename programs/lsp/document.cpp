@@ -19,9 +19,8 @@ void Document::Reset(const DocumentSettings &settings) {
     bytes_.clear();
     if (gbk()) Encode(0, text_.size(), bytes_);
     bytes_.shrink_to_fit();
-    IndexLineFeeds();
-    lines_.Build(text_);
-    tokens_.ScanAll(Bytes(), *scanner_, settings_.encoding);
+    lines_.Build(text_, encoded());
+    tokens_.ScanAll(Bytes(), lines_, *scanner_, settings_.encoding);
 }
 
 void Document::Encode(std::size_t from, std::size_t to, std::string &out) const {
@@ -29,28 +28,6 @@ void Document::Encode(std::size_t from, std::size_t to, std::string &out) const 
         char32_t cp;
         len = common::DecodeChar(text_.data() + i, to - i, common::Encoding::kUtf8, cp);
         if (!common::EncodeChar(cp, common::Encoding::kGbk, out)) out += kNoGbkCharacter;
-    }
-}
-
-void Document::IndexLineFeeds() {
-    text_lines_.assign(1, 0), byte_lines_.assign(1, 0);
-    if (!gbk()) return;
-    // A line feed is one byte in both, and no GBK character holds its byte.
-    for (std::size_t t = 0, b = 0;;) {
-        const std::size_t t_feed = text_.find('\n', t), b_feed = bytes_.find('\n', b);
-        const std::size_t t_end = t_feed == std::string::npos ? text_.size() : t_feed;
-        if (t_end - t > LineIndex::kMarkSpacing) {
-            // A long line: a point every kMarkSpacing bytes of text along it.
-            std::size_t last = t, t_len, b_len;
-            for (std::size_t i = t, j = b; i < t_end; i += t_len, j += b_len) {
-                if (i - last >= LineIndex::kMarkSpacing)
-                    text_lines_.push_back(last = i), byte_lines_.push_back(j);
-                Step(i, j, t_len, b_len);
-            }
-        }
-        if (t_feed == std::string::npos || b_feed == std::string::npos) break;
-        t = t_feed + 1, b = b_feed + 1;
-        text_lines_.push_back(t), byte_lines_.push_back(b);
     }
 }
 
@@ -68,13 +45,8 @@ std::size_t Document::TextOffset(std::size_t byte, Cursor &cursor) const {
     // From the point before `byte` when the cursor is past it, or when
     // that point is further on than the cursor.
     if (cursor.byte > byte || byte - cursor.byte > LineIndex::kMarkSpacing) {
-        const std::size_t point =
-            static_cast<std::size_t>(
-                std::upper_bound(byte_lines_.begin(), byte_lines_.end(), byte) -
-                byte_lines_.begin()) -
-            1;
-        if (cursor.byte > byte || byte_lines_[point] > cursor.byte)
-            cursor = {byte_lines_[point], text_lines_[point]};
+        const LineIndex::Mark point = lines_.PointBeforeByte(byte);
+        if (cursor.byte > byte || point.byte > cursor.byte) cursor = {point.byte, point.offset};
     }
     std::size_t t_len, b_len;
     while (cursor.byte < byte && cursor.text < text_.size()) {
@@ -109,11 +81,8 @@ std::string Document::TextOf(std::size_t byte, std::size_t length) const {
 std::size_t Document::ByteOffset(std::size_t text) const {
     text = std::min(text, text_.size());
     if (!gbk()) return text;
-    const std::size_t point =
-        static_cast<std::size_t>(std::upper_bound(text_lines_.begin(), text_lines_.end(), text) -
-                                 text_lines_.begin()) -
-        1;
-    std::size_t t = text_lines_[point], b = byte_lines_[point], t_len, b_len;
+    const LineIndex::Mark point = lines_.PointBefore(text);
+    std::size_t t = point.offset, b = point.byte, t_len, b_len;
     while (t < text) {
         Step(t, b, t_len, b_len);
         if (t + t_len > text) break;
@@ -131,7 +100,7 @@ void Document::Replace(std::size_t from, std::size_t to, const std::string &with
     if (!gbk()) {
         text_.replace(from, to - from, with);
         lines_.Update(text_, from, to - from, with.size());
-        tokens_.Update(text_, from, to - from, with.size(), *scanner_);
+        tokens_.Update(text_, lines_, from, to - from, with.size(), *scanner_);
         return;
     }
     // GBK: the lines the edit touches are encoded again.
@@ -141,13 +110,15 @@ void Document::Replace(std::size_t from, std::size_t to, const std::string &with
     const std::size_t span_end = next_lf == std::string::npos ? text_.size() : next_lf + 1;
     const std::size_t byte_start = ByteOffset(span_start), byte_end = ByteOffset(span_end);
     text_.replace(from, to - from, with);
-    std::string encoded;
-    Encode(span_start, span_end + with.size() - (to - from), encoded);
-    ReserveWithHeadroom(bytes_, bytes_.size() - (byte_end - byte_start) + encoded.size());
-    bytes_.replace(byte_start, byte_end - byte_start, encoded);
-    IndexLineFeeds();
-    lines_.Update(text_, from, to - from, with.size());
-    tokens_.Update(bytes_, byte_start, byte_end - byte_start, encoded.size(), *scanner_);
+    const std::size_t new_span_end = span_end + with.size() - (to - from);
+    std::string span;
+    Encode(span_start, new_span_end, span);
+    ReserveWithHeadroom(bytes_, bytes_.size() - (byte_end - byte_start) + span.size());
+    bytes_.replace(byte_start, byte_end - byte_start, span);
+    lines_.Update(text_, from, to - from, with.size(), this,
+                  static_cast<std::ptrdiff_t>(span.size()) -
+                      static_cast<std::ptrdiff_t>(byte_end - byte_start));
+    tokens_.Update(bytes_, lines_, byte_start, byte_end - byte_start, span.size(), *scanner_);
 }
 
 }  // namespace formulalex::lsp

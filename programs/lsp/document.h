@@ -12,7 +12,7 @@
 
 #include "lsp/positions.h"
 #include "common/scan.h"
-#include "lsp/scanned_text.h"
+#include "lsp/token_store.h"
 #include "common/text_encoding.h"
 
 namespace formulalex::lsp {
@@ -27,7 +27,7 @@ struct DocumentSettings {
 // uses it, so the scanner takes it for an invalid token.
 constexpr char kNoGbkCharacter = '\xFF';
 
-class Document {
+class Document : private Encoded {
 public:
     Document(std::string text, const DocumentSettings &settings);
 
@@ -39,7 +39,7 @@ public:
     const std::string &Text() const { return text_; }
     const std::string &Bytes() const { return gbk() ? bytes_ : text_; }
     const LineIndex &Lines() const { return lines_; }
-    const ScannedText &Tokens() const { return tokens_; }
+    const TokenStore &Tokens() const { return tokens_; }
     const DocumentSettings &Settings() const { return settings_; }
 
     // Where a walk through the bytes has got to, so that offsets asked in
@@ -70,23 +70,22 @@ public:
 private:
     bool gbk() const { return settings_.encoding == common::Encoding::kGbk; }
     void Encode(std::size_t from, std::size_t to, std::string &out) const;
-    void IndexLineFeeds();
     // Bytes of the character at text_[t] and of its encoded form at bytes_[b].
     void Step(std::size_t t, std::size_t b, std::size_t &text_length,
-              std::size_t &byte_length) const;
+              std::size_t &byte_length) const override;
+    // GBK: the document as the line index steps through it.
+    const Encoded *encoded() const { return gbk() ? this : nullptr; }
 
     std::string text_, bytes_;
     DocumentSettings settings_;
+    // The lines of the text, and for GBK where each line and each mark
+    // along a long line begins in the bytes: an offset of either is
+    // converted to the other from the point before it.
     LineIndex lines_;
-    ScannedText tokens_;
+    TokenStore tokens_;
     // The keyword lists loaded into a scanner once per change of settings,
     // not for every scan.
     std::optional<common::Scanner> scanner_;
-    // GBK: points where a character begins in both, as offsets in the text
-    // and in the bytes: after each line feed, and along a line longer than
-    // LineIndex::kMarkSpacing bytes every that many bytes of its text; an
-    // offset is converted from the point before it.
-    std::vector<std::size_t> text_lines_, byte_lines_;
 };
 
 }  // namespace formulalex::lsp

@@ -30,9 +30,6 @@ public:
 
     void Feed(const char *bytes, std::size_t length, const Take &take);
 
-    // True while a message has begun but not ended.
-    bool InMessage() const { return !header_.empty() || body_.size() < need_ || skip_ > 0; }
-
 private:
     void HeaderByte(char c, const Take &take);
     void EndHeaders(const std::string &block, const Take &take);

@@ -42,21 +42,69 @@ std::string Dump(const json &value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-JsonText &JsonText::AddText(std::string text) {
-    pieces_.push_back({std::move(text), nullptr, 0, 0});
+void JsonText::Append(const std::string &text) {
+    if (pieces_.empty() || pieces_.back().packed) pieces_.push_back({text, nullptr, 0, 0});
+    else pieces_.back().text += text;
+}
+
+void JsonText::Separate() {
+    if (keyed_) {
+        keyed_ = false;
+        return;
+    }
+    if (open_.empty()) return;
+    if (open_.back().filled) Append(",");
+    open_.back().filled = true;
+}
+
+JsonText &JsonText::Object() {
+    Separate();
+    Append("{");
+    open_.push_back({true, false});
     return *this;
 }
 
-JsonText &JsonText::AddNumbers(std::shared_ptr<const std::string> packed, std::size_t from,
-                               std::size_t to) {
+JsonText &JsonText::Array() {
+    Separate();
+    Append("[");
+    open_.push_back({false, false});
+    return *this;
+}
+
+JsonText &JsonText::End() {
+    Append(open_.back().object ? "}" : "]");
+    open_.pop_back();
+    return *this;
+}
+
+JsonText &JsonText::Key(const char *name) {
+    Separate();
+    Append(Dump(json(name)) + ":");
+    keyed_ = true;
+    return *this;
+}
+
+JsonText &JsonText::Value(const json &value) {
+    Separate();
+    Append(Dump(value));
+    return *this;
+}
+
+JsonText &JsonText::Value(JsonText &&value) {
+    Separate();
+    for (Piece &piece : value.pieces_) {
+        if (piece.packed) pieces_.push_back(std::move(piece));
+        else Append(piece.text);
+    }
+    value.pieces_.clear();
+    return *this;
+}
+
+JsonText &JsonText::Numbers(std::shared_ptr<const std::string> packed, std::size_t from,
+                            std::size_t to) {
+    if (to <= from) return *this;
+    Separate();
     pieces_.push_back({std::string(), std::move(packed), from, to});
-    return *this;
-}
-
-JsonText &JsonText::Add(JsonText &&more) {
-    pieces_.insert(pieces_.end(), std::make_move_iterator(more.pieces_.begin()),
-                   std::make_move_iterator(more.pieces_.end()));
-    more.pieces_.clear();
     return *this;
 }
 
@@ -96,13 +144,6 @@ void WriteMessage(const JsonText &body, const Output &output) {
     pending.reserve(std::min(pending.size() + size, kChunkSize));
     body.Write(pending, output);
     Hand(pending, output);
-}
-
-std::string Framed(const JsonText &body) {
-    std::string framed;
-    WriteMessage(
-        body, [&framed](const char *bytes, std::size_t length) { framed.append(bytes, length); });
-    return framed;
 }
 
 }  // namespace formulalex::lsp

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,18 +28,30 @@ constexpr std::size_t kChunkSize = 65536;
 
 using Output = std::function<void(const char *bytes, std::size_t length)>;
 
+// The one writer of the server's messages: values are written in order,
+// objects and arrays opened and closed around them, and the commas between
+// members and elements put in as they come.  A value may be a JSON value, a
+// JsonText written apart, or the numbers of packed tokens.
 class JsonText {
 public:
     JsonText() = default;
-    explicit JsonText(const json &value) { AddText(Dump(value)); }
+    explicit JsonText(const json &value) { Value(value); }
 
-    // Text that is JSON where it stands in the whole.
-    JsonText &AddText(std::string text);
-    // The numbers of packed[from, to) (whole numbers), separated by commas:
-    // the elements of an array.
-    JsonText &AddNumbers(std::shared_ptr<const std::string> packed, std::size_t from,
-                         std::size_t to);
-    JsonText &Add(JsonText &&more);
+    JsonText &Object();
+    JsonText &Array();
+    // Closes the object or array opened last.
+    JsonText &End();
+    // The name of the next member of the object open; its value comes next.
+    JsonText &Key(const char *name);
+    JsonText &Value(const json &value);
+    JsonText &Value(JsonText &&value);
+    template <typename T>
+    JsonText &Member(const char *name, T &&value) {
+        return Key(name).Value(std::forward<T>(value));
+    }
+    // The numbers of packed[from, to) (whole numbers), as elements of the
+    // array open.
+    JsonText &Numbers(std::shared_ptr<const std::string> packed, std::size_t from, std::size_t to);
 
     // Bytes of the text.
     std::size_t Size() const;
@@ -54,15 +67,21 @@ private:
         std::shared_ptr<const std::string> packed;  // when set, the piece is its numbers
         std::size_t from = 0, to = 0;
     };
+    // Before a value or a member: the comma after the one before it.
+    void Separate();
+    void Append(const std::string &text);
     std::vector<Piece> pieces_;
+    struct Open {
+        bool object;  // else an array
+        bool filled;  // it holds a value
+    };
+    std::vector<Open> open_;  // the objects and arrays not yet closed, innermost last
+    bool keyed_ = false;      // a member's name is written, its value not yet
 };
 
 // "Content-Length: N\r\n\r\n" and the body, in chunks of at most kChunkSize
 // bytes.
 void WriteMessage(const JsonText &body, const Output &output);
-
-// The same as one string.
-std::string Framed(const JsonText &body);
 
 }  // namespace formulalex::lsp
 

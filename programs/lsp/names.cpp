@@ -10,7 +10,7 @@
 namespace formulalex::lsp {
 
 std::optional<common::Token> TokenAt(const Document &document, std::size_t at) {
-    const ScannedText &tokens = document.Tokens();
+    const TokenStore &tokens = document.Tokens();
     if (tokens.Count() == 0) return std::nullopt;
     const std::size_t byte = document.ByteOffset(at);
     std::size_t index = tokens.IndexAt(byte);

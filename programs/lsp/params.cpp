@@ -31,8 +31,13 @@ Param Param::operator[](const char *name) const {
     member.path_ = path_ + "." + name;
     if (Absent()) return member;
     if (!value_->is_object()) Fail(std::string("expected an object, not ") + Kind(*value_));
-    const auto it = value_->find(name);
-    if (it != value_->end()) member.value_ = &*it;
+    if (owner_) {
+        const auto it = owner_->find(name);
+        if (it != owner_->end()) member.value_ = member.owner_ = &*it;
+    } else {
+        const auto it = value_->find(name);
+        if (it != value_->end()) member.value_ = &*it;
+    }
     return member;
 }
 
@@ -41,8 +46,23 @@ Param Param::At(std::size_t index) const {
     element.path_ = path_ + "[" + std::to_string(index) + "]";
     if (Absent()) return element;
     if (!value_->is_array()) Fail(std::string("expected an array, not ") + Kind(*value_));
-    if (index < value_->size()) element.value_ = &(*value_)[index];
+    if (index < value_->size()) {
+        element.value_ = &(*value_)[index];
+        if (owner_) element.owner_ = &(*owner_)[index];
+    }
     return element;
+}
+
+const json &Param::Lenient(std::initializer_list<const char *> path) const {
+    static const json kNone;
+    const json *at = Absent() ? &kNone : value_;
+    for (const char *name : path) {
+        if (!at->is_object()) return kNone;
+        const auto it = at->find(name);
+        if (it == at->end()) return kNone;
+        at = &*it;
+    }
+    return *at;
 }
 
 const json &Param::Value() const {
@@ -62,10 +82,15 @@ const json &Param::Array() const {
     return v;
 }
 
-std::string Param::String() const {
+const std::string &Param::String() const {
     const json &v = Value();
     if (!v.is_string()) Fail(std::string("expected a string, not ") + Kind(v));
     return v.get_ref<const std::string &>();
+}
+
+std::string Param::TakeString() const {
+    const std::string &text = String();
+    return owner_ ? std::move(owner_->get_ref<std::string &>()) : text;
 }
 
 bool Param::Boolean() const {

@@ -7,6 +7,7 @@
 #define FORMULALEX_LSP_PARAMS_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -38,10 +39,13 @@ struct Failure : std::runtime_error {
 constexpr std::int64_t kMostInteger = 2147483647;
 constexpr std::int64_t kLeastInteger = -kMostInteger - 1;
 
-// A value inside params, with the path that leads to it.
+// A value inside params, with the path that leads to it.  Read over a
+// message the server is done with after its handler, it can also hand a
+// string over (TakeString) rather than copy it.
 class Param {
 public:
     Param(const json &value, std::string path) : value_(&value), path_(std::move(path)) {}
+    Param(json &value, std::string path) : value_(&value), owner_(&value), path_(std::move(path)) {}
 
     // The member `name`; absent when this is absent or null.  Anything else
     // that is not an object fails.
@@ -57,7 +61,10 @@ public:
     // Fail unless the value is of that kind (absent fails too).
     const json &Object() const;
     const json &Array() const;
-    std::string String() const;
+    const std::string &String() const;
+    // The string, moved out of the message when this reads one it may take
+    // from, else copied.
+    std::string TakeString() const;
     bool Boolean() const;
     // A whole number in [least, most].
     std::int64_t Integer(std::int64_t least = kLeastInteger,
@@ -70,17 +77,25 @@ public:
     std::int64_t Integer(std::int64_t otherwise, std::int64_t least, std::int64_t most) const {
         return Absent() ? otherwise : Integer(least, most);
     }
+    bool Boolean(bool otherwise) const { return Absent() ? otherwise : Boolean(); }
+
+    // The value at `path` below this, read leniently (what a client says
+    // it can do): a member missing on the way, or below a value that is no
+    // object, is null.
+    const json &Lenient(std::initializer_list<const char *> path) const;
 
     [[noreturn]] void Fail(const std::string &why) const;
 
 private:
     Param() = default;
     const json *value_ = nullptr;
+    json *owner_ = nullptr;  // the same value, when it may be taken from
     std::string path_;
 };
 
 // The params of a message (absent and null alike read as absent).
 inline Param InParams(const json &params) { return Param(params, "params"); }
+inline Param InParams(json &params) { return Param(params, "params"); }
 
 }  // namespace formulalex::lsp
 

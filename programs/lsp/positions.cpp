@@ -20,44 +20,69 @@ bool StartsLine(const std::string &text, std::size_t at) {
 
 }  // namespace
 
-void LineIndex::Build(const std::string &text) {
+void LineIndex::Build(const std::string &text, const Encoded *encoded) {
     starts_.assign(1, 0);
     for (std::size_t at = 1; at <= text.size(); ++at)
         if (StartsLine(text, at)) starts_.push_back(at);
+    bytes_.clear();
+    if (encoded) BytesOf(text, *encoded, Mark(), starts_, bytes_);
     marks_.clear();
-    MarkLines(text, 0, text.size(), marks_);
+    MarkLines(text, encoded, 0, text.size(), marks_);
 }
 
-void LineIndex::MarkLines(const std::string &text, std::size_t line, std::size_t end,
-                          std::vector<Mark> &out) const {
+void LineIndex::BytesOf(const std::string &text, const Encoded &encoded, Mark from,
+                        const std::vector<std::size_t> &at, std::vector<std::size_t> &out) {
+    std::size_t t = from.offset, b = from.byte, t_len, b_len;
+    for (const std::size_t offset : at) {
+        for (; t < offset && t < text.size(); t += t_len, b += b_len)
+            encoded.Step(t, b, t_len, b_len);
+        out.push_back(b);
+    }
+}
+
+void LineIndex::MarkLines(const std::string &text, const Encoded *encoded, std::size_t line,
+                          std::size_t end, std::vector<Mark> &out) const {
     for (; line < starts_.size() && starts_[line] < end; ++line) {
         const std::size_t start = starts_[line], stop = ContentEnd(text, line);
         if (stop - start <= kMarkSpacing) continue;
         // The line's characters as positions count them (no character
         // runs on over a line ending), each mark before its line ending.
-        std::size_t units = 0, last = start;
-        for (std::size_t i = start, len; i < stop; i += len) {
-            if (i - last >= kMarkSpacing) out.push_back({last = i, units});
-            len = CharLength(text, i);
+        std::size_t units = 0, last = start, len, b_len;
+        for (std::size_t i = start, b = ByteStart(line); i < stop; i += len, b += b_len) {
+            if (i - last >= kMarkSpacing) out.push_back({last = i, units, b});
+            if (encoded) encoded->Step(i, b, len, b_len);
+            else b_len = len = CharLength(text, i);
             units += UnitsOfChar(len, PositionEncoding::kUtf16);
         }
     }
 }
 
 void LineIndex::Update(const std::string &text, std::size_t from, std::size_t removed,
-                       std::size_t added) {
+                       std::size_t added, const Encoded *encoded, std::ptrdiff_t byte_shift) {
     // A start at `at` depends on the bytes at at - 1 and at: those from
     // `from` to `from + removed` in the old text are decided by the edit,
     // those from `from` to `from + added` in the new one are found again.
     const std::size_t low = std::max<std::size_t>(from, 1);
     const auto first = std::lower_bound(starts_.begin(), starts_.end(), low);
     const auto after = std::upper_bound(first, starts_.end(), from + removed);
-    std::vector<std::size_t> found;
+    const auto i = static_cast<std::size_t>(first - starts_.begin()),
+               j = static_cast<std::size_t>(after - starts_.begin());
+    std::vector<std::size_t> found, found_bytes;
     for (std::size_t at = low; at <= from + added; ++at)
         if (StartsLine(text, at)) found.push_back(at);
-    for (auto it = after; it != starts_.end(); ++it) *it = *it - removed + added;
-    Splice(starts_, static_cast<std::size_t>(first - starts_.begin()),
-           static_cast<std::size_t>(after - starts_.begin()), found.begin(), found.end());
+    // Their bytes, counted on from the point before the edit (no byte
+    // before it changed).
+    if (encoded) BytesOf(text, *encoded, PointBefore(from), found, found_bytes);
+    for (std::size_t k = j; k < starts_.size(); ++k) starts_[k] = starts_[k] - removed + added;
+    if (encoded) {
+        for (std::size_t k = j; k < bytes_.size(); ++k)
+            bytes_[k] =
+                static_cast<std::size_t>(static_cast<std::ptrdiff_t>(bytes_[k]) + byte_shift);
+        Splice(bytes_, i, j, found_bytes.begin(), found_bytes.end());
+    } else {
+        byte_shift = static_cast<std::ptrdiff_t>(added) - static_cast<std::ptrdiff_t>(removed);
+    }
+    Splice(starts_, i, j, found.begin(), found.end());
     // The marks of the lines the edit touched are found again, from the
     // start of the line that holds `from` (no byte before it changed) to
     // the first line start after the bytes added (those after it moved
@@ -68,9 +93,12 @@ void LineIndex::Update(const std::string &text, std::size_t from, std::size_t re
     const auto by_offset = [](const Mark &m, std::size_t offset) { return m.offset < offset; };
     const auto gone = std::lower_bound(marks_.begin(), marks_.end(), starts_[line], by_offset);
     const auto kept = std::lower_bound(gone, marks_.end(), end - added + removed, by_offset);
-    for (auto it = kept; it != marks_.end(); ++it) it->offset = it->offset - removed + added;
+    for (auto it = kept; it != marks_.end(); ++it) {
+        it->offset = it->offset - removed + added;
+        it->byte = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(it->byte) + byte_shift);
+    }
     std::vector<Mark> marked;
-    MarkLines(text, line, end, marked);
+    MarkLines(text, encoded, line, end, marked);
     Splice(marks_, static_cast<std::size_t>(gone - marks_.begin()),
            static_cast<std::size_t>(kept - marks_.begin()), marked.begin(), marked.end());
 }
@@ -94,7 +122,23 @@ LineIndex::Mark LineIndex::MarkBefore(std::size_t line, std::size_t offset) cons
                          [](std::size_t at, const Mark &m) { return at < m.offset; });
     // Marks lie after their line's start: one not after it is another line's.
     if (after == marks_.begin() || std::prev(after)->offset <= starts_[line])
-        return {starts_[line], 0};
+        return {starts_[line], 0, ByteStart(line)};
+    return *std::prev(after);
+}
+
+std::size_t LineIndex::LineOfByte(std::size_t byte) const {
+    const std::vector<std::size_t> &starts = bytes_.empty() ? starts_ : bytes_;
+    return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), byte) -
+                                    starts.begin()) -
+           1;
+}
+
+LineIndex::Mark LineIndex::PointBeforeByte(std::size_t byte) const {
+    const std::size_t line = LineOfByte(byte);
+    const auto after = std::upper_bound(marks_.begin(), marks_.end(), byte,
+                                        [](std::size_t at, const Mark &m) { return at < m.byte; });
+    if (after == marks_.begin() || std::prev(after)->offset <= starts_[line])
+        return {starts_[line], 0, ByteStart(line)};
     return *std::prev(after);
 }
 
@@ -109,7 +153,7 @@ LineIndex::Mark LineIndex::MarkBeforeUnits(std::size_t line, std::size_t units,
     const auto after = std::upper_bound(first, last, units, [&](std::size_t u, const Mark &m) {
         return u < UnitsAt(line, m, encoding);
     });
-    return after == first ? Mark{start, 0} : *std::prev(after);
+    return after == first ? Mark{start, 0, ByteStart(line)} : *std::prev(after);
 }
 
 std::size_t Utf8Length(unsigned char lead) {

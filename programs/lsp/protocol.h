@@ -45,10 +45,6 @@ public:
     // The text offset of a protocol position ({line, character}, whole
     // numbers in range, else a Failure naming the member).
     std::size_t TextOffsetOf(const Param &position) const;
-    // The same for the params' member "position".
-    std::size_t TextOffsetOf(const json &position) const {
-        return TextOffsetOf(Param(position, "params.position"));
-    }
     PositionEncoding Encoding() const { return encoding_; }
     // The characters walked over so far: the work of the conversions.
     std::size_t Walked() const { return walked_; }

@@ -68,7 +68,7 @@ std::optional<common::Token> Renamable(const Document &document, std::size_t at,
 std::string NewNameRefusal(const Document &document, const std::string &old_key,
                            const std::string &new_name) {
     const Document alone(new_name, document.Settings());
-    const ScannedText &tokens = alone.Tokens();
+    const TokenStore &tokens = alone.Tokens();
     const std::string quoted = "\"" + new_name + "\"";
     if (tokens.Count() != 1 || tokens.At(0).length != alone.Bytes().size())
         return quoted + " is not one name";

@@ -94,8 +94,8 @@ std::string SemanticData(const Document &document, PositionEncoding encoding, bo
     Positions positions(document, encoding);
     const std::string &text = document.Text(), &bytes = document.Bytes();
     const LineIndex &lines = document.Lines();
-    const ScannedText &tokens = document.Tokens();
-    const ScannedText::Cursor first = tokens.CursorAt(document.ByteOffset(from));
+    const TokenStore &tokens = document.Tokens();
+    const TokenStore::Cursor first = tokens.CursorAt(document.ByteOffset(from));
     // Five numbers a token, nearly all of them a byte: room for as many
     // tokens as the library's in the range, which are as many as the
     // semantic tokens or more (blanks are among them, and a brace comment
@@ -109,7 +109,7 @@ std::string SemanticData(const Document &document, PositionEncoding encoding, bo
     std::size_t next_check = first.Offset() + kCheckBytes;
     // Every offset is asked after the one before it, so that the positions
     // are found in one walk along the text.
-    for (ScannedText::Cursor it = first; it != tokens.end(); ++it) {
+    for (TokenStore::Cursor it = first; it != tokens.end(); ++it) {
         common::Token token = *it;
         if (check && token.offset >= next_check) {
             check();
@@ -120,7 +120,7 @@ std::string SemanticData(const Document &document, PositionEncoding encoding, bo
         // A multiline client takes a brace comment's pieces as one token.
         while (multiline && token.code == TOKEN_COMMENT &&
                bytes[token.offset + token.length - 1] == '\n') {
-            ScannedText::Cursor next = it;
+            TokenStore::Cursor next = it;
             if (++next == tokens.end() || (*next).code != TOKEN_COMMENT) break;
             token.length += (*next).length;
             it = next;

@@ -3,7 +3,6 @@
 #include "lsp/server.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <new>
 #include <stdexcept>
 
@@ -28,27 +27,51 @@ bool ValidId(const json &id) { return id.is_number_integer() || id.is_string(); 
 // Thrown at a checkpoint when the input has ended with no exit read.
 struct ClientGone {};
 
-// A client's capability, read leniently: a member missing on the way, or of
-// another kind, is null.
-const json &Capability(const json &capabilities, std::initializer_list<const char *> path) {
-    static const json kNone;
-    const json *at = &capabilities;
-    for (const char *name : path) {
-        if (!at->is_object()) return kNone;
-        const auto it = at->find(name);
-        if (it == at->end()) return kNone;
-        at = &*it;
-    }
-    return *at;
-}
-
 }  // namespace
 
 Server::Server(Send send, DocumentSettings defaults)
     : send_(std::move(send)), defaults_(defaults), settings_(std::move(defaults)) {}
 
+void Server::Respond(const json &id, JsonText &&result) {
+    JsonText response;
+    send_(response.Object()
+              .Member("jsonrpc", "2.0")
+              .Member("id", id)
+              .Member("result", std::move(result))
+              .End());
+}
+
 void Server::SendError(const json &id, int code, const std::string &message) {
-    SendJson({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+    JsonText response;
+    send_(response.Object()
+              .Member("jsonrpc", "2.0")
+              .Member("id", id)
+              .Key("error")
+              .Object()
+              .Member("code", code)
+              .Member("message", message)
+              .End()
+              .End());
+}
+
+void Server::Notify(const char *method, JsonText &&params) {
+    JsonText message;
+    send_(message.Object()
+              .Member("jsonrpc", "2.0")
+              .Member("method", method)
+              .Member("params", std::move(params))
+              .End());
+}
+
+void Server::Ask(const char *method) {
+    // The client's response is read as any response is, and left unread:
+    // the ids are told apart only so that no two requests share one.
+    JsonText request;
+    send_(request.Object()
+              .Member("jsonrpc", "2.0")
+              .Member("id", "formulalex-" + std::to_string(next_request_++))
+              .Member("method", method)
+              .End());
 }
 
 void Server::Reject(int code, const std::string &why) noexcept {
@@ -82,7 +105,8 @@ void Server::Handle(json &&message) {
             return SendError(id ? *id : json(), kInvalidRequest, "no method");
         }
         // Params that are null are no params: some clients send null for
-        // requests that take none.
+        // requests that take none.  The message is done with after its
+        // handler, which may take values out of it (an opened text).
         json none;
         const auto params = message.find("params");
         json &p = params == message.end() ? none : *params;
@@ -91,8 +115,8 @@ void Server::Handle(json &&message) {
             !(p.is_null() || p.is_object() || p.is_array()))
             return SendError(id ? *id : json(), kInvalidRequest,
                              "not a JSON-RPC 2.0 request or notification");
-        if (id) Request(*id, method->get_ref<const std::string &>(), p);
-        else Notification(method->get_ref<const std::string &>(), p);
+        if (id) Request(*id, method->get_ref<const std::string &>(), InParams(p));
+        else Notification(method->get_ref<const std::string &>(), InParams(p));
     } catch (const std::bad_alloc &) {
         Unexpected(id, "out of memory");
     } catch (const std::exception &e) {
@@ -110,48 +134,53 @@ void Server::Unexpected(const json *id, const std::string &why) noexcept {
 }
 
 void Server::Log(const std::string &message) {
-    SendJson({{"jsonrpc", "2.0"},
-              {"method", "window/logMessage"},
-              {"params", {{"type", 1}, {"message", message}}}});
+    Notify("window/logMessage", JsonText(json{{"type", 1}, {"message", message}}));
 }
 
-const std::map<std::string, Server::Handler> &Server::Handlers() {
-    static const std::map<std::string, Handler> handlers = {
-        {"initialize", &Server::Initialize},
-        {"textDocument/semanticTokens/full", &Server::SemanticTokensFull},
-        {"textDocument/semanticTokens/full/delta", &Server::SemanticTokensDelta},
-        {"textDocument/semanticTokens/range", &Server::SemanticTokensRange},
-        {"textDocument/diagnostic", &Server::Diagnostic},
-        {"textDocument/foldingRange", &Server::FoldingRange},
-        {"textDocument/documentSymbol", &Server::DocumentSymbol},
-        {"textDocument/completion", &Server::Completion},
-        {"textDocument/hover", &Server::Hover},
-        {"textDocument/definition", &Server::Definition},
-        {"textDocument/references", &Server::References},
-        {"textDocument/documentHighlight", &Server::DocumentHighlight},
-        {"textDocument/prepareRename", &Server::PrepareRename},
-        {"textDocument/rename", &Server::Rename},
+const std::map<std::string, Server::Method> &Server::Methods() {
+    using S = Server;
+    static const std::map<std::string, Method> methods = {
+        {"initialize", {&S::Initialize, nullptr, true}},
+        {"initialized", {nullptr, &S::Noted}},
+        {"shutdown", {&S::Shutdown, nullptr}},
+        {"exit", {nullptr, &S::Exit, true}},
+        {"$/cancelRequest", {&S::AnswerCancel, &S::Noted}},
+        {"textDocument/didOpen", {nullptr, &S::DidOpen}},
+        {"textDocument/didChange", {nullptr, &S::DidChange}},
+        {"textDocument/didClose", {nullptr, &S::DidClose}},
+        {"workspace/didChangeConfiguration", {nullptr, &S::DidChangeConfiguration}},
+        {"textDocument/semanticTokens/full", {&S::SemanticTokensFull, nullptr, false, true}},
+        {"textDocument/semanticTokens/full/delta", {&S::SemanticTokensDelta, nullptr, false, true}},
+        {"textDocument/semanticTokens/range", {&S::SemanticTokensRange, nullptr, false, true}},
+        {"textDocument/diagnostic", {&S::Diagnostic}},
+        {"textDocument/foldingRange", {&S::FoldingRange}},
+        {"textDocument/documentSymbol", {&S::DocumentSymbol}},
+        {"textDocument/completion", {&S::Completion}},
+        {"textDocument/hover", {&S::Hover}},
+        {"textDocument/definition", {&S::Definition}},
+        {"textDocument/references", {&S::References}},
+        {"textDocument/documentHighlight", {&S::DocumentHighlight}},
+        {"textDocument/prepareRename", {&S::PrepareRename}},
+        {"textDocument/rename", {&S::Rename}},
     };
-    return handlers;
-}
-
-std::vector<std::string> Server::RequestMethods() {
-    std::vector<std::string> methods = {"shutdown", "$/cancelRequest"};
-    for (const auto &entry : Handlers()) methods.push_back(entry.first);
     return methods;
 }
 
-std::vector<std::string> Server::NotificationMethods() {
-    return {"initialized",
-            "exit",
-            "$/cancelRequest",
-            "textDocument/didOpen",
-            "textDocument/didChange",
-            "textDocument/didClose",
-            "workspace/didChangeConfiguration"};
+std::vector<std::string> Server::RequestMethods() {
+    std::vector<std::string> names;
+    for (const auto &[name, method] : Methods())
+        if (method.request) names.push_back(name);
+    return names;
 }
 
-void Server::Request(const json &id, const std::string &method, Params params) {
+std::vector<std::string> Server::NotificationMethods() {
+    std::vector<std::string> names;
+    for (const auto &[name, method] : Methods())
+        if (method.notification) names.push_back(name);
+    return names;
+}
+
+void Server::Request(const json &id, const std::string &name, Params params) {
     // A cancellation is kept only while its request is pending: it goes
     // when the request is answered, however that happens.
     struct Forget {
@@ -167,25 +196,16 @@ void Server::Request(const json &id, const std::string &method, Params params) {
         const std::string *&handling;
         ~Handled() { handling = nullptr; }
     } handled{handling_};
-    if (!initialized_ && method != "initialize")
+    const auto &methods = Methods();
+    const auto it = methods.find(name);
+    const Method *method = it == methods.end() || !it->second.request ? nullptr : &it->second;
+    if (!initialized_ && !(method && method->outside_session))
         return SendError(id, kServerNotInitialized, "not initialized");
     if (shut_down_) return SendError(id, kInvalidRequest, "the server is shut down");
-    const auto &handlers = Handlers();
+    if (!method) return SendError(id, kMethodNotFound, "no such method: " + name);
     JsonText result;
     try {
-        if (method == "shutdown") {
-            shut_down_ = true;
-            result = JsonText(nullptr);
-        } else if (method == "$/cancelRequest") {
-            // A notification sent as a request: the cancellation was noted
-            // as it was read, and the request is answered.
-            result = JsonText(nullptr);
-        } else {
-            const auto it = handlers.find(method);
-            if (it == handlers.end())
-                return SendError(id, kMethodNotFound, "no such method: " + method);
-            result = (this->*it->second)(params);
-        }
+        result = (this->*method->request)(params);
     } catch (const ClientGone &) {
         // Nobody reads the answer: the server ends without it.
         exited_ = true;
@@ -199,15 +219,14 @@ void Server::Request(const json &id, const std::string &method, Params params) {
     } catch (const std::exception &e) {
         return SendError(id, kInternalError, e.what());
     }
-    if (check_input_) check_input_();
-    if (cancelled()) return SendError(id, kRequestCancelled, "cancelled");
+    // A long request looks once more: a cancel may have come as it ended.
+    if (method->long_running) {
+        if (check_input_) check_input_();
+        if (cancelled()) return SendError(id, kRequestCancelled, "cancelled");
+    }
     // The result goes into the response as its text stands: pieces of
     // packed tokens are turned into numbers only as it is written.
-    JsonText response;
-    response.AddText("{\"jsonrpc\":\"2.0\",\"id\":" + Dump(id) + ",\"result\":")
-        .Add(std::move(result))
-        .AddText("}");
-    send_(response);
+    Respond(id, std::move(result));
 }
 
 void Server::CheckIn() {
@@ -216,45 +235,50 @@ void Server::CheckIn() {
         throw Failure(kRequestCancelled, "cancelled");
 }
 
-void Server::Notification(const std::string &method, json &params) {
-    if (method == "exit") {
-        exited_ = true;
-        return;
-    }
-    // $/cancelRequest is taken as it is read (Connection), while its request
-    // is still pending; handled in turn, its request is answered already.
-    if (!initialized_ || shut_down_) return;
+void Server::Notification(const std::string &name, Params params) {
+    const auto &methods = Methods();
+    const auto it = methods.find(name);
+    if (it == methods.end() || !it->second.notification) return;
+    const Method &method = it->second;
+    if ((!initialized_ || shut_down_) && !method.outside_session) return;
     try {
-        if (method == "textDocument/didOpen") DidOpen(params);
-        else if (method == "textDocument/didChange") DidChange(params);
-        else if (method == "textDocument/didClose") DidClose(params);
-        else if (method == "workspace/didChangeConfiguration")
-            Configure(InParams(params)["settings"]);
+        (this->*method.notification)(params);
     } catch (const json::exception &) {
-        Log(method + ": params: a member is missing or of the wrong kind");
+        Log(name + ": params: a member is missing or of the wrong kind");
     } catch (const std::bad_alloc &) {
-        Log(method + ": out of memory");
+        Log(name + ": out of memory");
     } catch (const std::exception &e) {
-        Log(method + ": " + e.what());
+        Log(name + ": " + e.what());
     }
 }
 
+JsonText Server::Shutdown(Params) {
+    shut_down_ = true;
+    return JsonText(nullptr);
+}
+
+JsonText Server::AnswerCancel(Params) { return JsonText(nullptr); }
+
+void Server::Noted(Params) {}
+
+void Server::Exit(Params) { exited_ = true; }
+
 JsonText Server::Initialize(Params params) {
     if (initialized_) throw Failure(kInvalidRequest, "initialize came twice");
-    const Param p = InParams(params);
-    const Param offered = p["capabilities"];
-    static const json kNone = json::object();
-    const json &capabilities = offered.Absent() ? kNone : offered.Object();
+    // The capabilities are read leniently: a member missing on the way, or
+    // of another kind, is null.
+    const Param capabilities = params["capabilities"];
+    if (!capabilities.Absent()) capabilities.Object();
     // Nothing changes until the whole request is read: a failed initialize
     // leaves the server as it was for the next one.
     PositionEncoding encoding = PositionEncoding::kUtf16;
-    const json &encodings = Capability(capabilities, {"general", "positionEncodings"});
+    const json &encodings = capabilities.Lenient({"general", "positionEncodings"});
     if (encodings.is_array())
         for (const json &e : encodings)
             if (e == "utf-8") encoding = PositionEncoding::kUtf8;
     DocumentSettings settings = settings_;
     std::string error;
-    const Param options = p["initializationOptions"];
+    const Param options = params["initializationOptions"];
     if (!options.Absent() && !ApplySettings(options.Value(), defaults_, settings, error))
         throw Failure(kInvalidParams, error);
     // A client that counts in bytes and negotiates nothing (Vim's ALE) asks
@@ -270,30 +294,29 @@ JsonText Server::Initialize(Params params) {
     }
     encoding_ = encoding;
     settings_ = std::move(settings);
-    multiline_tokens_ = Capability(capabilities, {"textDocument", "semanticTokens",
-                                                  "multilineTokenSupport"}) == true;
+    multiline_tokens_ =
+        capabilities.Lenient({"textDocument", "semanticTokens", "multilineTokenSupport"}) == true;
     refresh_tokens_ =
-        Capability(capabilities, {"workspace", "semanticTokens", "refreshSupport"}) == true;
+        capabilities.Lenient({"workspace", "semanticTokens", "refreshSupport"}) == true;
     // Only `full: {delta: true}` says the client sends deltas; without
     // them the tokens sent are not kept.
-    token_deltas_ = Capability(capabilities, {"textDocument", "semanticTokens", "requests", "full",
-                                              "delta"}) == true;
-    hover_format_ =
-        HoverFormat(Capability(capabilities, {"textDocument", "hover", "contentFormat"}));
+    token_deltas_ = capabilities.Lenient(
+                        {"textDocument", "semanticTokens", "requests", "full", "delta"}) == true;
+    hover_format_ = HoverFormat(capabilities.Lenient({"textDocument", "hover", "contentFormat"}));
     // Without a valueSet the client knows the completion kinds 1 to 18 only.
     const json &kinds =
-        Capability(capabilities, {"textDocument", "completion", "completionItemKind", "valueSet"});
+        capabilities.Lenient({"textDocument", "completion", "completionItemKind", "valueSet"});
     constant_kind_ = kinds.is_array() &&
                      std::find(kinds.begin(), kinds.end(), json(kItemConstant)) != kinds.end();
     // LSP 3.17: prepareProvider only to a client that says it sends
     // prepareRename.
     const bool prepare_rename =
-        Capability(capabilities, {"textDocument", "rename", "prepareSupport"}) == true;
+        capabilities.Lenient({"textDocument", "rename", "prepareSupport"}) == true;
     // A client that pulls diagnostics is not pushed them too (it would show
     // each problem twice).
-    pull_diagnostics_ = Capability(capabilities, {"textDocument", "diagnostic"}).is_object();
+    pull_diagnostics_ = capabilities.Lenient({"textDocument", "diagnostic"}).is_object();
     refresh_diagnostics_ =
-        Capability(capabilities, {"workspace", "diagnostics", "refreshSupport"}) == true;
+        capabilities.Lenient({"workspace", "diagnostics", "refreshSupport"}) == true;
     initialized_ = true;
     return JsonText(
         json{{"capabilities",
@@ -315,7 +338,7 @@ JsonText Server::Initialize(Params params) {
 }
 
 Server::Open &Server::Find(Params params) {
-    const std::string uri = InParams(params)["textDocument"]["uri"].String();
+    const std::string &uri = params["textDocument"]["uri"].String();
     const auto it = documents_.find(uri);
     if (it == documents_.end()) throw Failure(kInvalidParams, "unknown document: " + uri);
     return it->second;
@@ -323,26 +346,23 @@ Server::Open &Server::Find(Params params) {
 
 void Server::Publish(const std::string &uri, const Open &open) {
     if (pull_diagnostics_) return;
-    JsonText message;
-    message
-        .AddText(
-            "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/"
-            "publishDiagnostics\",\"params\":{\"uri\":" +
-            Dump(uri) + ",\"version\":" + std::to_string(open.document.version) +
-            ",\"diagnostics\":")
-        .Add(Diagnostics(open.document, encoding_, settings_.max_diagnostics))
-        .AddText("}}");
-    send_(message);
+    JsonText params;
+    Notify("textDocument/publishDiagnostics",
+           std::move(params.Object()
+                         .Member("uri", uri)
+                         .Member("version", open.document.version)
+                         .Member("diagnostics",
+                                 Diagnostics(open.document, encoding_, settings_.max_diagnostics))
+                         .End()));
 }
 
-void Server::DidOpen(json &params) {
-    const Param item = InParams(params)["textDocument"];
+void Server::DidOpen(Params params) {
+    const Param item = params["textDocument"];
     const std::string uri = item["uri"].String();
     const int version = static_cast<int>(item["version"].Integer(0, kLeastInteger, kMostInteger));
-    item["text"].String();  // fails unless it is one
     // The text is moved out of the message, which is not needed after this:
     // a large document is then not held twice while it is scanned.
-    std::string text = std::move(params["textDocument"]["text"].get_ref<std::string &>());
+    std::string text = item["text"].TakeString();
     documents_.erase(uri);
     Open &open =
         documents_.emplace(uri, Open{Document(std::move(text), settings_), "", {}}).first->second;
@@ -353,14 +373,14 @@ void Server::DidOpen(json &params) {
 void Server::DidChange(Params params) {
     Open &open = Find(params);
     Document &document = open.document;
-    const Param p = InParams(params);
-    const Param version_of = p["textDocument"]["version"];
+    const Param version_of = params["textDocument"]["version"];
     const int version =
         static_cast<int>(version_of.Integer(document.version, kLeastInteger, kMostInteger));
-    const std::size_t count = p["contentChanges"].Array().size();
+    const Param changes = params["contentChanges"];
+    const std::size_t count = changes.Array().size();
     for (std::size_t i = 0; i < count; ++i) {
-        const Param change = p["contentChanges"].At(i);
-        const std::string text = change["text"].String();
+        const Param change = changes.At(i);
+        const std::string &text = change["text"].String();
         const Param range = change["range"];
         if (range.Absent()) {
             document.Replace(0, document.Text().size(), text);
@@ -372,24 +392,23 @@ void Server::DidChange(Params params) {
         document.Replace(from, std::max(from, to), text);
     }
     document.version = version;
-    Publish(p["textDocument"]["uri"].String(), open);
+    Publish(params["textDocument"]["uri"].String(), open);
 }
 
 void Server::DidClose(Params params) {
-    const std::string uri = InParams(params)["textDocument"]["uri"].String();
+    const std::string &uri = params["textDocument"]["uri"].String();
     if (documents_.erase(uri) == 0 || pull_diagnostics_) return;
-    SendJson({{"jsonrpc", "2.0"},
-              {"method", "textDocument/publishDiagnostics"},
-              {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
+    JsonText cleared;
+    Notify("textDocument/publishDiagnostics",
+           std::move(cleared.Object().Member("uri", uri).Key("diagnostics").Array().End().End()));
 }
 
 void Server::ShowMessage(int type, const std::string &message) {
-    SendJson({{"jsonrpc", "2.0"},
-              {"method", "window/showMessage"},
-              {"params", {{"type", type}, {"message", message}}}});
+    Notify("window/showMessage", JsonText(json{{"type", type}, {"message", message}}));
 }
 
-void Server::Configure(const Param &settings) {
+void Server::DidChangeConfiguration(Params params) {
+    const Param settings = params["settings"];
     std::string error;
     if (!settings.Absent() && !ApplySettings(settings.Value(), defaults_, settings_, error)) {
         // Shown to the user once, however often the client sends it again.
@@ -403,15 +422,9 @@ void Server::Configure(const Param &settings) {
         open.document.Reset(settings_);
         Publish(uri, open);
     }
-    if (refresh_tokens_)
-        SendJson({{"jsonrpc", "2.0"},
-                  {"id", "refresh"},
-                  {"method", "workspace/semanticTokens/refresh"}});
+    if (refresh_tokens_) Ask("workspace/semanticTokens/refresh");
     // A client that pulls asks again for the diagnostics of the new settings.
-    if (pull_diagnostics_ && refresh_diagnostics_)
-        SendJson({{"jsonrpc", "2.0"},
-                  {"id", "refresh-diagnostics"},
-                  {"method", "workspace/diagnostic/refresh"}});
+    if (pull_diagnostics_ && refresh_diagnostics_) Ask("workspace/diagnostic/refresh");
 }
 
 const std::string &Server::Keep(Open &open, std::shared_ptr<const std::string> data) {
@@ -426,52 +439,58 @@ JsonText Server::SemanticTokensFull(Params params) {
         SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size(),
                      Checkpoints()));
     JsonText result;
-    result.AddText("{\"resultId\":" + Dump(Keep(open, data)) + ",\"data\":[")
-        .AddNumbers(data, 0, data->size())
-        .AddText("]}");
-    return result;
+    return std::move(result.Object()
+                         .Member("resultId", Keep(open, data))
+                         .Key("data")
+                         .Array()
+                         .Numbers(data, 0, data->size())
+                         .End()
+                         .End());
 }
 
 JsonText Server::SemanticTokensDelta(Params params) {
     Open &open = Find(params);
     // Without the tokens of the result named (another result's id, or none
     // kept for a client that said it sends no deltas): the tokens in full.
-    if (!open.data || InParams(params)["previousResultId"].String(std::string()) != open.result_id)
+    if (!open.data || params["previousResultId"].String(std::string()) != open.result_id)
         return SemanticTokensFull(params);
     const auto data = std::make_shared<const std::string>(
         SemanticData(open.document, encoding_, multiline_tokens_, 0, open.document.Text().size(),
                      Checkpoints()));
     const SemanticEdit edit = EditBetween(*open.data, *data);
     JsonText result;
-    result.AddText("{\"resultId\":" + Dump(Keep(open, data)) + ",\"edits\":[");
+    result.Object().Member("resultId", Keep(open, data)).Key("edits").Array();
     if (edit.delete_count > 0 || edit.to > edit.from)
-        result
-            .AddText("{\"start\":" + std::to_string(edit.start) +
-                     ",\"deleteCount\":" + std::to_string(edit.delete_count) + ",\"data\":[")
-            .AddNumbers(data, edit.from, edit.to)
-            .AddText("]}");
-    result.AddText("]}");
-    return result;
+        result.Object()
+            .Member("start", edit.start)
+            .Member("deleteCount", edit.delete_count)
+            .Key("data")
+            .Array()
+            .Numbers(data, edit.from, edit.to)
+            .End()
+            .End();
+    return std::move(result.End().End());
 }
 
 JsonText Server::SemanticTokensRange(Params params) {
     const Open &open = Find(params);
     const Positions positions(open.document, encoding_);
-    const Param range = InParams(params)["range"];
+    const Param range = params["range"];
     auto data = std::make_shared<const std::string>(SemanticData(
         open.document, encoding_, multiline_tokens_, positions.TextOffsetOf(range["start"]),
         positions.TextOffsetOf(range["end"]), Checkpoints()));
     JsonText result;
-    result.AddText("{\"data\":[").AddNumbers(data, 0, data->size()).AddText("]}");
-    return result;
+    return std::move(
+        result.Object().Key("data").Array().Numbers(data, 0, data->size()).End().End());
 }
 
 JsonText Server::Diagnostic(Params params) {
     JsonText result;
-    result.AddText("{\"kind\":\"full\",\"items\":")
-        .Add(Diagnostics(Find(params).document, encoding_, settings_.max_diagnostics))
-        .AddText("}");
-    return result;
+    return std::move(result.Object()
+                         .Member("kind", "full")
+                         .Member("items", Diagnostics(Find(params).document, encoding_,
+                                                      settings_.max_diagnostics))
+                         .End());
 }
 
 JsonText Server::FoldingRange(Params params) {
@@ -482,68 +501,54 @@ JsonText Server::DocumentSymbol(Params params) {
     return JsonText(DocumentSymbols(Find(params).document, encoding_));
 }
 
+std::size_t Server::CursorOf(const Document &document, Params params) const {
+    return Positions(document, encoding_).TextOffsetOf(params["position"]);
+}
+
 JsonText Server::Completion(Params params) {
     const Document &document = Find(params).document;
-    const std::size_t at = Positions(document, encoding_).TextOffsetOf(params.at("position"));
     CompletionOptions options;
     options.constant_kind = constant_kind_;
-    return JsonText(Completions(document, encoding_, at, options));
+    return JsonText(Completions(document, encoding_, CursorOf(document, params), options));
 }
 
 JsonText Server::Hover(Params params) {
     const Document &document = Find(params).document;
-    return JsonText(HoverAt(document, encoding_,
-                            Positions(document, encoding_).TextOffsetOf(params.at("position")),
-                            hover_format_));
+    return JsonText(HoverAt(document, encoding_, CursorOf(document, params), hover_format_));
 }
-
-namespace {
-
-// The text offset of the request's position in its document.
-std::size_t CursorOf(const Document &document, PositionEncoding encoding, const json &params) {
-    return Positions(document, encoding).TextOffsetOf(params.at("position"));
-}
-
-std::string UriOf(const json &params) {
-    return params.at("textDocument").at("uri").get<std::string>();
-}
-
-}  // namespace
 
 JsonText Server::Definition(Params params) {
     const Document &document = Find(params).document;
-    return JsonText(
-        DefinitionAt(document, encoding_, UriOf(params), CursorOf(document, encoding_, params)));
+    return JsonText(DefinitionAt(document, encoding_, params["textDocument"]["uri"].String(),
+                                 CursorOf(document, params)));
 }
 
 JsonText Server::References(Params params) {
     const Document &document = Find(params).document;
-    const bool declaration =
-        params.value("/context/includeDeclaration"_json_pointer, json(false)) == json(true);
-    return JsonText(ReferencesAt(document, encoding_, UriOf(params),
-                                 CursorOf(document, encoding_, params), declaration));
+    const bool declaration = params["context"]["includeDeclaration"].Boolean(false);
+    return JsonText(ReferencesAt(document, encoding_, params["textDocument"]["uri"].String(),
+                                 CursorOf(document, params), declaration));
 }
 
 JsonText Server::DocumentHighlight(Params params) {
     const Document &document = Find(params).document;
-    return JsonText(HighlightsAt(document, encoding_, CursorOf(document, encoding_, params)));
+    return JsonText(HighlightsAt(document, encoding_, CursorOf(document, params)));
 }
 
 JsonText Server::PrepareRename(Params params) {
     const Document &document = Find(params).document;
     std::string refusal;
-    json result =
-        lsp::PrepareRename(document, encoding_, CursorOf(document, encoding_, params), refusal);
+    json result = lsp::PrepareRename(document, encoding_, CursorOf(document, params), refusal);
     if (!refusal.empty()) throw Failure(kRequestFailed, refusal);
     return JsonText(result);
 }
 
 JsonText Server::Rename(Params params) {
     const Document &document = Find(params).document;
-    const std::string new_name = params.at("newName").get<std::string>();
+    const std::string &new_name = params["newName"].String();
     std::string refusal;
-    json result = lsp::Rename(document, encoding_, UriOf(params),
-                              CursorOf(document, encoding_, params), new_name, refusal);
+    json result = lsp::Rename(document, encoding_, params["textDocument"]["uri"].String(),
+                              CursorOf(document, params), new_name, refusal);
     if (!refusal.empty()) throw Failure(kRequestFailed, refusal);
     return JsonText(result);
 }

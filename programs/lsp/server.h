@@ -35,15 +35,16 @@ public:
     // A $/cancelRequest read ahead of the request it names, which is still
     // pending: the cancellation is kept until that request is answered.
     void NoteCancel(const json &id);
-    // Called before each response is sent, and now and then while a long
-    // request is handled (SemanticData's checkpoints), so that cancellations
-    // that came meanwhile are seen.  It answers false when the input has
+    // Called now and then while a long request is handled (SemanticData's
+    // checkpoints) and before it is answered, so that cancellations that
+    // came meanwhile are seen.  It answers false when the input has
     // ended and no exit notification was read: the client has gone, and a
     // long request then stops unanswered and the server exits.
     void SetCheckInput(std::function<bool()> check) { check_input_ = std::move(check); }
 
     // The methods it answers, and the notifications it knows (the others
-    // are ignored): for the tests and the fuzz target that drive it.
+    // are ignored), from its one table of methods: for the tests and the
+    // fuzz target that drive it.
     static std::vector<std::string> RequestMethods();
     static std::vector<std::string> NotificationMethods();
 
@@ -60,11 +61,23 @@ private:
         // asks for deltas; an answer being written shares them.
         std::shared_ptr<const std::string> data;
     };
-    using Params = const json &;
-    using Handler = JsonText (Server::*)(Params);
-    // The requests answered by a handler of their own: all but shutdown
-    // and a $/cancelRequest sent as a request.
-    static const std::map<std::string, Handler> &Handlers();
+    using Params = const Param &;
+    // One method of the protocol and what handles it: as a request (its
+    // answer is the result), as a notification, or both.
+    struct Method {
+        JsonText (Server::*request)(Params) = nullptr;
+        void (Server::*notification)(Params) = nullptr;
+        // Handled outside the session too: before initialize, and (a
+        // notification) after shutdown.
+        bool outside_session = false;
+        // A request that can take long (the semantic tokens of a whole
+        // document: millions of numbers): it looks at its input now and
+        // then as it works (Checkpoints), and once more before it answers,
+        // for a cancel that came meanwhile.  Any other is answered without
+        // a look.
+        bool long_running = false;
+    };
+    static const std::map<std::string, Method> &Methods();
 
     void Request(const json &id, const std::string &method, Params params);
     // A checkpoint of the request being handled: reads what waits on the
@@ -73,12 +86,15 @@ private:
     Checkpoint Checkpoints() {
         return [this] { CheckIn(); };
     }
-    void Notification(const std::string &method, json &params);
-    void SendJson(const json &message) { send_(JsonText(message)); }
+    void Notification(const std::string &method, Params params);
+    // The messages sent: a response, an error response, a notification, a
+    // request to the client (each with an id of its own).
+    void Respond(const json &id, JsonText &&result);
     void SendError(const json &id, int code, const std::string &message);
+    void Notify(const char *method, JsonText &&params);
+    void Ask(const char *method);
     void Publish(const std::string &uri, const Open &open);
     Open &Find(Params params);
-    void Configure(const Param &settings);
     // window/showMessage: a message the user sees.
     void ShowMessage(int type, const std::string &message);
     // What failed outside a handler: an error response to a request, a log
@@ -88,8 +104,13 @@ private:
     // A new result id for `data`, the tokens now sent, kept for the next
     // delta when the client asks for deltas.
     const std::string &Keep(Open &open, std::shared_ptr<const std::string> data);
+    // The text offset of the params' position in the document.
+    std::size_t CursorOf(const Document &document, Params params) const;
 
     JsonText Initialize(Params params);
+    JsonText Shutdown(Params params);
+    // A $/cancelRequest sent as a request: noted as it was read, answered.
+    JsonText AnswerCancel(Params params);
     JsonText SemanticTokensFull(Params params);
     JsonText SemanticTokensDelta(Params params);
     JsonText SemanticTokensRange(Params params);
@@ -103,9 +124,14 @@ private:
     JsonText DocumentHighlight(Params params);
     JsonText PrepareRename(Params params);
     JsonText Rename(Params params);
-    void DidOpen(json &params);
+    // initialized, and a $/cancelRequest (taken as it is read, by the
+    // connection): nothing more to do.
+    void Noted(Params params);
+    void Exit(Params params);
+    void DidOpen(Params params);
     void DidChange(Params params);
     void DidClose(Params params);
+    void DidChangeConfiguration(Params params);
 
     Send send_;
     std::function<bool()> check_input_;
@@ -124,7 +150,8 @@ private:
     std::map<std::string, Open> documents_;
     std::set<std::string> cancelled_;  // ids, as JSON text
     std::uint64_t next_result_ = 1;
-    std::string shown_error_;  // of the settings, shown once until settings apply
+    std::uint64_t next_request_ = 1;  // the id of the next request to the client
+    std::string shown_error_;         // of the settings, shown once until settings apply
 };
 
 }  // namespace formulalex::lsp

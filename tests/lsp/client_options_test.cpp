@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,33 @@ TEST(Diagnostics, PushedOnlyToAClientThatDoesNotPull) {
         EXPECT_EQ(client.ServerRequests("workspace/diagnostic/refresh").size(),
                   c.refreshed ? 1u : 0u);
     }
+}
+
+// Every request the server sends the client has an id of its own, however
+// many settings come, so that the client's responses are told apart; and
+// those responses are taken as responses: nothing answers them.
+TEST(ServerRequests, EachHasAnIdOfItsOwn) {
+    Client client(lsp::DocumentSettings(), {{"textDocument", {{"diagnostic", json::object()}}},
+                                            {"workspace",
+                                             {{"diagnostics", {{"refreshSupport", true}}},
+                                              {"semanticTokens", {{"refreshSupport", true}}}}}});
+    client.Open(kUri, "A:=1;");
+    for (int i = 0; i < 3; ++i)
+        client.Notify("workspace/didChangeConfiguration",
+                      {{"settings", {{"formulalex", {{"maxDiagnostics", 10 + i}}}}}});
+    std::vector<json> asked = client.ServerRequests("workspace/semanticTokens/refresh");
+    const std::vector<json> diagnostics = client.ServerRequests("workspace/diagnostic/refresh");
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(diagnostics.size(), 3u);
+    asked.insert(asked.end(), diagnostics.begin(), diagnostics.end());
+    std::set<json> ids;
+    for (const json &request : asked) {
+        ASSERT_TRUE(request["id"].is_string() || request["id"].is_number_integer()) << request;
+        EXPECT_TRUE(ids.insert(request["id"]).second) << "repeated: " << request["id"];
+    }
+    const std::size_t before = client.Received();
+    for (const json &id : ids) client.Respond(id, nullptr);
+    EXPECT_EQ(client.Received(), before) << "a response was answered";
 }
 
 // At most kMostCompletionItems items, the list then marked incomplete so

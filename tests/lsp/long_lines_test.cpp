@@ -16,6 +16,7 @@
 #include "lsp/connection.h"
 #include "lsp/semantic_tokens.h"
 #include "packed_numbers.h"
+#include "support/framed.h"
 
 namespace common = formulalex::common;
 namespace lsp = formulalex::lsp;
@@ -221,7 +222,7 @@ TEST(LongLines, GbkBytesOfALongLineAreCountedFromThePointBeforeThem) {
 class ScriptedClient {
 public:
     ScriptedClient(const std::string &opening, std::vector<std::string> later)
-        : server_([this](const lsp::JsonText &m) { Receive(lsp::Framed(m)); },
+        : server_([this](const lsp::JsonText &m) { Receive(framing::Framed(m)); },
                   lsp::DocumentSettings()),
           connection_(
               server_, [this](char *bytes, std::size_t most) { return Read(bytes, most); },
@@ -290,9 +291,11 @@ std::string Frame(const json &message) {
 
 const std::string kUri = "file:///long.fml";
 
-// Initialize, a document of 1 MB on one line, and a request for its tokens.
+// Initialize, a document of 1 MB on one line, and a request for its tokens
+// (or of another method).
 std::string Opening(const std::string &method) {
-    json params = {{"textDocument", {{"uri", kUri}}}};
+    json params = {{"textDocument", {{"uri", kUri}}},
+                   {"position", {{"line", 0}, {"character", 3}}}};
     if (method == "textDocument/semanticTokens/range")
         params["range"] = {{"start", {{"line", 0}, {"character", 0}}},
                            {"end", {{"line", 1}, {"character", 0}}}};
@@ -335,6 +338,23 @@ TEST(LongRequests, SeeACancelAsTheyWork) {
         // The look that read the cancel, and the one that found nothing more.
         EXPECT_EQ(client.LooksWhenAnswered(), 3u);
     }
+}
+
+// A request that is quick to answer (about the word at the cursor) is
+// answered without a look at the input: only a long one reads ahead for a
+// cancel.
+TEST(LongRequests, OnlyTheyLookAtTheInputBeforeAnswering) {
+    for (const char *method :
+         {"textDocument/hover", "textDocument/completion", "textDocument/prepareRename"}) {
+        SCOPED_TRACE(method);
+        ScriptedClient client(Opening(method), {kShutdownAndExit});
+        EXPECT_EQ(client.Run(), 0);
+        EXPECT_FALSE(client.Answer().is_null());
+        EXPECT_EQ(client.LooksWhenAnswered(), 0u);
+    }
+    ScriptedClient tokens(Opening("textDocument/semanticTokens/full"), {kShutdownAndExit});
+    EXPECT_EQ(tokens.Run(), 0);
+    EXPECT_GT(tokens.LooksWhenAnswered(), 2u);
 }
 
 // The input closed while the tokens are being made, with no exit sent:

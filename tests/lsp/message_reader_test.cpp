@@ -37,6 +37,15 @@ struct Case {
     Read messages;
 };
 
+// True while a message has begun but not ended: a message that comes
+// next is then not read as it was sent.  Asked of a copy, fed a blank
+// line (passed over between messages, where it ends a header block begun)
+// and a message.
+bool InMessage(const lsp::MessageReader &reader) {
+    lsp::MessageReader copy = reader;
+    return Feed(copy, "\r\n\r\n" + Frame("{}"), 1000) != Read{{true, "{}"}};
+}
+
 TEST(MessageReader, ReadsBodiesAndReportsHeadersInPiecesOfAnySize) {
     const Case cases[] = {
         {"two messages", Frame("{\"a\":1}") + Frame("[]"), {{true, "{\"a\":1}"}, {true, "[]"}}},
@@ -65,7 +74,7 @@ TEST(MessageReader, ReadsBodiesAndReportsHeadersInPiecesOfAnySize) {
             SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
             lsp::MessageReader reader(16);
             EXPECT_EQ(Feed(reader, c.stream, piece), c.messages);
-            EXPECT_FALSE(reader.InMessage());
+            EXPECT_FALSE(InMessage(reader));
         }
     }
 }
@@ -117,7 +126,7 @@ TEST(MessageReader, FindsTheNextMessageAfterABadHeaderAndTheBodySentWithIt) {
             want.emplace_back(true, good);
             want.emplace_back(true, good);
             EXPECT_EQ(Feed(reader, c.header + body + Frame(good) + Frame(good), piece), want);
-            EXPECT_FALSE(reader.InMessage());
+            EXPECT_FALSE(InMessage(reader));
         }
     }
 }
@@ -167,7 +176,7 @@ TEST(MessageReader, LengthsPast32And64BitsAreTooLarge) {
             lsp::MessageReader reader;
             EXPECT_EQ(Feed(reader, "Content-Length: " + c.length + "\r\n\r\n{}" + next, piece),
                       c.messages);
-            EXPECT_EQ(reader.InMessage(), c.skipping);
+            EXPECT_EQ(InMessage(reader), c.skipping);
         }
     }
 }
@@ -191,9 +200,9 @@ TEST(MessageReader, IsInAMessageUntilItsLastByte) {
         SCOPED_TRACE(cut);
         lsp::MessageReader reader;
         EXPECT_TRUE(Feed(reader, stream.substr(0, cut), cut).empty());
-        EXPECT_TRUE(reader.InMessage());
+        EXPECT_TRUE(InMessage(reader));
         EXPECT_EQ(Feed(reader, stream.substr(cut), stream.size()), (Read{{true, "{}"}}));
-        EXPECT_FALSE(reader.InMessage());
+        EXPECT_FALSE(InMessage(reader));
     }
 }
 

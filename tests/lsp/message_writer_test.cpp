@@ -13,6 +13,7 @@
 
 #include "lsp/message_writer.h"
 #include "packed_numbers.h"
+#include "support/framed.h"
 
 namespace lsp = formulalex::lsp;
 
@@ -56,12 +57,9 @@ TEST(MessageWriter, PackedNumbersAreWrittenAsTheArrayTheyStandFor) {
     for (const auto &c : cases) {
         const auto packed = std::make_shared<const std::string>(testing_lsp::Pack(c.numbers));
         lsp::JsonText text;
-        text.AddText("{\"id\":")
-            .AddText(lsp::Dump("x"))
-            .AddText(",\"data\":[")
-            .AddNumbers(packed, 0, packed->size());
-        text.AddText("]}");
-        const json body = ParsedBody(lsp::Framed(text));
+        text.Object().Member("id", "x").Key("data").Array().Numbers(packed, 0, packed->size());
+        text.End().End();
+        const json body = ParsedBody(framing::Framed(text));
         ASSERT_FALSE(body.is_discarded()) << c.name;
         EXPECT_EQ(body, json({{"id", "x"}, {"data", c.numbers}})) << c.name;
     }
@@ -84,8 +82,8 @@ TEST(MessageWriter, APartOfThePackedNumbersIsWrittenAlone) {
     };
     for (const auto &c : cases) {
         lsp::JsonText text;
-        text.AddText("[").AddNumbers(packed, c.from, c.to).AddText("]");
-        EXPECT_EQ(ParsedBody(lsp::Framed(text)), json(c.expected)) << c.name;
+        text.Array().Numbers(packed, c.from, c.to).End();
+        EXPECT_EQ(ParsedBody(framing::Framed(text)), json(c.expected)) << c.name;
     }
 }
 
@@ -97,22 +95,78 @@ TEST(MessageWriter, JsonValuesAreWrittenWithBytesThatAreNotUtf8Replaced) {
                              "a\xFF"
                              "b"},
                             {"n", -1}}}};
-    EXPECT_EQ(ParsedBody(lsp::Framed(lsp::JsonText(message))), json({{"jsonrpc", "2.0"},
-                                                                     {"method", "m"},
-                                                                     {"params",
-                                                                      {{"text",
-                                                                        "a\xEF\xBF\xBD"
-                                                                        "b"},
-                                                                       {"n", -1}}}}));
+    EXPECT_EQ(ParsedBody(framing::Framed(lsp::JsonText(message))), json({{"jsonrpc", "2.0"},
+                                                                         {"method", "m"},
+                                                                         {"params",
+                                                                          {{"text",
+                                                                            "a\xEF\xBF\xBD"
+                                                                            "b"},
+                                                                           {"n", -1}}}}));
 }
 
 TEST(MessageWriter, PiecesAddedFromAnotherTextKeepTheirOrder) {
     const auto packed = std::make_shared<const std::string>(testing_lsp::Pack({1, 2}));
     lsp::JsonText inner;
-    inner.AddText("{\"data\":[").AddNumbers(packed, 0, packed->size()).AddText("]}");
+    inner.Object().Key("data").Array().Numbers(packed, 0, packed->size()).End().End();
     lsp::JsonText outer;
-    outer.AddText("{\"result\":").Add(std::move(inner)).AddText(",\"id\":3}");
-    EXPECT_EQ(ParsedBody(lsp::Framed(outer)), json({{"result", {{"data", {1, 2}}}}, {"id", 3}}));
+    outer.Object().Member("result", std::move(inner)).Member("id", 3).End();
+    EXPECT_EQ(ParsedBody(framing::Framed(outer)),
+              json({{"result", {{"data", {1, 2}}}}, {"id", 3}}));
+}
+
+// The writer puts the commas between members and elements as they come,
+// whatever is empty or nested, and keeps the order written: the exact text.
+TEST(MessageWriter, WritesCommasBetweenMembersAndElementsAsTheyCome) {
+    const auto packed = std::make_shared<const std::string>(testing_lsp::Pack({1, 300}));
+    const auto none = [] { return lsp::JsonText(); };
+    const struct {
+        const char *name;
+        lsp::JsonText text;
+        const char *expected;
+    } cases[] = {
+        {"an empty object", std::move(none().Object().End()), "{}"},
+        {"an empty array", std::move(none().Array().End()), "[]"},
+        {"members in the order written",
+         std::move(none().Object().Member("z", 1).Member("a", "b").Member("m", nullptr).End()),
+         "{\"z\":1,\"a\":\"b\",\"m\":null}"},
+        {"nested and empty",
+         std::move(none()
+                       .Array()
+                       .Object()
+                       .End()
+                       .Array()
+                       .End()
+                       .Object()
+                       .Key("k")
+                       .Array()
+                       .Value(1)
+                       .Array()
+                       .End()
+                       .End()
+                       .End()
+                       .End()),
+         "[{},[],{\"k\":[1,[]]}]"},
+        {"numbers among values, none written for an empty range",
+         std::move(none()
+                       .Array()
+                       .Value(0)
+                       .Numbers(packed, 0, 0)
+                       .Numbers(packed, 0, packed->size())
+                       .Value(2)
+                       .End()),
+         "[0,1,300,2]"},
+        {"a text written apart as a member's value",
+         std::move(none()
+                       .Object()
+                       .Member("a", 1)
+                       .Member("b", std::move(none().Array().Value("x").End()))
+                       .End()),
+         "{\"a\":1,\"b\":[\"x\"]}"},
+    };
+    for (const auto &c : cases) {
+        const std::string framed = framing::Framed(c.text);
+        EXPECT_EQ(framed.substr(framed.find("\r\n\r\n") + 4), c.expected) << c.name;
+    }
 }
 
 TEST(MessageWriter, BytesGoOutInFullChunksButTheLast) {
@@ -124,7 +178,7 @@ TEST(MessageWriter, BytesGoOutInFullChunksButTheLast) {
         const auto packed =
             std::make_shared<const std::string>(testing_lsp::Pack(Random(c.numbers, 2)));
         lsp::JsonText text;
-        text.AddText("[").AddNumbers(packed, 0, packed->size()).AddText("]");
+        text.Array().Numbers(packed, 0, packed->size()).End();
         std::vector<std::size_t> writes;
         std::string written;
         lsp::WriteMessage(text, [&](const char *bytes, std::size_t length) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Tokens as plain (offset, length, code) rows: those a ScannedText holds,
+// Tokens as plain (offset, length, code) rows: those a TokenStore holds,
 // and those a scan of the whole text gives, cut after each line feed.
 #ifndef FORMULALEX_TESTS_LSP_REFERENCE_TOKENS_H
 #define FORMULALEX_TESTS_LSP_REFERENCE_TOKENS_H
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/scan.h"
-#include "lsp/scanned_text.h"
+#include "lsp/token_store.h"
 
 namespace common = formulalex::common;
 namespace lsp = formulalex::lsp;
@@ -18,7 +18,22 @@ namespace testing_lsp {
 
 using Pieces = std::vector<std::vector<std::size_t>>;
 
-inline Pieces PiecesOf(const lsp::ScannedText &scanned) {
+// A token store with the index of lines it scans by, kept through the
+// same edits, as a document keeps the two.
+struct IndexedStore : lsp::TokenStore {
+    lsp::LineIndex lines;
+    void ScanAll(const std::string &bytes, common::Scanner &scanner) {
+        lines.Build(bytes);
+        lsp::TokenStore::ScanAll(bytes, lines, scanner);
+    }
+    void Update(const std::string &bytes, std::size_t from, std::size_t removed, std::size_t added,
+                common::Scanner &scanner) {
+        lines.Update(bytes, from, removed, added);
+        lsp::TokenStore::Update(bytes, lines, from, removed, added, scanner);
+    }
+};
+
+inline Pieces PiecesOf(const lsp::TokenStore &scanned) {
     Pieces out;
     for (std::size_t i = 0; i < scanned.Count(); ++i) {
         const common::Token t = scanned.At(i);

@@ -11,8 +11,8 @@
 
 #include "lsp/document.h"
 #include "reference_tokens.h"
-#include "lsp/scanned_text.h"
-#include "support/scanned_text_access.h"
+#include "lsp/token_store.h"
+#include "support/token_store_access.h"
 
 namespace common = formulalex::common;
 namespace lsp = formulalex::lsp;
@@ -55,7 +55,7 @@ TEST(Rescan, RandomEditsGiveTheTokensOfAScanFromTheTop) {
     common::Scanner scanner(settings);
     for (int round = 0; round < 200; ++round) {
         std::string bytes = RandomText(random, 60);
-        lsp::ScannedText scanned;
+        testing_lsp::IndexedStore scanned;
         scanned.ScanAll(bytes, scanner);
         for (int edit = 0; edit < 20; ++edit) {
             std::uniform_int_distribution<std::size_t> at(0, bytes.size());
@@ -76,7 +76,7 @@ TEST(Rescan, AnEditScansItsLineOnlyUnlessItOpensAComment) {
     common::Scanner scanner(settings);
     std::string bytes;
     for (int i = 0; i < 20000; ++i) bytes += "MA5:=MA(CLOSE,5); 'text'\n";  // 25 bytes a line
-    lsp::ScannedText scanned;
+    testing_lsp::IndexedStore scanned;
     scanned.ScanAll(bytes, scanner);
     struct Edit {
         std::size_t at;
@@ -96,9 +96,9 @@ TEST(Rescan, AnEditScansItsLineOnlyUnlessItOpensAComment) {
         bytes.insert(e.at, added);
         scanned.Update(bytes, e.at, 0, added.size(), scanner);
         if (e.local) {
-            EXPECT_LT(lsp::ScannedTextAccess::LastScanned(scanned), 200u) << e.at;
+            EXPECT_LT(lsp::TokenStoreAccess::LastScanned(scanned), 200u) << e.at;
         } else {
-            EXPECT_GT(lsp::ScannedTextAccess::LastScanned(scanned), bytes.size() / 2) << e.at;
+            EXPECT_GT(lsp::TokenStoreAccess::LastScanned(scanned), bytes.size() / 2) << e.at;
         }
         ASSERT_EQ(PiecesOf(scanned), ScanFromTop(bytes, settings));
     }
@@ -177,6 +177,59 @@ TEST(Rescan, RandomEditsOfAGbkDocumentMatchAFreshOne) {
             const lsp::Document fresh(document.Text(), settings);
             ASSERT_EQ(document.Bytes(), fresh.Bytes());
             ASSERT_EQ(PiecesOf(document.Tokens()), PiecesOf(fresh.Tokens()));
+        }
+    }
+}
+
+// The index of lines kept through random edits, long lines and lone
+// carriage returns among them (their marks, and where they begin in the
+// GBK bytes), is the index of a fresh document of the same text: the same
+// line starts and marks, every offset converted between the text and the
+// bytes from the point before it as in the fresh one, and the same tokens
+// scanned by its lines.
+TEST(Rescan, RandomEditsKeepTheLineIndexOfAFreshDocument) {
+    const std::string long_run(700, 'x');
+    const char *const utf8[] = {"\n", "\r",  "\r\n",          "\xE7\x9F\xAD", "\xF0\x9F\x98\x80",
+                                "{",  "MA ", long_run.c_str()};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(utf8) - 1);
+    for (const common::Encoding encoding : {common::Encoding::kUtf8, common::Encoding::kGbk}) {
+        SCOPED_TRACE(encoding == common::Encoding::kGbk ? "gbk" : "utf-8");
+        std::mt19937 random(23);
+        lsp::DocumentSettings settings;
+        settings.encoding = encoding;
+        settings.scan = Keywords();
+        for (int round = 0; round < 12; ++round) {
+            std::string text;
+            for (int i = 0; i < 20; ++i) text += utf8[pick(random)];
+            lsp::Document document(text, settings);
+            for (int edit = 0; edit < 12; ++edit) {
+                std::vector<std::size_t> starts;
+                for (std::size_t i = 0; i <= document.Text().size(); ++i)
+                    if (i == document.Text().size() || (document.Text()[i] & 0xC0) != 0x80)
+                        starts.push_back(i);
+                std::uniform_int_distribution<std::size_t> at(0, starts.size() - 1);
+                std::size_t from = starts[at(random)], to = starts[at(random)];
+                if (from > to) std::swap(from, to);
+                std::string with;
+                for (std::size_t n = random() % 4; n > 0; --n) with += utf8[pick(random)];
+                document.Replace(from, to, with);
+                const lsp::Document fresh(document.Text(), settings);
+                const lsp::LineIndex &lines = document.Lines(), &want = fresh.Lines();
+                ASSERT_EQ(lines.Count(), want.Count());
+                for (std::size_t line = 0; line < want.Count(); ++line) {
+                    ASSERT_EQ(lines.Start(line), want.Start(line)) << line;
+                    ASSERT_EQ(lines.ByteStart(line), want.ByteStart(line)) << line;
+                }
+                ASSERT_EQ(lines.Marks(), want.Marks());
+                ASSERT_EQ(PiecesOf(document.Tokens()), PiecesOf(fresh.Tokens()));
+                std::uniform_int_distribution<std::size_t> byte(0, fresh.Bytes().size()),
+                    offset(0, fresh.Text().size());
+                for (int i = 0; i < 200; ++i) {
+                    const std::size_t b = byte(random), t = offset(random);
+                    ASSERT_EQ(document.TextOffset(b), fresh.TextOffset(b)) << b;
+                    ASSERT_EQ(document.ByteOffset(t), fresh.ByteOffset(t)) << t;
+                }
+            }
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "address_space_limit.h"
 #include "lsp/connection.h"
 #include "lsp/message_parser.h"
+#include "support/framed.h"
 
 namespace lsp = formulalex::lsp;
 
@@ -42,7 +43,7 @@ const std::string kShutdown = Request("end", "shutdown", nullptr) + Notify("exit
 class Session {
 public:
     Session()
-        : server_([this](const lsp::JsonText &m) { Receive(lsp::Framed(m)); },
+        : server_([this](const lsp::JsonText &m) { Receive(framing::Framed(m)); },
                   lsp::DocumentSettings()),
           connection_(
               server_, [](char *, std::size_t) { return std::size_t(0); }, [] { return false; }) {}

@@ -12,6 +12,7 @@
 
 #include "lsp/message_writer.h"
 #include "lsp/server.h"
+#include "support/framed.h"
 
 namespace lsp = formulalex::lsp;
 
@@ -23,7 +24,7 @@ class Client {
 public:
     Client(const lsp::DocumentSettings &settings, const json &capabilities,
            const json &options = json::object())
-        : server_([this](const lsp::JsonText &message) { Receive(lsp::Framed(message)); },
+        : server_([this](const lsp::JsonText &message) { Receive(framing::Framed(message)); },
                   settings) {
         initialize_ = Request("initialize",
                               {{"capabilities", capabilities}, {"initializationOptions", options}});
@@ -68,6 +69,12 @@ public:
             if (m.contains("id") && m.value("method", "") == method) found.push_back(m);
         return found;
     }
+    // A response to a request the server sent.
+    void Respond(const json &id, const json &result) {
+        server_.Handle({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+    }
+    // The messages received so far.
+    std::size_t Received() const { return received_.size(); }
     const json &InitializeResult() const { return initialize_; }
 
 private:

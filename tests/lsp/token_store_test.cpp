@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The token store of ScannedText against plain rows of offset, length and
+// The token store (TokenStore) against plain rows of offset, length and
 // code: every token, walks from every index and lookups at every offset,
 // through random documents with long tokens and random edits.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reference_tokens.h"
-#include "lsp/scanned_text.h"
+#include "lsp/token_store.h"
 
 namespace common = formulalex::common;
 namespace lsp = formulalex::lsp;
@@ -19,14 +19,14 @@ namespace {
 
 using testing_lsp::Pieces;
 using testing_lsp::ScanFromTop;
-constexpr std::size_t kBlock = lsp::ScannedText::kBlock;
+constexpr std::size_t kBlock = lsp::TokenStore::kBlock;
 
 std::vector<std::size_t> Row(const common::Token &t) {
     return {t.offset, t.length, static_cast<std::size_t>(t.code)};
 }
 
 // Every way of reading `store` gives the rows of `expected`.
-void ExpectHolds(const lsp::ScannedText &store, const Pieces &expected, std::size_t size) {
+void ExpectHolds(const lsp::TokenStore &store, const Pieces &expected, std::size_t size) {
     const std::size_t n = expected.size();
     ASSERT_EQ(store.Count(), n);
     std::size_t i = 0;
@@ -103,7 +103,7 @@ TEST(TokenStore, RandomDocumentsAndEditsReadAsThePlainRows) {
     std::set<std::size_t> lengths;  // of the tokens checked, to see the long ones were among them
     for (int round = 0; round < 40; ++round) {
         std::string bytes = RandomText(random, fragments, 300);
-        lsp::ScannedText store;
+        testing_lsp::IndexedStore store;
         store.ScanAll(bytes, scanner);
         Pieces expected = ScanFromTop(bytes, settings);
         ASSERT_NO_FATAL_FAILURE(ExpectHolds(store, expected, bytes.size())) << "round " << round;
@@ -155,7 +155,7 @@ TEST(TokenStore, EditsAtBlockBoundaries) {
         SCOPED_TRACE(e.token);
         std::string bytes;
         for (int i = 0; i < 10; ++i) bytes += line;
-        lsp::ScannedText store;
+        testing_lsp::IndexedStore store;
         store.ScanAll(bytes, scanner);
         const std::size_t from = ScanFromTop(bytes, settings).at(e.token)[0];
         bytes.replace(from, e.removed, e.added);
@@ -173,7 +173,7 @@ TEST(TokenStore, TokensAddedAtTheEndMakeANewBlock) {
         SCOPED_TRACE(blocks);
         std::string bytes;
         for (std::size_t i = 0; i < blocks * kBlock / 2; ++i) bytes += "A\n";  // two tokens a line
-        lsp::ScannedText store;
+        testing_lsp::IndexedStore store;
         store.ScanAll(bytes, scanner);
         ASSERT_EQ(store.Count(), blocks * kBlock);
         const std::size_t from = bytes.size();
@@ -188,7 +188,7 @@ TEST(TokenStore, TokensAddedAtTheEndMakeANewBlock) {
 TEST(TokenStore, AnEmptyDocumentHoldsNoTokensAndTakesText) {
     const common::ScanSettings settings = Keywords();
     common::Scanner scanner(settings);
-    lsp::ScannedText store;
+    testing_lsp::IndexedStore store;
     store.ScanAll("", scanner);
     ASSERT_NO_FATAL_FAILURE(ExpectHolds(store, {}, 0));
     EXPECT_TRUE(store.begin() == store.end());

@@ -5,15 +5,18 @@
 // a token (a brace comment over lines is a token per line), and with the
 // condition at each line start kept, an edit is scanned again from the
 // start of its line only, until the scan reaches an unchanged line in the
-// condition it had before.
+// condition it had before.  The lines are those of the document's line
+// index that begin after a line feed (a lone carriage return, which ends a
+// line for positions, does not end one here: a string or a comment runs on
+// over it).
 //
 // A token takes about two bytes: its code and its length, one byte each (a
 // length of 255 or more is kept in a table of long lengths, the byte says
 // 255), and every kBlock-th token's offset is kept as a base.  A token's
 // offset is its block's base plus the lengths before it in the block; a
 // Cursor walks tokens in order carrying the offset.
-#ifndef FORMULALEX_LSP_SCANNED_TEXT_H
-#define FORMULALEX_LSP_SCANNED_TEXT_H
+#ifndef FORMULALEX_LSP_TOKEN_STORE_H
+#define FORMULALEX_LSP_TOKEN_STORE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +24,11 @@
 #include <vector>
 
 #include "common/scan.h"
+#include "lsp/positions.h"
 
 namespace formulalex::lsp {
 
-class ScannedText {
+class TokenStore {
     struct LongLength {
         std::uint32_t index;  // of the token
         std::uint32_t length;
@@ -53,23 +57,25 @@ public:
         std::size_t Offset() const { return offset_; }
 
     private:
-        friend class ScannedText;
-        Cursor(const ScannedText *text, std::size_t index, std::size_t offset,
+        friend class TokenStore;
+        Cursor(const TokenStore *text, std::size_t index, std::size_t offset,
                std::size_t long_index)
             : text_(text), index_(index), offset_(offset), long_(long_index) {}
-        const ScannedText *text_;
+        const TokenStore *text_;
         std::size_t index_, offset_;
         std::size_t long_;  // the first long length at or after index_
     };
 
-    // Scans all of `bytes`, which are in `encoding` (kUtf8 or kGbk).
-    void ScanAll(const std::string &bytes, common::Scanner &scanner,
+    // Scans all of `bytes`, whose lines are `lines`, in `encoding` (kUtf8
+    // or kGbk).
+    void ScanAll(const std::string &bytes, const LineIndex &lines, common::Scanner &scanner,
                  common::Encoding encoding = common::Encoding::kUtf8);
 
     // `bytes` is the text after bytes[from, from + removed) of the text
-    // scanned last was replaced by `added` bytes (in the same encoding).
-    void Update(const std::string &bytes, std::size_t from, std::size_t removed, std::size_t added,
-                common::Scanner &scanner);
+    // scanned last was replaced by `added` bytes, and `lines` its index,
+    // already updated for the edit.
+    void Update(const std::string &bytes, const LineIndex &lines, std::size_t from,
+                std::size_t removed, std::size_t added, common::Scanner &scanner);
 
     std::size_t Count() const { return codes_.size(); }
     common::Token At(std::size_t i) const { return *From(i); }
@@ -82,7 +88,7 @@ public:
     Cursor end() const { return Cursor(this, Count(), size_, long_lengths_.size()); }
 
 private:
-    friend struct ScannedTextAccess;  // the tests' look inside (tests/support)
+    friend struct TokenStoreAccess;  // the tests' look inside (tests/support)
     static constexpr std::uint8_t kEscaped = 0xFF;
 
     // Tokens as a scan makes them, for the store.
@@ -106,16 +112,17 @@ private:
     // it, and returns that offset (the text's size when the scan ran to the
     // end).  New tokens go to `run`, the conditions of the lines passed to
     // states_.
-    std::size_t ScanFrom(const std::string &bytes, std::size_t line, std::size_t settled,
-                         common::Scanner &scanner, Run &run);
+    std::size_t ScanFrom(const std::string &bytes, const LineIndex &lines, std::size_t line,
+                         std::size_t settled, common::Scanner &scanner, Run &run);
 
     std::vector<std::uint8_t> codes_, lengths_;  // per token
     std::vector<LongLength> long_lengths_;  // of the tokens whose length byte is kEscaped, in order
     std::vector<std::uint32_t> bases_;      // the offset of token b * kBlock
     std::size_t size_ = 0;
-    std::vector<std::uint32_t> line_starts_{0};  // after each line feed
-    std::vector<std::uint8_t> states_{0};  // the start condition there, as the library gave it
-    std::size_t last_scanned_ = 0;         // bytes scanned again by the last ScanAll or Update
+    // The start condition at each line of the index, as the library gave
+    // it (at those after a line feed; unknown at the others).
+    std::vector<std::uint8_t> states_{0};
+    std::size_t last_scanned_ = 0;  // bytes scanned again by the last ScanAll or Update
     common::Encoding encoding_ = common::Encoding::kUtf8;  // of the bytes
 };
 

@@ -2,18 +2,18 @@
 // What the tests and benchmarks read inside the language server's store of
 // tokens: how far its last scan went, which shows that an edit is scanned
 // again only where it can change tokens.
-#ifndef FORMULALEX_TESTS_SUPPORT_SCANNED_TEXT_ACCESS_H
-#define FORMULALEX_TESTS_SUPPORT_SCANNED_TEXT_ACCESS_H
+#ifndef FORMULALEX_TESTS_SUPPORT_TOKEN_STORE_ACCESS_H
+#define FORMULALEX_TESTS_SUPPORT_TOKEN_STORE_ACCESS_H
 
 #include <cstddef>
 
-#include "lsp/scanned_text.h"
+#include "lsp/token_store.h"
 
 namespace formulalex::lsp {
 
-struct ScannedTextAccess {
+struct TokenStoreAccess {
     // Bytes scanned again by the last ScanAll or Update.
-    static std::size_t LastScanned(const ScannedText &text) { return text.last_scanned_; }
+    static std::size_t LastScanned(const TokenStore &text) { return text.last_scanned_; }
 };
 
 }  // namespace formulalex::lsp

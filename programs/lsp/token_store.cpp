@@ -2,7 +2,7 @@
 // Scanning a document's bytes a line at a time, whole, and again after an
 // edit from the line where the edit starts; the tokens kept as codes,
 // lengths and bases.
-#include "lsp/scanned_text.h"
+#include "lsp/token_store.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,7 +17,7 @@ constexpr std::uint8_t kUnknown = 0xFF;
 
 }  // namespace
 
-void ScannedText::Run::Add(std::size_t length, int code) {
+void TokenStore::Run::Add(std::size_t length, int code) {
     codes.push_back(static_cast<std::uint8_t>(code));
     if (length >= kEscaped) {
         long_lengths.push_back(
@@ -28,19 +28,16 @@ void ScannedText::Run::Add(std::size_t length, int code) {
     }
 }
 
-void ScannedText::ScanAll(const std::string &bytes, common::Scanner &scanner,
-                          common::Encoding encoding) {
+void TokenStore::ScanAll(const std::string &bytes, const LineIndex &lines, common::Scanner &scanner,
+                         common::Encoding encoding) {
     encoding_ = encoding;
     if (bytes.size() > UINT32_MAX) throw std::length_error("document too large");
-    line_starts_.assign(1, 0), states_.assign(1, FORMULALEX_INITIAL);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\n') line_starts_.push_back(static_cast<std::uint32_t>(i + 1));
-    line_starts_.shrink_to_fit();
-    states_.resize(line_starts_.size(), kUnknown);
+    states_.assign(lines.Count(), kUnknown);
+    states_[0] = FORMULALEX_INITIAL;
     states_.shrink_to_fit();
     size_ = bytes.size();
     Run run;
-    ScanFrom(bytes, 0, bytes.size(), scanner, run);
+    ScanFrom(bytes, lines, 0, bytes.size(), scanner, run);
     // The run grew by doubling: the store keeps only what it holds.
     codes_ = std::move(run.codes), lengths_ = std::move(run.lengths),
     long_lengths_ = std::move(run.long_lengths);
@@ -50,14 +47,14 @@ void ScannedText::ScanAll(const std::string &bytes, common::Scanner &scanner,
     last_scanned_ = bytes.size();
 }
 
-std::size_t ScannedText::LongIndex(std::size_t i) const {
+std::size_t TokenStore::LongIndex(std::size_t i) const {
     return static_cast<std::size_t>(
         std::lower_bound(long_lengths_.begin(), long_lengths_.end(), i,
                          [](const LongLength &l, std::size_t index) { return l.index < index; }) -
         long_lengths_.begin());
 }
 
-void ScannedText::RebaseAfter(std::size_t block) {
+void TokenStore::RebaseAfter(std::size_t block) {
     const std::size_t blocks = (Count() + kBlock - 1) / kBlock;
     ReserveWithHeadroom(bases_, blocks);
     bases_.resize(blocks);
@@ -80,7 +77,7 @@ void ScannedText::RebaseAfter(std::size_t block) {
     }
 }
 
-ScannedText::Cursor ScannedText::From(std::size_t i) const {
+TokenStore::Cursor TokenStore::From(std::size_t i) const {
     if (i >= Count()) return end();
     const std::size_t first = i / kBlock * kBlock;
     Cursor c(this, first, bases_[i / kBlock], LongIndex(first));
@@ -88,7 +85,7 @@ ScannedText::Cursor ScannedText::From(std::size_t i) const {
     return c;
 }
 
-ScannedText::Cursor ScannedText::CursorAt(std::size_t offset) const {
+TokenStore::Cursor TokenStore::CursorAt(std::size_t offset) const {
     if (Count() == 0) return end();
     const std::size_t block =
         static_cast<std::size_t>(std::upper_bound(bases_.begin(), bases_.end(), offset) -
@@ -99,18 +96,24 @@ ScannedText::Cursor ScannedText::CursorAt(std::size_t offset) const {
     return c;
 }
 
-std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, std::size_t settled,
-                                  common::Scanner &scanner, Run &run) {
+std::size_t TokenStore::ScanFrom(const std::string &bytes, const LineIndex &lines, std::size_t line,
+                                 std::size_t settled, common::Scanner &scanner, Run &run) {
     std::string failure;
     const auto add = [&run](const common::Token &t) { run.Add(t.length, t.code); };
+    // The next line of the index that begins after a line feed.
+    const auto next_line = [&](std::size_t l) {
+        for (++l; l < lines.Count() && bytes[lines.ByteStart(l) - 1] != '\n'; ++l) {
+        }
+        return l;
+    };
     // A line at a time, with its line feed: the library says where each
     // line leaves the scan, which is where the next one starts.  Only the
     // document's first line is a whole text (a byte-order mark there is
     // one); every later line continues the text before it.
-    for (; line_starts_[line] < bytes.size(); ++line) {
-        const std::size_t start = line_starts_[line];
-        const bool last = line + 1 == line_starts_.size();
-        const std::size_t end = last ? bytes.size() : line_starts_[line + 1];
+    while (lines.ByteStart(line) < bytes.size()) {
+        const std::size_t start = lines.ByteStart(line), next = next_line(line);
+        const bool last = next == lines.Count();
+        const std::size_t end = last ? bytes.size() : lines.ByteStart(next);
         int condition = FORMULALEX_INITIAL;
         common::ScanShape shape;
         shape.whole = line == 0;
@@ -121,37 +124,40 @@ std::size_t ScannedText::ScanFrom(const std::string &bytes, std::size_t line, st
             throw std::runtime_error("scan failed: " + failure);
         if (last) break;
         const auto state = static_cast<std::uint8_t>(condition);
-        if (end > settled && states_[line + 1] == state) return end;
-        states_[line + 1] = state;
+        if (end > settled && states_[next] == state) return end;
+        states_[next] = state;
+        line = next;
     }
     return bytes.size();
 }
 
-void ScannedText::Update(const std::string &bytes, std::size_t from, std::size_t removed,
-                         std::size_t added, common::Scanner &scanner) {
+void TokenStore::Update(const std::string &bytes, const LineIndex &lines, std::size_t from,
+                        std::size_t removed, std::size_t added, common::Scanner &scanner) {
     if (bytes.size() > UINT32_MAX) throw std::length_error("document too large");
     const std::ptrdiff_t delta =
         static_cast<std::ptrdiff_t>(added) - static_cast<std::ptrdiff_t>(removed);
-    // The line starts: those after a removed line feed go, those after an
-    // added one come, the later ones move.
-    const auto first_gone = std::upper_bound(line_starts_.begin(), line_starts_.end(), from);
-    const auto after_gone = std::upper_bound(first_gone, line_starts_.end(), from + removed);
-    const std::size_t line = static_cast<std::size_t>(first_gone - line_starts_.begin()) - 1;
-    const std::size_t kept = static_cast<std::size_t>(after_gone - line_starts_.begin());
-    std::vector<std::uint32_t> new_starts;
-    for (std::size_t i = from; i < from + added; ++i)
-        if (bytes[i] == '\n') new_starts.push_back(static_cast<std::uint32_t>(i + 1));
-    for (auto it = after_gone; it != line_starts_.end(); ++it)
-        *it = static_cast<std::uint32_t>(*it + delta);
-    const std::vector<std::uint8_t> unknown(new_starts.size(), kUnknown);
-    Splice(states_, line + 1, kept, unknown.begin(), unknown.end());
-    Splice(line_starts_, line + 1, kept, new_starts.begin(), new_starts.end());
+    // The conditions: those of the lines that began after `from` in the
+    // bytes removed go, those of the lines after it in the bytes added come
+    // unknown; the lines before, and after the edit, are the same lines.
+    const std::size_t first = lines.LineOfByte(from) + 1;
+    std::size_t found = first;
+    while (found < lines.Count() && lines.ByteStart(found) <= from + added) ++found;
+    // As many lines went as the index lost, besides those it found.
+    const std::size_t kept = lines.Count() - (found - first);
+    const std::size_t gone = states_.size() > kept ? states_.size() - kept : 0;
+    const std::vector<std::uint8_t> unknown(found - first, kUnknown);
+    const std::size_t at = std::min(first, states_.size());
+    Splice(states_, at, std::min(at + gone, states_.size()), unknown.begin(), unknown.end());
+    states_.resize(lines.Count(), kUnknown);
+    // The scan starts again at the line after a line feed that holds `from`.
+    std::size_t line = first - 1;
+    while (line > 0 && bytes[lines.ByteStart(line) - 1] != '\n') --line;
 
     // The tokens from the edited line's start to where the scan settles
     // replace those that were there.
-    const std::size_t start = line_starts_[line];
+    const std::size_t start = lines.ByteStart(line);
     Run run;
-    const std::size_t stop = ScanFrom(bytes, line, from + added, scanner, run);
+    const std::size_t stop = ScanFrom(bytes, lines, line, from + added, scanner, run);
     const std::size_t old_stop =
         static_cast<std::size_t>(static_cast<std::ptrdiff_t>(stop) - delta);
     // The first token at or after an offset of the text before the edit.
