@@ -12,6 +12,8 @@
 // - the floor of the per-token road: a stub library that does no scanning
 //   behind the same entry points (stub_library.cpp), loaded and called the
 //   same way;
+// - every scan meeting the allocator as a host's first scan does (glibc's
+//   threshold for mapping large blocks held at its default);
 // - pinned to one CPU (the one taskset left it, or the first it may run on,
 //   set with sched_setaffinity), three runs, each of ROUNDS rounds in which
 //   every contender of a text and road scans once, in an order that turns
@@ -27,6 +29,9 @@
 // Prints each run's ratios as it goes; --report writes the Markdown section.
 // --check runs the checks alone and times nothing (CTest runs it).
 #include <sched.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -59,6 +64,8 @@ inline void Use(const T &value) {
 }
 
 constexpr std::size_t kMB = 1024 * 1024;
+// The name of a text's second timing with large blocks reused.
+constexpr const char *kReused = "+reused";
 
 struct Contender {
     std::string name;  // "library", "stub" or a peer's
@@ -178,6 +185,10 @@ double Percent(std::size_t part, std::size_t whole) {
 std::string Shown(const std::string &corpus) {
     if (corpus.rfind("dense/", 0) == 0) return "dense (`" + corpus + "`)";
     if (corpus.rfind("mixed/", 0) == 0) return "mixed (`" + corpus + "`)";
+    const std::size_t reused = corpus.find(kReused);
+    if (reused != std::string::npos)
+        return "– (`" + corpus.substr(0, reused) +
+               "`), large blocks reused, as in a host's later scans";
     return "– (`" + corpus + "`)";
 }
 
@@ -233,6 +244,12 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "host_bench: --rounds and --runs take a count of at least 1\n");
         return 2;
     }
+#ifdef __GLIBC__
+    // Every scan meets the allocator as a host's first scan does, as in
+    // formulalex_bench (bench_main.cpp says why): blocks of 128 KiB and more
+    // mapped afresh, never a threshold raised by the blocks freed before.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     std::string pinned_how;
     const int cpu = PinToOneCpu(wanted_cpu, pinned_how);
     if (cpu < 0) {
@@ -340,15 +357,35 @@ int main(int argc, char **argv) {
                              [&bytes, &peer] { return roads::PeerTokenize(bytes, peer); },
                              {}});
                 }
-                const std::string base = std::string(road) + "/" + text.name + "/";
-                for (const auto &[name, value] : Interleaved(contenders, rounds))
-                    seconds[static_cast<std::size_t>(run)][base + name] = value;
-                const auto &s = seconds[static_cast<std::size_t>(run)];
-                std::fprintf(stderr, "run %d %s/%s:", run + 1, road, text.name.c_str());
-                for (const Peer &p : peer_list)
-                    std::fprintf(stderr, " ÷ %s %.3f", p.name,
-                                 s.at(base + p.name) / s.at(base + "library"));
-                std::fprintf(stderr, "\n");
+                // The comment once more as a host's later scans meet it: glibc
+                // would by then have raised its threshold for mapping blocks
+                // to the size of those freed, so that the buffer grown for
+                // the one huge token comes from memory already touched.
+                const bool comment = text.name.rfind("huge_comment/", 0) == 0;
+                for (const char *variant : {"", kReused}) {
+                    if (*variant != '\0' && !comment) continue;
+#ifdef __GLIBC__
+                    // (glibc raises its threshold for giving back the top of
+                    // the heap, to twice the other, along with it.)
+                    mallopt(M_MMAP_THRESHOLD, *variant != '\0' ? 32 * 1024 * 1024 : 128 * 1024);
+                    mallopt(M_TRIM_THRESHOLD, *variant != '\0' ? 64 * 1024 * 1024 : 128 * 1024);
+#endif
+                    const std::string name = text.name + variant;
+                    const std::string base = std::string(road) + "/" + name + "/";
+                    for (const auto &[who, value] : Interleaved(contenders, rounds))
+                        seconds[static_cast<std::size_t>(run)][base + who] = value;
+                    for (Contender &c : contenders) c.seconds.clear();
+                    const auto &s = seconds[static_cast<std::size_t>(run)];
+                    std::fprintf(stderr, "run %d %s/%s:", run + 1, road, name.c_str());
+                    for (const Peer &p : peer_list)
+                        std::fprintf(stderr, " ÷ %s %.3f", p.name,
+                                     s.at(base + p.name) / s.at(base + "library"));
+                    std::fprintf(stderr, "\n");
+                }
+#ifdef __GLIBC__
+                mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+                mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
             }
         }
     }
@@ -409,13 +446,26 @@ int main(int argc, char **argv) {
            "scanner kept, `formulalex_set_text`, then `formulalex_next_tokens` into arrays of "
         << roads::kBatchCapacity
         << " codes, offsets and lengths until it gives 0; a peer takes the text and fills the "
-           "same three arrays of the same capacity.\n\n"
+           "same three arrays of the same capacity. Every scan meets the allocator as a host's "
+           "first scan does (glibc's threshold for mapping blocks held at 128 KiB); the 4 MB "
+           "comment, whose one token grows the library's buffer to 8 MiB, is timed a second "
+           "time with that threshold at 32 MiB (and the one for giving back the top of the heap "
+           "at 64 MiB), where glibc would have raised them after a host's first scans, so that "
+           "the buffer comes from memory already touched.\n\n"
         << "| road | corpus | ÷ peer | " << runs << " runs | library MB/s |\n"
         << "|---|---|---|---:|---:|\n";
+    std::vector<std::string> names;
+    for (const corpus::Text &text : corpora) {
+        names.push_back(text.name);
+        names.push_back(text.name + kReused);
+    }
     for (const char *road : {"tokenizer", "batches"})
-        for (const corpus::Text &text : corpora) {
-            const std::string base = std::string(road) + "/" + text.name + "/";
+        for (const std::string &name : names) {
+            const std::string base = std::string(road) + "/" + name + "/";
             if (seconds.front().count(base + "library") == 0) continue;
+            const corpus::Text &text = *std::find_if(
+                corpora.begin(), corpora.end(),
+                [&name](const corpus::Text &t) { return name.rfind(t.name, 0) == 0; });
             std::vector<double> mbs;
             for (const auto &s : seconds)
                 mbs.push_back(static_cast<double>(text.bytes.size()) / kMB /
@@ -423,8 +473,8 @@ int main(int argc, char **argv) {
             for (const Peer &p : peer_list) {
                 std::string peer = p.shown;
                 if (std::strcmp(road, "batches") == 0) peer += " filling the same three arrays";
-                out << "| " << RoadShown(road, text.name) << " | " << Shown(text.name) << " | "
-                    << peer << " | " << Spread(ratios(base, p.name), 2) << " | " << Spread(mbs, 0)
+                out << "| " << RoadShown(road, name) << " | " << Shown(name) << " | " << peer
+                    << " | " << Spread(ratios(base, p.name), 2) << " | " << Spread(mbs, 0)
                     << " |\n";
             }
         }
@@ -441,6 +491,8 @@ int main(int argc, char **argv) {
            "share of the library's time | ceiling ÷ re2c | library ÷ re2c |\n"
         << "|---|---:|---:|---:|---:|---:|---:|\n";
     for (const corpus::Text &text : corpora) {
+        // A text of three tokens says nothing of the calls' cost.
+        if (text.name.rfind("huge_comment/", 0) == 0) continue;
         const std::string base = "tokenizer/" + text.name + "/";
         const double tokens = static_cast<double>(makeup.at(text.name).tokens);
         const double stub_tokens = static_cast<double>(text.bytes.size());
