@@ -25,9 +25,13 @@
 // timed road must count the library's tokens and bytes.
 //
 //   host_bench [--check] [--report=FILE] [--rounds=N] [--runs=N] [--cpu=N]
+//              [--save-runs=FILE] [--from=FILE]...
 //
 // Prints each run's ratios as it goes; --report writes the Markdown section.
 // --check runs the checks alone and times nothing (CTest runs it).
+// --save-runs writes the runs' medians to FILE; --from (once for each file)
+// times nothing and takes the runs from such files instead, so that each
+// run can be a process of its own (bench/run.sh makes three).
 #include <sched.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -227,8 +231,12 @@ int main(int argc, char **argv) {
     std::string report;
     int rounds = 11, runs = 3, wanted_cpu = -1;
     bool check_only = false;
+    std::string save_runs;
+    std::vector<std::string> from;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--check") == 0) check_only = true;
+        else if (std::strncmp(argv[i], "--save-runs=", 12) == 0) save_runs = argv[i] + 12;
+        else if (std::strncmp(argv[i], "--from=", 7) == 0) from.push_back(argv[i] + 7);
         else if (std::strncmp(argv[i], "--report=", 9) == 0) report = argv[i] + 9;
         else if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::atoi(argv[i] + 9);
         else if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::atoi(argv[i] + 7);
@@ -236,7 +244,8 @@ int main(int argc, char **argv) {
         else {
             std::fprintf(
                 stderr,
-                "usage: host_bench [--check] [--report=FILE] [--rounds=N] [--runs=N] [--cpu=N]\n");
+                "usage: host_bench [--check] [--report=FILE] [--rounds=N] [--runs=N] [--cpu=N] "
+                "[--save-runs=FILE] [--from=FILE]...\n");
             return 2;
         }
     }
@@ -322,9 +331,33 @@ int main(int argc, char **argv) {
     }
 
     // seconds[run]["road/corpus/contender"]: the median scan of that run.
-    std::vector<std::map<std::string, double>> seconds(static_cast<std::size_t>(runs));
+    std::vector<std::map<std::string, double>> seconds;
+    double elapsed = 0;
+    // Each file: "rounds N", "seconds S" (the time its runs took), then a
+    // line "run" before each run's lines "KEY SECONDS".
+    for (const std::string &file : from) {
+        std::ifstream in(file);
+        std::string word;
+        double value = 0;
+        bool read = false;
+        while (in >> word) {
+            if (word == "run") {
+                seconds.emplace_back();
+            } else if (in >> value) {
+                if (word == "rounds") rounds = static_cast<int>(value);
+                else if (word == "seconds") elapsed += value;
+                else if (!seconds.empty()) seconds.back()[word] = value, read = true;
+            }
+        }
+        if (!read) {
+            std::fprintf(stderr, "host_bench: no runs in %s\n", file.c_str());
+            return 1;
+        }
+    }
+    if (!from.empty()) runs = static_cast<int>(seconds.size());
+    else seconds.resize(static_cast<std::size_t>(runs));
     const auto started = clock_type::now();
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; from.empty() && run < runs; ++run) {
         for (const char *road : {"tokenizer", "batches"}) {
             const bool batches = std::strcmp(road, "batches") == 0;
             for (const corpus::Text &text : corpora) {
@@ -390,7 +423,16 @@ int main(int argc, char **argv) {
         }
     }
     library.destroy(scanner);
-    const double elapsed = std::chrono::duration<double>(clock_type::now() - started).count();
+    if (from.empty()) elapsed = std::chrono::duration<double>(clock_type::now() - started).count();
+    if (!save_runs.empty()) {
+        std::ofstream out(save_runs);
+        out << "rounds " << rounds << "\nseconds " << elapsed << "\n";
+        out.precision(9);
+        for (const auto &run : seconds) {
+            out << "run\n";
+            for (const auto &[key, value] : run) out << key << ' ' << value << '\n';
+        }
+    }
     if (report.empty()) return 0;
 
     // The ratio library ÷ `peer` (throughputs: the peer's seconds over the
@@ -405,14 +447,15 @@ int main(int argc, char **argv) {
 
     std::ofstream out(report);
     out << "## The token roads as a host measures them\n\n"
-        << "Written by `host_bench --report=FILE --rounds=" << rounds << " --runs=" << runs
-        << "` (run by `sh bench/run.sh`).\n\n"
+        << "Written by `host_bench` (`bench/host_bench.cpp`, run by `sh bench/run.sh`): "
+        << (from.empty() ? "the runs in one process" : "each run a process of its own") << ".\n\n"
         << "- Machine: " << CpuModel() << ", " << std::thread::hardware_concurrency()
         << " logical CPUs; this program pinned to CPU " << cpu << " (" << pinned_how << ")\n"
         << "- Compiler: " << FORMULALEX_COMPILER << ", flags `" << FORMULALEX_FLAGS
         << "`, for the library, the stub and every peer alike\n"
-        << "- " << runs << " runs of " << rounds
-        << " rounds; in a round every contender of a text and road scans the text once, in an "
+        << "- " << runs << " runs of " << rounds << " rounds"
+        << (from.empty() ? "" : ", each in its own process")
+        << "; in a round every contender of a text and road scans the text once, in an "
            "order that turns from round to round; a run's figure is the median of its rounds; "
            "timing took "
         << Fixed(elapsed, 0) << " s\n\n"

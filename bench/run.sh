@@ -7,8 +7,9 @@
 #    loaded with dlopen and called through dlsym's pointers, the peers
 #    compiled in, the stub that does no scanning for the floor of the
 #    per-token road; the dense formulas, the mixed corpus and the 4 MB
-#    comment; pinned to one CPU, three runs of eleven interleaved rounds,
-#    medians, the least and the greatest ratio of the three runs;
+#    comment; pinned to one CPU, three runs (each a process of its own) of
+#    eleven interleaved rounds, medians, the least and the greatest ratio of
+#    the three runs;
 # 2. the benchmarks' own corpora (formulalex_bench, Google Benchmark): the
 #    token roads on realistic and adversarial texts, the editor roads,
 #    keyword loading; nine repetitions, interleaved at random, medians;
@@ -47,7 +48,13 @@ if command -v taskset >/dev/null 2>&1; then
     [ -n "$cpu" ] || cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')
     pin="taskset -c $cpu"
 fi
-$pin "$build/bench/host_bench" --report="$build/host.md" --rounds=11 --runs=3 ${cpu:+--cpu=$cpu}
+# Three runs, each a process of its own, then the section from the three.
+for run in 1 2 3; do
+    $pin "$build/bench/host_bench" --rounds=11 --runs=1 ${cpu:+--cpu=$cpu} \
+        --save-runs="$build/host_run$run.txt"
+done
+$pin "$build/bench/host_bench" --report="$build/host.md" ${cpu:+--cpu=$cpu} \
+    --from="$build/host_run1.txt" --from="$build/host_run2.txt" --from="$build/host_run3.txt"
 $pin "$build/bench/formulalex_bench" --report="$build/tables.md" --without-host-texts \
     --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true \
