@@ -74,6 +74,7 @@ command="sh bench/run.sh"
 [ "${BENCH_WINDOWS:-1}" = 0 ] && command="BENCH_WINDOWS=0 $command"
 [ -n "${BENCH_MIN_TIME:-}" ] && command="BENCH_MIN_TIME=$BENCH_MIN_TIME $command"
 [ -n "${BENCH_CPU:-}" ] && command="BENCH_CPU=$BENCH_CPU $command"
+[ -n "${BENCH_BUILD:-}" ] && command="BENCH_BUILD=$BENCH_BUILD $command"
 mkdir -p docs
 {
     echo "# Performance"
