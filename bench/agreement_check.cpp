@@ -19,6 +19,7 @@ int main() {
     }
     std::vector<corpus::Text> suite = corpus::Suite({1024, 64 * 1024}, 64 * 1024);
     suite.push_back({"mixed/64KB", corpus::Mixed(64 * 1024)});
+    suite.push_back({"dense/64KB", corpus::Dense(64 * 1024)});
     std::vector<std::pair<std::string, const std::string *>> texts;
     for (const corpus::Text &text : suite) texts.push_back({text.name, &text.bytes});
     // Edge texts: empty, one byte, tokens across the 8,192-byte reads.
@@ -30,7 +31,7 @@ int main() {
     // many offsets from a boundary.
     const std::string mixed = corpus::Realistic(6000) + corpus::HighBytes(3000) +
                               corpus::HugeComment(10000) + corpus::OneByteTokens(2000) +
-                              corpus::Mixed(7000) + corpus::Realistic(9000);
+                              corpus::Mixed(7000) + corpus::Dense(5000) + corpus::Realistic(9000);
     std::vector<std::string> shifted;
     for (std::size_t shift = 0; shift <= 40; shift += 3)
         shifted.push_back(std::string(shift, ' ') + mixed);

@@ -7,10 +7,13 @@
 // timed road the same count of tokens and bytes; the program stops on the
 // first difference.
 //
-//   formulalex_bench [--quick] [--report=FILE] [Google Benchmark flags]
+//   formulalex_bench [--quick] [--without-host-texts] [--report=FILE]
+//                    [Google Benchmark flags]
 //
-// --quick leaves out the 16 MB texts; --report writes the tables of
-// ratios (library throughput / peer throughput, same run) as Markdown.
+// --quick leaves out the 16 MB texts; --without-host-texts leaves out the
+// host's 4 MB texts (host_bench measures those, bench/run.sh runs it);
+// --report writes the tables of ratios (library throughput / peer
+// throughput, same run) as a Markdown section.
 #include <benchmark/benchmark.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -19,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -291,9 +293,10 @@ void WriteCorpusTable(std::ostream &out, const std::vector<corpus::Text> &corpor
     }
 }
 
-void WriteTargets(std::ostream &out, const Collector &c) {
+void WriteTargets(std::ostream &out, const Collector &c, bool with_host_texts) {
     out << "| road | corpus | ÷ peer | reached | target | |\n|---|---|---|---:|---:|---|\n";
-    std::vector<targets::Target> rows(std::begin(targets::kHost), std::end(targets::kHost));
+    std::vector<targets::Target> rows;
+    if (with_host_texts) rows.assign(std::begin(targets::kHost), std::end(targets::kHost));
     rows.insert(rows.end(), std::begin(targets::kNative), std::end(targets::kNative));
     for (const targets::Target &t : rows) {
         const std::string base = std::string(t.road) + "/" + t.corpus + "/";
@@ -309,15 +312,13 @@ void WriteTargets(std::ostream &out, const Collector &c) {
     }
 }
 
-void WriteReport(const std::string &path, const Collector &c) {
+void WriteReport(const std::string &path, const Collector &c, bool with_host_texts) {
     std::ofstream out(path);
-    char date[32];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
     std::vector<corpus::Text> all = g_corpora;
     all.insert(all.end(), g_host_corpora.begin(), g_host_corpora.end());
-    out << "# Performance\n\n"
-        << "Written by `sh bench/run.sh` (see `bench/README.md`) on " << date << ".\n\n"
+    out << "## The benchmarks' own corpora (Google Benchmark)\n\n"
+        << "Written by `formulalex_bench --report=FILE` (run by `sh bench/run.sh`, its flags "
+           "there).\n\n"
         << "- Machine: " << CpuModel() << ", " << std::thread::hardware_concurrency()
         << " logical CPUs (one used)\n"
         << "- Compiler: " << FORMULALEX_COMPILER << ", flags `" << FORMULALEX_FLAGS
@@ -328,30 +329,31 @@ void WriteReport(const std::string &path, const Collector &c) {
            "one and in batches, before anything was timed.  The library is the shared "
            "library loaded by its path (`dlopen`), every entry point called through the "
            "pointer `dlsym` gave, as a host calls it; the peers are compiled into the "
-           "benchmark program.\n\n"
-        << "## Targets\n\n";
-    WriteTargets(out, c);
-    out << "\n## Corpora\n\n";
+           "benchmark program.  One run, so no spread: the figures of the host's texts, "
+           "with their spread over three runs, are in the section above.\n\n"
+        << "### Earlier targets\n\n";
+    WriteTargets(out, c, with_host_texts);
+    out << "\n### Corpora\n\n";
     WriteCorpusTable(out, all);
-    out << "\n## Tokenizer road\n\n"
+    out << "\n### Tokenizer road\n\n"
         << "`LexInit`, `SetLexString`, then `YYLex` and `YYLeng` for every token, `LexUninit`. "
            "A peer does the same work: take the text, then the code and the length of every "
            "token, one call each, direct calls in its own code (as a host that has the "
            "scanner compiled in calls it).\n\n";
     WriteRoadTable(out, c, "tokenizer", all);
-    out << "\n## Batch road\n\n"
+    out << "\n### Batch road\n\n"
         << "One scanner kept from run to run: `formulalex_set_text`, then "
            "`formulalex_next_tokens` into arrays of "
         << roads::kBatchCapacity
         << " codes, offsets and lengths until it gives 0.  A peer takes the text and fills the "
            "same three arrays of the same capacity, its loop in its own scanner's code.\n\n";
     WriteRoadTable(out, c, "batches", all);
-    out << "\n## Editor road\n\n"
+    out << "\n### Editor road\n\n"
         << "`Lex` over the whole document in a stand-in editor (fetch the range, load both keyword "
            "lists, two messages per token).  A peer runs the same steps with its own scanner and "
            "keyword lookup.\n\n";
     WriteRoadTable(out, c, "editor", g_corpora);
-    out << "\n## Lexilla-protocol lexer\n\n"
+    out << "\n### Lexilla-protocol lexer\n\n"
         << "The lexer object that `CreateLexer` gives (the protocol of Scintilla 5 editors) "
            "styling the whole document in a test document from style 0, with the same two "
            "keyword lists; it widens requests to whole lines and sends the styles in one block. "
@@ -368,7 +370,7 @@ void WriteReport(const std::string &path, const Collector &c) {
             << Rate(c.tokens_per_second.at(name)) << " | " << Fixed(lex->second / t->second, 2)
             << " |\n";
     }
-    out << "\n## Keyword loading\n\n| benchmark | time per call |\n|---|---:|\n";
+    out << "\n### Keyword loading\n\n| benchmark | time per call |\n|---|---:|\n";
     for (const char *name :
          {"keywords/SetKeywords_2x1000/library", "keywords/SetKeywords_2x1000/peer",
           "keywords/Lex_1KB_2x1000/library"}) {
@@ -394,12 +396,14 @@ int main(int argc, char **argv) {
     // would scan ten times as fast as in a host that scans it once.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-    bool quick = false;
+    bool quick = false, with_host_texts = true;
     std::string report;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             quick = true;
+        } else if (std::strcmp(argv[i], "--without-host-texts") == 0) {
+            with_host_texts = false;
         } else if (std::strncmp(argv[i], "--report=", 9) == 0) {
             report = argv[i] + 9;
         } else {
@@ -417,10 +421,12 @@ int main(int argc, char **argv) {
         return 1;
     }
     g_corpora = corpus::Suite(sizes, kMB);
-    g_host_corpora = corpus::HostSuite(4 * kMB);
-    // One comment larger still: its buffer (twice the token) is past the
-    // largest block glibc ever keeps for reuse.
-    if (!quick) g_host_corpora.push_back({"huge_comment/16MB", corpus::HugeComment(16 * kMB)});
+    if (with_host_texts) {
+        g_host_corpora = corpus::HostSuite(4 * kMB);
+        // One comment larger still: its buffer (twice the token) is past the
+        // largest block glibc ever keeps for reuse.
+        if (!quick) g_host_corpora.push_back({"huge_comment/16MB", corpus::HugeComment(16 * kMB)});
+    }
     g_peers = agreement::AllPeers();
 
     // Every peer on the benchmarks' own corpora; on the host's 4 MB texts
@@ -460,7 +466,7 @@ int main(int argc, char **argv) {
 
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    if (!report.empty()) WriteReport(report, collector);
+    if (!report.empty()) WriteReport(report, collector, with_host_texts);
     benchmark::Shutdown();
     return 0;
 }

@@ -23,6 +23,21 @@ constexpr Target kHost[] = {
     {"batches", "mixed/4MB", "re2c", 1.2},
 };
 
+// The targets of the host's harness (host_bench), on the dense formulas,
+// the mixed corpus and the 4 MB comment: each met when the least of its
+// runs reaches it.
+constexpr Target kHostHarness[] = {
+    {"tokenizer", "dense/4MB", "re2c", 0.68},
+    {"tokenizer", "mixed/4MB", "re2c", 0.77},
+    {"tokenizer", "dense/4MB", "flex-Cf", 1.0},
+    {"batches", "dense/4MB", "re2c", 1.15},
+    {"batches", "mixed/4MB", "re2c", 1.15},
+    {"tokenizer", "huge_comment/4MB", "re2c", 2.5},
+    // The same comment with large blocks reused, as a host's later scans
+    // meet the allocator.
+    {"tokenizer", "huge_comment/4MB+reused", "re2c", 2.5},
+};
+
 // The native build's earlier targets of the per-token road, on the
 // benchmarks' own corpora.
 constexpr Target kNative[] = {

@@ -13,7 +13,7 @@ for tool in i686-w64-mingw32-g++ wine wineserver; do
         { echo "bench/windows/run.sh: $tool not found (setup.sh installs deps/windows.txt)" >&2; exit 1; }
 done
 cmake --preset win32 >/dev/null
-cmake --build "$dir" -j8 --target dll_bench >&2
+cmake --build "$dir" -j4 --target dll_bench >&2
 prefix="$PWD/$dir/wineprefix"
 echo "## The 32-bit Windows DLL under wine"
 echo

@@ -267,6 +267,115 @@ private:
     Random rng_{2026};
 };
 
+// The dense corpus: formulas as a file of indicators holds them, statement
+// after statement with no blanks between tokens, short names (C, H, L, V,
+// DIF, MA5), one- and two-digit parameters, names in GBK and UTF-8 beside
+// ASCII ones, and now and then a short comment or a DRAWTEXT with a string;
+// LF line ends, some CRLF.  About 1.9 bytes a token, seven tokens in ten of
+// one byte.
+const char *const kDenseNames[] = {
+    "MA5",
+    "MA10",
+    "DIF",
+    "DEA",
+    "MA20",
+    "DIFF",
+    "MACD",
+    "UPPER",
+    "A1",
+    "B1",
+    "VAR1",
+    "RSV",
+    "\xBD\xF0\xB2\xE6",                      // GBK "golden cross"
+    "\xB6\xCC\xCF\xDF",                      // GBK "short line"
+    "\xE9\x87\x91\xE5\x8F\x89",              // UTF-8 "golden cross"
+    "\xE8\xB6\x8B\xE5\x8A\xBF",              // UTF-8 "trend"
+    "\xC2\xF2\xB5\xE3",                      // GBK "buy point"
+    "\xE4\xB9\xB0\xE7\x82\xB9",              // UTF-8 "buy point"
+    "\xE4\xB8\xBB\xE5\x8A\x9B\xE7\xBA\xBF",  // UTF-8 "main force line"
+    "SIGNAL"};
+const char *const kDenseSeries[] = {"C", "H", "L", "O", "V", "C", "CLOSE", "CLOSE", "VOL"};
+const char *const kDenseFunctions[] = {"MA", "EMA", "REF",   "HHV",   "LLV",      "SLOPE",
+                                       "IF", "SUM", "CROSS", "COUNT", "BARSLAST", "AVEDEV"};
+const char *const kDenseOperators[] = {"+", "-", "*", "/", ">",  "<",
+                                       "=", "+", "-", "*", ">=", "<="};
+const char *const kDenseColours[] = {"COLORRED", "COLORGREEN", "COLORYELLOW", "COLORWHITE",
+                                     "COLORMAGENTA"};
+const char *const kDenseComments[] = {"{\xB6\xCC\xCF\xDF}", "{MACD}", "//\xE4\xB9\xB0\xE5\x85\xA5",
+                                      "{buy}"};
+const char *const kDenseStrings[] = {"'B'", "'S'", "'\xC2\xF2'", "'\xE5\x8D\x96'"};
+
+class DenseWriter {
+public:
+    explicit DenseWriter(std::string &out) : out_(out) {}
+
+    void Statement() {
+        const unsigned kind = rng_.Below(100);
+        if (kind < 3) {
+            out_ += rng_.Pick(kDenseComments);
+        } else if (kind < 6) {
+            out_ += "DRAWTEXT(";
+            Expression(1);
+            out_ += ",L,";
+            out_ += rng_.Pick(kDenseStrings);
+            out_ += ");";
+        } else {
+            out_ += rng_.Pick(kDenseNames);
+            const bool output = rng_.Chance(45);
+            out_ += output ? ":" : ":=";
+            Expression(2);
+            if (output && rng_.Chance(80)) {
+                out_ += ",";
+                out_ += rng_.Pick(kDenseColours);
+            }
+            if (output && rng_.Chance(20)) {
+                out_ += ",LINETHICK";
+                out_ += static_cast<char>('1' + rng_.Below(3));
+            }
+            out_ += ";";
+        }
+        out_ += rng_.Chance(15) ? "\r\n" : "\n";
+    }
+
+private:
+    void Expression(int depth) {
+        Operand(depth);
+        for (unsigned n = rng_.Below(3); n > 0; --n) {
+            out_ += rng_.Pick(kDenseOperators);
+            Operand(depth);
+        }
+    }
+    void Operand(int depth) {
+        const unsigned kind = rng_.Below(10);
+        if (depth > 0 && kind < 4) {
+            out_ += rng_.Pick(kDenseFunctions);
+            out_ += "(";
+            Expression(depth - 1);
+            for (unsigned n = 1 + rng_.Below(2); n > 0; --n) {
+                out_ += ",";
+                if (rng_.Chance(70)) Parameter();
+                else Expression(depth - 1);
+            }
+            out_ += ")";
+        } else if (kind < 7) {
+            out_ += rng_.Chance(55) ? rng_.Pick(kDenseSeries) : rng_.Pick(kDenseNames);
+        } else if (kind < 9) {
+            Parameter();
+        } else {
+            out_ += "(";
+            Expression(0);
+            out_ += ")";
+        }
+    }
+    void Parameter() {
+        out_ += static_cast<char>('1' + rng_.Below(9));
+        if (rng_.Chance(20)) out_ += static_cast<char>('0' + rng_.Below(10));
+    }
+
+    std::string &out_;
+    Random rng_{1936};
+};
+
 }  // namespace
 
 std::string Realistic(std::size_t size) {
@@ -283,6 +392,15 @@ std::string Mixed(std::size_t size) {
     out.reserve(size + 512);
     MixedWriter writer(out);
     while (out.size() < size) writer.Line();
+    out.resize(size);
+    return out;
+}
+
+std::string Dense(std::size_t size) {
+    std::string out;
+    out.reserve(size + 512);
+    DenseWriter writer(out);
+    while (out.size() < size) writer.Statement();
     out.resize(size);
     return out;
 }
@@ -350,7 +468,9 @@ std::vector<Text> Suite(const std::vector<std::size_t> &realistic_sizes,
 
 std::vector<Text> HostSuite(std::size_t size) {
     const std::string name = "/" + SizeName(size);
-    return {{"mixed" + name, Mixed(size)}, {"huge_comment" + name, HugeComment(size)}};
+    return {{"mixed" + name, Mixed(size)},
+            {"dense" + name, Dense(size)},
+            {"huge_comment" + name, HugeComment(size)}};
 }
 
 std::string SizeName(std::size_t size) {

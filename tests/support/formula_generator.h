@@ -70,6 +70,12 @@ std::string Realistic(std::size_t size);
 // Exactly `size` bytes.
 std::string Mixed(std::size_t size);
 
+// Formulas as a file of indicators holds them: statements with no blanks
+// between tokens, short names and parameters, names in GBK and UTF-8, few
+// comments and strings; about 1.9 bytes a token, most tokens one byte long.
+// Exactly `size` bytes.
+std::string Dense(std::size_t size);
+
 // Adversarial texts of exactly `size` bytes:
 std::string HugeComment(std::size_t size);    // "{", one comment body, "}"
 std::string HighBytes(std::size_t size);      // bytes 0x80 to 0xFF only
@@ -94,8 +100,9 @@ struct Text {
 std::vector<Text> Suite(const std::vector<std::size_t> &realistic_sizes,
                         std::size_t adversarial_size);
 
-// The texts a host meets, at `size` bytes each: the mixed corpus and one
-// brace comment ("mixed/4MB", "huge_comment/4MB").
+// The texts a host meets, at `size` bytes each: the mixed corpus, the
+// dense one and one brace comment ("mixed/4MB", "dense/4MB",
+// "huge_comment/4MB").
 std::vector<Text> HostSuite(std::size_t size);
 
 // "1KB", "64KB", "1MB", "16MB", or the byte count.
