@@ -155,8 +155,6 @@ foreach(table accept ec meta base def nxt chk)
   set(body "${body}inline constexpr ${ctype} yy_${table}[${count}] = {\n${lines}};\n\n")
 endforeach()
 
-include("${CMAKE_CURRENT_LIST_DIR}/derive_fast_form.cmake")
-
 # Per-rule actions.  Every rule action of formula.l is one line of the form
 # "{ [BEGIN(COND);] return CODE; }"; anything else is a mistake in the rule
 # file and stops the build.
@@ -205,7 +203,7 @@ inline constexpr int kFirstTemplate = ${first_template};
 inline constexpr int kConditionString = ${sc_string};
 inline constexpr int kConditionComment = ${sc_comment};
 
-${body}${fast_body}// What each rule's action does: the token code it returns (or a keyword
+${body}// What each rule's action does: the token code it returns (or a keyword
 // lookup of the name) and the start condition it enters.
 inline constexpr RuleAction yy_rule_action[kLastRule + 1] = {
     {TOKEN_END, kKeepCondition},  // no rule 0

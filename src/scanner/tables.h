@@ -28,15 +28,15 @@ static_assert(kConditionString == SC_STRING && kConditionComment == SC_COMMENT,
 static_assert(kDefaultAction < kEndOfBuffer, "action numbering");
 
 // The compressed form, the one flex generates and the one the automaton's
-// behaviour is stated in: kept as the reference that the fast form below is
-// checked against, state by state and byte by byte.
+// behaviour is stated in: the fast form below is derived from it when
+// compiling, and checked against it, state by state and byte by byte.
 namespace compressed {
 
 // next(s, c): follow default states until the row of s owns the entry for c.
 // Entering a template (a state from kFirstTemplate on) turns the class into
 // its meta class; templates default straight to the jam state, so this
 // happens at most once per step.
-inline int Next(int s, int c) {
+constexpr int Next(int s, int c) {
     while (yy_chk[yy_base[s] + c] != s) {
         s = yy_def[s];
         if (s >= kFirstTemplate) c = yy_meta[c];
@@ -44,10 +44,119 @@ inline int Next(int s, int c) {
     return yy_nxt[yy_base[s] + c];
 }
 
-inline int ClassOf(unsigned char byte) { return yy_ec[byte]; }
-inline int AcceptOf(int s) { return yy_accept[s]; }
+constexpr int ClassOf(unsigned char byte) { return yy_ec[byte]; }
+constexpr int AcceptOf(int s) { return yy_accept[s]; }
 
 }  // namespace compressed
+
+// The fast form of the same automaton, derived from the compressed tables
+// when compiling: the same states and transitions, laid out for a one-load
+// step.
+//   - Full transitions over the byte classes: row r of `next` holds the
+//     state's action (0 when it is not accepting), then the next state of
+//     every class; states are numbered by row offset (r * kFastWidth), so
+//     that a step is one load and one add, and the action is the row's first
+//     entry.
+//   - States renumbered: first the accelerated states, then the other
+//     accepting states, then the rest (each group in the order of the
+//     compressed tables), so that "accepting?" and "accelerated?" are
+//     compares of the offset.
+//   - Accelerated states: accepting states that stay where they are on every
+//     byte but a few (at most kMaxExits besides NUL, the end marker): a brace
+//     comment's body, a string's text, a line comment.  `exits` holds those
+//     bytes, so that a walk can skip to the first of them.
+namespace derive {
+
+inline constexpr int kStates = static_cast<int>(std::size(yy_accept));
+inline constexpr int kClasses = static_cast<int>(std::size(yy_meta));
+inline constexpr int kMaxExits = 4;
+
+// The next state of s on class c; state 0 is no state, and the walk never
+// steps from the jam state: their rows lead to the jam state.
+constexpr int Step(int s, int c) {
+    return s == 0 || s == kJamState ? kJamState : compressed::Next(s, c);
+}
+
+// The bytes other than NUL on which s leaves itself: their count (one more
+// than kMaxExits when there are more) and the first of them.
+struct Exits {
+    int count = 0;
+    char bytes[kMaxExits + 1] = {};
+};
+
+constexpr Exits ExitsOf(int s) {
+    Exits e;
+    for (int byte = 1; byte < 256 && e.count <= kMaxExits; ++byte)
+        if (Step(s, yy_ec[byte]) != s) {
+            if (e.count < kMaxExits) e.bytes[e.count] = static_cast<char>(byte);
+            ++e.count;
+        }
+    return e;
+}
+
+constexpr bool IsAccepting(int s) { return yy_accept[s] != 0 && s != kJamState; }
+
+constexpr bool IsAccelerated(int s) {
+    const Exits e = ExitsOf(s);
+    return IsAccepting(s) && e.count > 0 && e.count <= kMaxExits && Step(s, yy_ec[0]) != s;
+}
+
+constexpr int CountAccelerated() {
+    int n = 0;
+    for (int s = 0; s < kStates; ++s) n += IsAccelerated(s) ? 1 : 0;
+    return n;
+}
+
+inline constexpr int kAccelerated = CountAccelerated();
+
+struct FastForm {
+    std::int16_t state[kStates] = {};  // the offset of each compressed state
+    std::int16_t next[kStates * (kClasses + 1)] = {};
+    char exits[kAccelerated][kMaxExits + 1] = {};  // by offset / kFastWidth
+    int accelerated_limit = 0, accepting_limit = 0;
+};
+
+constexpr FastForm Derive() {
+    constexpr int width = kClasses + 1;
+    FastForm f;
+    int order[kStates] = {};
+    int n = 0;
+    for (int group = 0; group < 3; ++group)
+        for (int s = 0; s < kStates; ++s) {
+            const int g = IsAccelerated(s) ? 0 : IsAccepting(s) ? 1 : 2;
+            if (g != group) continue;
+            f.state[s] = static_cast<std::int16_t>(n * width);
+            order[n++] = s;
+            if (g == 0) f.accelerated_limit = n * width;
+            if (g <= 1) f.accepting_limit = n * width;
+        }
+    for (int i = 0; i < kStates; ++i) {
+        const int s = order[i];
+        std::int16_t *row = f.next + i * width;
+        row[0] = static_cast<std::int16_t>(yy_accept[s]);
+        for (int c = 0; c < kClasses; ++c) row[1 + c] = f.state[Step(s, c)];
+        if (i < kAccelerated) {
+            const Exits e = ExitsOf(s);
+            for (int k = 0; k < e.count; ++k) f.exits[i][k] = e.bytes[k];
+        }
+    }
+    return f;
+}
+
+static_assert(kStates <= 400 && kStates * (kClasses + 1) <= 32767,
+              "too many states for 16-bit offsets");
+
+inline constexpr FastForm kFastForm = Derive();
+
+}  // namespace derive
+
+inline constexpr int kFastWidth = derive::kClasses + 1;
+inline constexpr int kFastAccelLimit = derive::kFastForm.accelerated_limit;
+inline constexpr int kFastAcceptLimit = derive::kFastForm.accepting_limit;
+inline constexpr int kFastJam = derive::kFastForm.state[kJamState];
+inline constexpr const auto &yy_fast_state = derive::kFastForm.state;
+inline constexpr const auto &yy_fast_next = derive::kFastForm.next;
+inline constexpr const auto &yy_fast_exits = derive::kFastForm.exits;
 
 // The fast form, which the engine walks.  A state is the offset of its row
 // in `next` (state number × kFastWidth), so a step is one load and one add,
