@@ -16,15 +16,25 @@ namespace formulalex::common {
 namespace {
 
 // The directory of the running program, with a trailing separator; empty
-// when it cannot be told.
+// when it cannot be told.  The program's own path, never a path from the
+// build: /proc/self/exe on Linux, GetModuleFileNameW on Windows, given in
+// the ANSI code page that the file functions here take (empty when the
+// path has characters that code page lacks).
 std::string ProgramDirectory() {
-    std::vector<char> path(4096);
 #if defined(_WIN32)
-    const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0 || n >= path.size()) return "";
-    const std::string program(path.data(), n);
+    std::vector<wchar_t> wide(32768);  // the longest path Windows has
+    const DWORD n = GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
+    if (n == 0 || n >= wide.size()) return "";
+    BOOL lossy = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                         static_cast<int>(n), nullptr, 0, nullptr, &lossy);
+    if (size <= 0 || lossy) return "";
+    std::string program(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(n), &program[0],
+                        size, nullptr, nullptr);
     const std::size_t slash = program.find_last_of("\\/");
 #else
+    std::vector<char> path(4096);
     const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return "";
     const std::string program(path.data(), static_cast<std::size_t>(n));
@@ -44,10 +54,9 @@ bool Exists(const std::string &path) {
 std::string DefaultKeywordFile(int set) {
     const std::string name = set == 0 ? "keywords1.txt" : "keywords2.txt";
     const std::string program_dir = ProgramDirectory();
-    if (!program_dir.empty() && Exists(program_dir + "../share/formulalex/" + name))
-        return program_dir + "../share/formulalex/" + name;
-    const std::string source = std::string(FORMULALEX_SOURCE_DATA_DIR) + "/" + name;
-    return Exists(source) ? source : "";
+    if (program_dir.empty()) return "";
+    const std::string path = program_dir + "../share/formulalex/" + name;
+    return Exists(path) ? path : "";
 }
 
 ReadStatus ReadKeywordFile(const std::string &path, std::string &words, std::size_t &nul_offset) {

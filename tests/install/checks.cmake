@@ -107,6 +107,42 @@ function(check_installed_files prefix)
   endif()
 endfunction()
 
+# No installed file names the source tree or the build tree (SOURCE_DIR,
+# BUILD_DIR): not the programs, whose default keyword lists are found from
+# their own place, nor the debug information, nor a CMake or pkg-config
+# file.  Every file is read for its printable strings, as strings(1) reads
+# it.
+function(check_no_build_paths prefix)
+  set(alternatives "")
+  foreach(dir IN ITEMS "${SOURCE_DIR}" "${BUILD_DIR}")
+    get_filename_component(real "${dir}" REALPATH)
+    foreach(form IN ITEMS "${dir}" "${real}")
+      string(REGEX REPLACE "([][+.*()^$?|])" "\\\\\\1" form "${form}")
+      list(APPEND alternatives "${form}")
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES alternatives)
+  list(JOIN alternatives "|" pattern)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false "${prefix}/*")
+  if(NOT files)
+    message(FATAL_ERROR "nothing installed in ${prefix}")
+  endif()
+  set(named "")
+  foreach(file IN LISTS files)
+    if(IS_SYMLINK "${file}")
+      continue()
+    endif()
+    file(STRINGS "${file}" hits REGEX "${pattern}")
+    if(hits)
+      list(GET hits 0 first)
+      string(APPEND named "\n  ${file}: ${first}")
+    endif()
+  endforeach()
+  if(named)
+    message(FATAL_ERROR "installed files name the source or the build tree:${named}")
+  endif()
+endfunction()
+
 # The installed tool runs from the prefix with an empty environment (no
 # LD_LIBRARY_PATH): the example of the README, in share/formulalex/; so
 # does the language server.  A
