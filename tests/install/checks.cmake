@@ -24,12 +24,14 @@ endfunction()
 
 # The library (with its version links), the header, the tool and the
 # language server, the packages for CMake and pkg-config, the manual pages,
-# the licence and share/formulalex/, which holds every example the tool's
+# the licence, the C interface's description (library.md) and
+# share/formulalex/, which holds every example the tool's
 # manual page names.
 function(check_installed_files prefix)
   set(files include/formulalex.h bin/formulalex bin/formulalex-lsp share/man/man1/formulalex.1
             share/man/man1/formulalex-lsp.1
-            share/doc/formulalex/LICENSE ${LIBDIR}/pkgconfig/formulalex.pc
+            share/doc/formulalex/LICENSE share/doc/formulalex/library.md
+            ${LIBDIR}/pkgconfig/formulalex.pc
             ${LIBDIR}/cmake/formulalex/formulalexConfig.cmake
             ${LIBDIR}/cmake/formulalex/formulalexConfigVersion.cmake
             share/formulalex/formula.properties
@@ -58,6 +60,7 @@ function(check_installed_files prefix)
   endforeach()
   foreach(pair "docs/formulalex.1|share/man/man1/formulalex.1" "LICENSE|share/doc/formulalex/LICENSE"
                "docs/formulalex-lsp.1|share/man/man1/formulalex-lsp.1"
+               "docs/library.md|share/doc/formulalex/library.md"
                "share/scite/formula.properties|share/formulalex/formula.properties"
                "share/keywords1.txt|share/formulalex/keywords1.txt"
                "share/keywords2.txt|share/formulalex/keywords2.txt"
