@@ -126,6 +126,9 @@ function(check_no_build_paths prefix)
   endforeach()
   list(REMOVE_DUPLICATES alternatives)
   list(JOIN alternatives "|" pattern)
+  # A path, not a part of a longer name: /formulalex (a checkout at the
+  # root) is no hit in share/formulalex/ or /formulalexTargets.cmake.
+  set(pattern "(^|[^A-Za-z0-9._/-])(${pattern})(/|[^A-Za-z0-9._-]|$)")
   file(GLOB_RECURSE files LIST_DIRECTORIES false "${prefix}/*")
   if(NOT files)
     message(FATAL_ERROR "nothing installed in ${prefix}")
