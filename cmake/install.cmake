@@ -13,6 +13,7 @@
 #   share/man/man1/formulalex.1       the tool's manual page
 #   share/man/man1/formulalex-lsp.1   the language server's
 #   share/doc/formulalex/LICENSE      the licence
+#   share/doc/formulalex/library.md   the library's C interface
 #   share/formulalex/                 the SciTE properties, the keyword lists,
 #                                     the example formulas and examples/c/
 include(GNUInstallDirs)
@@ -63,9 +64,9 @@ endforeach()
 configure_file(cmake/formulalex.pc.in ${CMAKE_CURRENT_BINARY_DIR}/formulalex.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/formulalex.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The manual pages and the licence.
+# The manual pages, the licence and the description of the C interface.
 install(FILES docs/formulalex.1 docs/formulalex-lsp.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES LICENSE docs/library.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # share/formulalex/: the editor's settings, the keyword lists, the examples.
 set(FORMULALEX_DATA_DIR ${CMAKE_INSTALL_DATADIR}/formulalex)

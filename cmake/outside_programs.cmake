@@ -13,7 +13,10 @@
 #   and the package that brings it is NAME, listed in LIST.
 # formulalex_add_test(NAME test NEEDS VAR... COMMAND command...)
 #   add_test(NAME test COMMAND command...) when every VAR names an existing
-#   file; otherwise the test skips, naming each missing package.
+#   file; otherwise the test skips, naming each missing package.  Each test
+#   and the lists it needs are kept in the global property
+#   FORMULALEX_TEST_NEEDS ("test|deps/AREA.txt" items), which the build
+#   writes to tests/needs.txt for the check of the README's table.
 
 set(FORMULALEX_SKIP_TEST ${CMAKE_CURRENT_LIST_DIR}/skip_test.sh)
 
@@ -39,6 +42,8 @@ function(formulalex_add_test)
     if(NOT ${var} OR NOT EXISTS "${${var}}")
       list(APPEND missing ${package})
     endif()
+    string(REGEX REPLACE "^[^|]*\\|" "" list "${package}")
+    set_property(GLOBAL APPEND PROPERTY FORMULALEX_TEST_NEEDS "${T_NAME}|${list}")
   endforeach()
   if(missing)
     list(REMOVE_DUPLICATES missing)

@@ -249,7 +249,9 @@ FORMULALEX_API const struct formulalex_style *FORMULALEX_CDECL formulalex_token_
  * YYText points into the scanner's copy of the text and is NUL-terminated;
  * it stays valid until the next YYLex or LexUninit on the same handle (a
  * SetLexString in between leaves it as it is).  Before the first YYLex it
- * is null and YYLeng 0; after TOKEN_END it is the empty text and YYLeng 1.
+ * is null and YYLeng 0; after TOKEN_END it is the empty text and YYLeng 1
+ * (the length of the end-of-text match, not 0); after a failure (below)
+ * the empty text and YYLeng 0.
  * A null handle is harmless everywhere: LexUninit and SetLexString do
  * nothing, YYLex answers TOKEN_END, YYText null and YYLeng 0.  A null text
  * is the empty text.
@@ -633,10 +635,20 @@ FORMULALEX_API const char *FORMULALEX_CDECL formulalex_problem_kind_name(int kin
  * element leaves its set empty, so {NULL, "MA"} styles MA TOKEN_KEYWORD2.
  * A null words is no lists at all.
  *
+ * GetLexerCount answers 1.  GetLexerName writes "FORMULA" and its NUL (8
+ * bytes), whatever the index, and answers 0; it never truncates the name:
+ * with a bufferLength from 1 to 7 it writes only a NUL at name[0], and with
+ * no buffer or a length below 1 nothing, and answers 1.
+ *
  * GetLexerStatusText writes the message of the last Lex call that a failure
- * ended (see Failures above), the same for every lexer index, cut to fit
- * and always NUL-terminated within bufferLength bytes; the empty text while
- * no Lex call has failed.  No buffer, or a length below 1, writes nothing.
+ * ended (see Failures above) or that found no editor to talk to, the same
+ * for every lexer index, cut to fit and always NUL-terminated within
+ * bufferLength bytes; the empty text while no Lex call has failed.  No
+ * buffer, or a length below 1, writes nothing.  On Linux, Lex reaches the
+ * editor through the host's scintilla_send_message, which the host must
+ * export (link it with -rdynamic); without it Lex styles nothing and the
+ * status text says so: "no editor: the host process exports no
+ * scintilla_send_message (link it with -rdynamic), so Lex styled nothing".
  * Fold does nothing.
  */
 FORMULALEX_API int FORMULALEX_STDCALL GetLexerCount(void);

@@ -46,17 +46,17 @@ TEST(EditorEntryPoints, OneLexerNamedFormula) {
 TEST(EditorEntryPoints, ShortNameBufferIsLeftEmptyNotTruncated) {
     char small[7];
     std::memset(small, 'x', sizeof small);
-    EXPECT_NE(GetLexerName(0, small, 7), 0);
+    EXPECT_EQ(GetLexerName(0, small, 7), 1);
     EXPECT_EQ(small[0], '\0');
     EXPECT_EQ(std::string(small + 1, 6), "xxxxxx");
     char one = 'x';
-    EXPECT_NE(GetLexerName(0, &one, 1), 0);
+    EXPECT_EQ(GetLexerName(0, &one, 1), 1);
     EXPECT_EQ(one, '\0');
     char untouched = 'x';
-    EXPECT_NE(GetLexerName(0, &untouched, 0), 0);
-    EXPECT_NE(GetLexerName(0, &untouched, -5), 0);
+    EXPECT_EQ(GetLexerName(0, &untouched, 0), 1);
+    EXPECT_EQ(GetLexerName(0, &untouched, -5), 1);
     EXPECT_EQ(untouched, 'x');
-    EXPECT_NE(GetLexerName(0, nullptr, 100), 0);
+    EXPECT_EQ(GetLexerName(0, nullptr, 100), 1);
 }
 
 TEST(EditorEntryPoints, FoldDoesNothingAndStatusIsEmptyWithoutAFailure) {

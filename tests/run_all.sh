@@ -16,5 +16,7 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 for stage in tests/stages/*.sh; do
     [ -f "$stage" ] || continue
     echo "==== $stage"
+    start=$(date +%s)
     sh "$stage"
+    echo "==== $stage: $(($(date +%s) - start)) s"
 done

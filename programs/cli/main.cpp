@@ -128,7 +128,10 @@ void SayTally(const Formatter::Tally &tally, std::size_t unreadable) {
     if (unreadable != 0)
         line +=
             (line.empty() ? "" : "; ") + count(unreadable, "file", "files") + " could not be read";
-    if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+    if (line.empty()) return;
+    // After the problems, also where standard output is a pipe (buffered).
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 // Hands each token of the input to `take`.  A scan that the library could

@@ -21,10 +21,9 @@ bool Exists(const std::string &path) {
 std::string DefaultKeywordFile(int set) {
     const std::string name = set == 0 ? "keywords1.txt" : "keywords2.txt";
     const std::string program_dir = ProgramDirectory();
-    if (!program_dir.empty() && Exists(program_dir + "../share/formulalex/" + name))
-        return program_dir + "../share/formulalex/" + name;
-    const std::string source = std::string(FORMULALEX_SOURCE_DATA_DIR) + "/" + name;
-    return Exists(source) ? source : "";
+    if (program_dir.empty()) return "";
+    const std::string path = program_dir + "../share/formulalex/" + name;
+    return Exists(path) ? path : "";
 }
 
 ReadStatus ReadKeywordFile(const std::string &path, std::string &words, std::size_t &nul_offset) {

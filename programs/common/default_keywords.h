@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Where the default keyword lists are, and reading keyword files: the
 // default lists are keywords1.txt (common functions) and keywords2.txt
-// (drawing functions), shipped in the source tree's share/ and installed
-// to <prefix>/share/formulalex/.
+// (drawing functions), shipped in the source tree's share/, installed to
+// <prefix>/share/formulalex/ and laid out in the build tree beside the
+// programs (programs/share/formulalex/).
 #ifndef FORMULALEX_COMMON_DEFAULT_KEYWORDS_H
 #define FORMULALEX_COMMON_DEFAULT_KEYWORDS_H
 
@@ -21,10 +22,10 @@ inline constexpr std::size_t kKeywordFileLimit = std::size_t(4) << 20;
 // library reads it, and `nul_offset` tells where.
 ReadStatus ReadKeywordFile(const std::string &path, std::string &words, std::size_t &nul_offset);
 
-// The path of default list `set` (0 or 1): in <exe dir>/../share/formulalex/
-// when the file is there (an installed program), else in the source tree
-// the program was built from (a program run in its build tree).  Empty
-// when neither holds it.
+// The path of default list `set` (0 or 1): <exe dir>/../share/formulalex/,
+// found from the running program's own path, for an installed program and
+// one in its build tree alike.  Empty when the file is not there: no other
+// place is looked in.
 std::string DefaultKeywordFile(int set);
 
 // The words of default list `set`, up to a NUL; empty when the list is not

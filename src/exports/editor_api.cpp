@@ -49,7 +49,10 @@ FORMULALEX_API void FORMULALEX_STDCALL Lex(unsigned int, unsigned int startPos, 
     // A negative length is nothing to do, like 0 (length + 1 could overflow).
     if (length <= 0) return;
     const exports::SendFunction send = exports::FindSendFunction();
-    if (send == nullptr) return;
+    if (send == nullptr) {
+        exports::RecordLexStatus(exports::kNoSendFunction);
+        return;
+    }
 
     // No failure may reach the editor: out of memory, or a fatal error of the
     // scanner, leaves the rest of the range unstyled and is kept as the

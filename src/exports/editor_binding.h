@@ -24,10 +24,16 @@ struct TextRange {
 };
 
 // The function that delivers messages to the editor window, or null when
-// the host offers none.
+// the host offers none (on Linux, a host that does not export
+// scintilla_send_message: one linked without -rdynamic).
 using SendFunction = std::intptr_t (*)(void *window, unsigned int message, std::uintptr_t wparam,
                                        std::intptr_t lparam);
 SendFunction FindSendFunction();
+
+// The status text of a Lex call that found no function to send with.
+inline constexpr char kNoSendFunction[] =
+    "no editor: the host process exports no scintilla_send_message (link it with -rdynamic), "
+    "so Lex styled nothing";
 
 }  // namespace formulalex::exports
 

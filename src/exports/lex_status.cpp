@@ -14,7 +14,9 @@ namespace {
 std::atomic<const char *> status_text{""};
 }  // namespace
 
-void RecordLexFailure(ScanFailure failure) { status_text.store(MessageOf(failure)); }
+void RecordLexFailure(ScanFailure failure) { RecordLexStatus(MessageOf(failure)); }
+
+void RecordLexStatus(const char *message) { status_text.store(message); }
 
 void CopyLexStatus(char *text, int length) {
     if (text == nullptr || length < 1) return;

@@ -21,9 +21,10 @@ string(FIND "${tokens}" "${expected}" at)
 if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT at EQUAL 0)
   message(FATAL_ERROR "status ${status}, standard error '${err}', tokens:\n${tokens}")
 endif()
-# Without the installed lists, the program in its build tree falls back on
-# the source tree's (CLOSE is a common function there).
+# The program in its build tree reads the copies of share/'s lists that the
+# build lays out beside it, in the same way (CLOSE is a common function
+# there).
 execute_process(COMMAND "${TOOL}" in.fml WORKING_DIRECTORY "${WORK}" OUTPUT_VARIABLE tokens RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT tokens MATCHES "7\t5\tTOKEN_KEYWORD1\tCLOSE\n")
-  message(FATAL_ERROR "the build tree's program did not read the source tree's lists:\n${tokens}")
+  message(FATAL_ERROR "the build tree's program did not read the lists beside it:\n${tokens}")
 endif()

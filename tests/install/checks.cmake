@@ -24,12 +24,14 @@ endfunction()
 
 # The library (with its version links), the header, the tool and the
 # language server, the packages for CMake and pkg-config, the manual pages,
-# the licence and share/formulalex/, which holds every example the tool's
+# the licence, the C interface's description (library.md) and
+# share/formulalex/, which holds every example the tool's
 # manual page names.
 function(check_installed_files prefix)
   set(files include/formulalex.h bin/formulalex bin/formulalex-lsp share/man/man1/formulalex.1
             share/man/man1/formulalex-lsp.1
-            share/doc/formulalex/LICENSE ${LIBDIR}/pkgconfig/formulalex.pc
+            share/doc/formulalex/LICENSE share/doc/formulalex/library.md
+            ${LIBDIR}/pkgconfig/formulalex.pc
             ${LIBDIR}/cmake/formulalex/formulalexConfig.cmake
             ${LIBDIR}/cmake/formulalex/formulalexConfigVersion.cmake
             share/formulalex/formula.properties
@@ -58,6 +60,7 @@ function(check_installed_files prefix)
   endforeach()
   foreach(pair "docs/formulalex.1|share/man/man1/formulalex.1" "LICENSE|share/doc/formulalex/LICENSE"
                "docs/formulalex-lsp.1|share/man/man1/formulalex-lsp.1"
+               "docs/library.md|share/doc/formulalex/library.md"
                "share/scite/formula.properties|share/formulalex/formula.properties"
                "share/keywords1.txt|share/formulalex/keywords1.txt"
                "share/keywords2.txt|share/formulalex/keywords2.txt"
@@ -104,6 +107,45 @@ function(check_installed_files prefix)
   string(REPLACE "." "\\." soname_pattern "${soname}")
   if(NOT output MATCHES "\\(SONAME\\)[^\n]*\\[${soname_pattern}\\]")
     message(FATAL_ERROR "the SONAME of ${real} is not ${soname}:\n${output}")
+  endif()
+endfunction()
+
+# No installed file names the source tree or the build tree (SOURCE_DIR,
+# BUILD_DIR): not the programs, whose default keyword lists are found from
+# their own place, nor the debug information, nor a CMake or pkg-config
+# file.  Every file is read for its printable strings, as strings(1) reads
+# it.
+function(check_no_build_paths prefix)
+  set(alternatives "")
+  foreach(dir IN ITEMS "${SOURCE_DIR}" "${BUILD_DIR}")
+    get_filename_component(real "${dir}" REALPATH)
+    foreach(form IN ITEMS "${dir}" "${real}")
+      string(REGEX REPLACE "([][+.*()^$?|])" "\\\\\\1" form "${form}")
+      list(APPEND alternatives "${form}")
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES alternatives)
+  list(JOIN alternatives "|" pattern)
+  # A path, not a part of a longer name: /formulalex (a checkout at the
+  # root) is no hit in share/formulalex/ or /formulalexTargets.cmake.
+  set(pattern "(^|[^A-Za-z0-9._/-])(${pattern})(/|[^A-Za-z0-9._-]|$)")
+  file(GLOB_RECURSE files LIST_DIRECTORIES false "${prefix}/*")
+  if(NOT files)
+    message(FATAL_ERROR "nothing installed in ${prefix}")
+  endif()
+  set(named "")
+  foreach(file IN LISTS files)
+    if(IS_SYMLINK "${file}")
+      continue()
+    endif()
+    file(STRINGS "${file}" hits REGEX "${pattern}")
+    if(hits)
+      list(GET hits 0 first)
+      string(APPEND named "\n  ${file}: ${first}")
+    endif()
+  endforeach()
+  if(named)
+    message(FATAL_ERROR "installed files name the source or the build tree:${named}")
   endif()
 endfunction()
 

@@ -3,7 +3,8 @@
 # dpkg-deb into a directory of the build tree (nothing is installed on the
 # system), and checks the unpacked /usr as the install test checks a
 # prefix: the files, the tool run from there with an empty environment, and
-# a C program built against it through pkg-config.
+# a C program built against it through pkg-config; and no file of the
+# package names the source or the build tree.
 #   -DBUILD_DIR -DSOURCE_DIR -DWORK -DLIBDIR -DCC -DEXPECTED_DIR -DSHARED -DVERSION
 cmake_minimum_required(VERSION 3.16)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
@@ -29,5 +30,6 @@ endif()
 run("dpkg-deb -x" ${DPKG_DEB} -x "${packages}" "${root}")
 
 check_installed_files("${root}/usr")
+check_no_build_paths("${root}")
 check_installed_tool("${root}/usr")
 check_pkg_config_consumer("${root}/usr" "${WORK}/tokenize_pc")

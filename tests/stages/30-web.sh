@@ -25,8 +25,22 @@ jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 cmake --preset wasm -DFORMULALEX_NATIVE_BUILD="$PWD/build" >/dev/null
 cmake --build "$dir" -j"$jobs"
-wasm=$dir/bindings/web/package/formulalex.wasm
-echo "30-web: formulalex.wasm $(wc -c <"$wasm") bytes, $(gzip -9c "$wasm" | wc -c) gzipped"
+# The size table of docs/web.md: each row's files (the names in its first
+# cell), raw and gzipped, in kilobytes of 1,000 bytes rounded to the nearest.
+package=$dir/bindings/web/package
+kb() { echo $((($1 + 500) / 1000)); }
+rows=$(sed -n '/^### Size$/,/^Sizes in kilobytes/p' docs/web.md | grep '^| `')
+[ -n "$rows" ] || fail "docs/web.md has no size table"
+echo "$rows" | while IFS='|' read -r _ first raw gzipped _; do
+    files=$(echo "$first" | grep -o '`[^`]*\.\(js\|wasm\)`' | tr -d '`' | tr '\n' ' ')
+    bytes=$(cd "$package" && cat $files | wc -c)
+    packed=$(cd "$package" && cat $files | gzip -9 | wc -c)
+    echo "30-web: $files$bytes bytes, $packed gzipped"
+    want="$(kb "$bytes") kB|$(kb "$packed") kB"
+    got="$(echo $raw)|$(echo $gzipped)"
+    [ "$got" = "$want" ] ||
+        fail "docs/web.md gives $files$got (raw|gzip -9); measured $want: write the measured sizes"
+done
 
 if command -v clang-tidy >/dev/null 2>&1; then
     clang-tidy -p "$dir" --quiet bindings/web/wasm/*.cpp >"$dir/tidy.log" 2>&1 || {
