@@ -288,33 +288,18 @@ int main(int argc, char **argv) {
     bool agree = true;
     roads::Batch batch(roads::kBatchCapacity);
     formulalex_scanner *scanner = library.create();
+    std::vector<agreement::TimedPeer> timed;
+    for (Peer &p : peer_list) timed.push_back({p.name, p.scanner.get()});
     for (const corpus::Text &text : corpora) {
-        const roads::Tally expected = roads::HostTokenize(library, text.bytes);
-        auto same = [&expected](const roads::Tally &t) {
-            return t.tokens == expected.tokens && t.bytes == expected.bytes;
-        };
-        bool counts = same(roads::HostBatches(library, scanner, text.bytes, batch));
-        for (Peer &p : peer_list) {
-            const std::string difference =
-                agreement::CompareTokenRoads(library, text.bytes, *p.scanner, batch.capacity());
-            if (!difference.empty()) {
-                std::fprintf(stderr, "DISAGREEMENT %s / %s: %s\n", p.name, text.name.c_str(),
-                             difference.c_str());
-                agree = false;
-            }
-            counts &= same(roads::PeerTokenize(text.bytes, *p.scanner)) &&
-                      same(roads::PeerBatches(text.bytes, *p.scanner, batch));
-        }
+        agree &= agreement::TimedRoadsAgree(library, scanner, text.name, text.bytes, timed, batch);
         // The stub hands out every byte as a token of its own.
         const roads::Tally floor = roads::HostTokenize(stub, text.bytes);
-        counts &= floor.tokens == text.bytes.size() && floor.bytes == text.bytes.size();
-        if (!StubKeepsThePromises(stub, text.bytes)) {
-            std::fprintf(stderr, "the stub breaks the per-token road's promises on %s\n",
-                         text.name.c_str());
+        if (floor.tokens != text.bytes.size() || floor.bytes != text.bytes.size()) {
+            std::fprintf(stderr, "the stub counts other tokens on %s\n", text.name.c_str());
             agree = false;
         }
-        if (!counts) {
-            std::fprintf(stderr, "DISAGREEMENT %s: a timed road counts other tokens\n",
+        if (!StubKeepsThePromises(stub, text.bytes)) {
+            std::fprintf(stderr, "the stub breaks the per-token road's promises on %s\n",
                          text.name.c_str());
             agree = false;
         }

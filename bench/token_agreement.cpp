@@ -2,6 +2,8 @@
 // The library's and a peer's tokens on the per-token and batch roads, compared.
 #include "token_agreement.h"
 
+#include <cstdio>
+
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -147,6 +149,34 @@ std::string CompareTokenRoads(const host::Library &library, const std::string &t
                                return peer.NextTokens(batch.codes.data(), batch.offsets.data(),
                                                       batch.lengths.data(), batch.capacity());
                            }));
+}
+
+bool TimedRoadsAgree(const host::Library &library, formulalex_scanner *scanner,
+                     const std::string &text_name, const std::string &text,
+                     const std::vector<TimedPeer> &peers, roads::Batch &batch) {
+    const roads::Tally expected = roads::HostTokenize(library, text);
+    auto same = [&expected](const roads::Tally &t) {
+        return t.tokens == expected.tokens && t.bytes == expected.bytes;
+    };
+    bool agree = true;
+    bool counts = same(roads::HostBatches(library, scanner, text, batch));
+    for (const TimedPeer &p : peers) {
+        const std::string difference =
+            CompareTokenRoads(library, text, *p.scanner, batch.capacity());
+        if (!difference.empty()) {
+            std::fprintf(stderr, "DISAGREEMENT %s / %s: %s\n", p.name, text_name.c_str(),
+                         difference.c_str());
+            agree = false;
+        }
+        counts &= same(roads::PeerTokenize(text, *p.scanner)) &&
+                  same(roads::PeerBatches(text, *p.scanner, batch));
+    }
+    if (!counts) {
+        std::fprintf(stderr, "DISAGREEMENT %s: a timed road counts other tokens\n",
+                     text_name.c_str());
+        agree = false;
+    }
+    return agree;
 }
 
 }  // namespace agreement

@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "host_library.h"
+#include "host_roads.h"
 #include "support/peers/peer.h"
 
 namespace agreement {
@@ -22,6 +24,21 @@ namespace agreement {
 // how the first two roads differ.
 std::string CompareTokenRoads(const host::Library &library, const std::string &text,
                               peers::Peer &peer, std::size_t capacity);
+
+// A peer of the timed roads and the name its differences are told by.
+struct TimedPeer {
+    const char *name;
+    peers::Peer *scanner;
+};
+
+// Whether the timed roads agree on `text` (named `text_name`): each peer's
+// tokens are the library's one by one and in batches of `batch`'s capacity
+// (CompareTokenRoads), and every road, the library's batches through
+// `scanner` and each peer's, counts the tokens and bytes the library's
+// per-token road counts.  Each difference is a line on standard error.
+bool TimedRoadsAgree(const host::Library &library, formulalex_scanner *scanner,
+                     const std::string &text_name, const std::string &text,
+                     const std::vector<TimedPeer> &peers, roads::Batch &batch);
 
 }  // namespace agreement
 

@@ -135,28 +135,10 @@ int main(int argc, char **argv) {
     bool agree = true;
     roads::Batch batch(roads::kBatchCapacity);
     formulalex_scanner *scanner = library.create();
+    std::vector<agreement::TimedPeer> timed;
+    for (Peer &p : peer_list) timed.push_back({p.name, p.scanner.get()});
     for (const corpus::Text &text : corpora) {
-        const roads::Tally expected = roads::HostTokenize(library, text.bytes);
-        auto same = [&expected](const roads::Tally &t) {
-            return t.tokens == expected.tokens && t.bytes == expected.bytes;
-        };
-        bool counts = same(roads::HostBatches(library, scanner, text.bytes, batch));
-        for (Peer &p : peer_list) {
-            const std::string difference =
-                agreement::CompareTokenRoads(library, text.bytes, *p.scanner, batch.capacity());
-            if (!difference.empty()) {
-                std::fprintf(stderr, "DISAGREEMENT %s / %s: %s\n", p.name, text.name.c_str(),
-                             difference.c_str());
-                agree = false;
-            }
-            counts &= same(roads::PeerTokenize(text.bytes, *p.scanner)) &&
-                      same(roads::PeerBatches(text.bytes, *p.scanner, batch));
-        }
-        if (!counts) {
-            std::fprintf(stderr, "DISAGREEMENT %s: a timed road counts other tokens\n",
-                         text.name.c_str());
-            agree = false;
-        }
+        agree &= agreement::TimedRoadsAgree(library, scanner, text.name, text.bytes, timed, batch);
     }
     if (!agree) {
         std::fprintf(stderr, "a peer disagrees with the library: nothing is timed\n");
