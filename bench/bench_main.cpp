@@ -30,6 +30,7 @@
 
 #include "agreement.h"
 #include "host_library.h"
+#include "page_text.h"
 #include "roads.h"
 #include "scanner/scanner.h"
 #include "support/formula_generator.h"
@@ -216,18 +217,8 @@ public:
     }
 };
 
-std::string CpuModel() {
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    for (std::string line; std::getline(cpuinfo, line);)
-        if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-    return "unknown";
-}
-
-std::string Fixed(double value, int digits) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", digits, value);
-    return text;
-}
+using page::CpuModel;
+using page::Fixed;
 
 // 29.6 M, 3.6 k.
 std::string Rate(double per_second) {

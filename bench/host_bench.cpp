@@ -54,6 +54,7 @@
 #include "agreement.h"
 #include "host_library.h"
 #include "host_roads.h"
+#include "page_text.h"
 #include "support/formula_generator.h"
 #include "targets.h"
 #include "token_agreement.h"
@@ -128,18 +129,8 @@ int PinToOneCpu(int wanted, std::string &how) {
     return cpu;
 }
 
-std::string CpuModel() {
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    for (std::string line; std::getline(cpuinfo, line);)
-        if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-    return "unknown";
-}
-
-std::string Fixed(double value, int digits) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", digits, value);
-    return text;
-}
+using page::CpuModel;
+using page::Fixed;
 
 // "0.64–0.65", or one figure when the least and the greatest print alike.
 std::string Spread(const std::vector<double> &values, int digits) {
