@@ -132,7 +132,7 @@ constexpr FastForm Derive() {
         }
     for (int i = 0; i < kStates; ++i) {
         const int s = order[i];
-        std::int16_t *row = f.next + i * width;
+        std::int16_t *row = f.next + static_cast<std::ptrdiff_t>(i) * width;
         row[0] = static_cast<std::int16_t>(yy_accept[s]);
         for (int c = 0; c < kClasses; ++c) row[1 + c] = f.state[Step(s, c)];
         if (i < kAccelerated) {
