@@ -29,17 +29,6 @@ int CompareUpperCased(const char *entry, std::size_t entry_len, const char *text
     return entry_len < text_len ? -1 : (entry_len > text_len ? 1 : 0);
 }
 
-// FNV-1a over the bytes with a to z upper-cased: an entry and a name being
-// looked up hash alike when they are equal as a lookup compares them.
-std::uint32_t HashUpperCased(const char *text, std::size_t length) {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < length; ++i) {
-        h ^= static_cast<unsigned char>(UpperCasedAscii(text[i]));
-        h *= 16777619u;
-    }
-    return h;
-}
-
 // The farthest an entry may lie from its hash's slot.  A list whose words
 // would lie further (words made to collide) is bisected instead, so that
 // neither loading nor a lookup can take long, whatever the list.
@@ -108,7 +97,7 @@ void KeywordSet::Index() {
     if (entries_.empty() || entries_.size() >= (std::size_t{1} << 30)) return;
     std::size_t size = 16;
     while (size < 2 * entries_.size()) size *= 2;
-    slots_.assign(size, 0);
+    slots_.assign(size, Slot{0, 0});
     const std::size_t mask = size - 1;
     const char *base = bytes_.data();
     for (std::size_t e = 0; e < entries_.size(); ++e) {
@@ -116,28 +105,31 @@ void KeywordSet::Index() {
         if (e > 0 && Compare(base + x.offset, x.length, base + entries_[e - 1].offset,
                              entries_[e - 1].length) == 0)
             continue;
-        std::size_t i = HashUpperCased(base + x.offset, x.length) & mask, distance = 0;
-        while (slots_[i] != 0 && distance <= kMostProbes) {
+        const std::uint32_t hash = HashUpperCased(base + x.offset, x.length);
+        std::size_t i = hash & mask, distance = 0;
+        while (slots_[i].entry != 0 && distance <= kMostProbes) {
             i = (i + 1) & mask;
             ++distance;
         }
         if (distance > kMostProbes) {
-            std::vector<std::uint32_t>().swap(slots_);
+            std::vector<Slot>().swap(slots_);
             probes_ = 0;
             return;
         }
-        slots_[i] = static_cast<std::uint32_t>(e + 1);
+        slots_[i] = Slot{static_cast<std::uint32_t>(e + 1), hash};
         if (distance > probes_) probes_ = distance;
     }
 }
 
-bool KeywordSet::ContainsUpperCased(const char *text, std::size_t length) const {
+bool KeywordSet::ContainsUpperCased(const char *text, std::size_t length,
+                                    std::uint32_t hash) const {
     if (slots_.empty()) return Bisect(text, length);
     const std::size_t mask = slots_.size() - 1;
     const char *base = bytes_.data();
-    std::size_t i = HashUpperCased(text, length) & mask;
-    for (std::size_t n = 0; n <= probes_ && slots_[i] != 0; ++n, i = (i + 1) & mask) {
-        const Entry &e = entries_[slots_[i] - 1];
+    std::size_t i = hash & mask;
+    for (std::size_t n = 0; n <= probes_ && slots_[i].entry != 0; ++n, i = (i + 1) & mask) {
+        if (slots_[i].hash != hash) continue;
+        const Entry &e = entries_[slots_[i].entry - 1];
         if (CompareUpperCased(base + e.offset, e.length, text, length) == 0) return true;
     }
     return false;
@@ -163,7 +155,7 @@ bool KeywordSet::Bisect(const char *text, std::size_t length) const {
 }
 
 void KeywordSet::Clear() {
-    std::vector<std::uint32_t>().swap(slots_);
+    std::vector<Slot>().swap(slots_);
     probes_ = 0;
     std::vector<Entry>().swap(entries_);
     std::string().swap(bytes_);

@@ -54,7 +54,24 @@ public:
     // True when the `length` bytes at `text`, with the ASCII letters a to z
     // upper-cased (no other byte changes, whatever the locale), equal an
     // entry exactly.  The text itself is not modified and not copied.
-    bool ContainsUpperCased(const char *text, std::size_t length) const;
+    bool ContainsUpperCased(const char *text, std::size_t length) const {
+        return ContainsUpperCased(text, length, HashUpperCased(text, length));
+    }
+    // The same, given HashUpperCased(text, length): a name looked up in
+    // both sets is hashed once.
+    bool ContainsUpperCased(const char *text, std::size_t length, std::uint32_t hash) const;
+
+    // The hash a lookup uses: FNV-1a over the bytes with a to z upper-cased,
+    // so that an entry and a name hash alike when a lookup takes them as
+    // equal.
+    static std::uint32_t HashUpperCased(const char *text, std::size_t length) {
+        std::uint32_t h = 2166136261u;
+        for (std::size_t i = 0; i < length; ++i) {
+            h ^= static_cast<unsigned char>(UpperCasedAscii(text[i]));
+            h *= 16777619u;
+        }
+        return h;
+    }
 
     bool empty() const { return entries_.empty(); }
     std::size_t size() const { return entries_.size(); }
@@ -79,11 +96,16 @@ private:
     std::string bytes_;
     std::vector<Entry> entries_;
     // Open addressing over the entries: a slot holds an entry's index + 1,
-    // or 0 when empty; a power of two, at least twice the distinct entries.
-    // No entry lies more than probes_ slots past its hash's slot, so a
-    // lookup looks at probes_ + 1 slots at most.  Empty when the words
+    // or 0 when empty, and the entry's hash, which a lookup compares before
+    // it compares bytes; a power of two, at least twice the distinct
+    // entries.  No entry lies more than probes_ slots past its hash's slot,
+    // so a lookup looks at probes_ + 1 slots at most.  Empty when the words
     // would have lain further (the list is then bisected).
-    std::vector<std::uint32_t> slots_;
+    struct Slot {
+        std::uint32_t entry;  // index + 1; 0: empty
+        std::uint32_t hash;
+    };
+    std::vector<Slot> slots_;
     std::size_t probes_ = 0;
 };
 
@@ -99,6 +121,9 @@ public:
 
     bool ContainsUpperCased(const char *text, std::size_t length) const {
         return set_ != nullptr && set_->ContainsUpperCased(text, length);
+    }
+    bool ContainsUpperCased(const char *text, std::size_t length, std::uint32_t hash) const {
+        return set_ != nullptr && set_->ContainsUpperCased(text, length, hash);
     }
     bool empty() const { return set_ == nullptr || set_->empty(); }
 

@@ -482,8 +482,9 @@ int CMyLexer::RescanToken() {
 __attribute__((noinline)) int CMyLexer::NameCode(const char *name, std::size_t length) const {
     // IsKeyword(0, name), then IsKeyword(1, name), without measuring the
     // name's length again: the match gave it.
-    if (keywords[0].ContainsUpperCased(name, length)) return TOKEN_KEYWORD1;
-    if (keywords[1].ContainsUpperCased(name, length)) return TOKEN_KEYWORD2;
+    const std::uint32_t hash = KeywordSet::HashUpperCased(name, length);
+    if (keywords[0].ContainsUpperCased(name, length, hash)) return TOKEN_KEYWORD1;
+    if (keywords[1].ContainsUpperCased(name, length, hash)) return TOKEN_KEYWORD2;
     return TOKEN_NAME;
 }
 
