@@ -10,7 +10,9 @@
 # Left out: the tests that load the library into a program built elsewhere
 # (SciTE, and the consumers built against the installed tree and the Debian
 # package), since an instrumented library needs the sanitizer runtime in the
-# program itself.
+# program itself; and install.relocated, which finds no path of either tree
+# in an installation: the sanitizers' reports carry the compiler's own
+# paths of the sources, which no prefix map rewrites.
 set -e
 cd "$(dirname "$0")/../.."
 jobs=${JOBS:-$(nproc)}
@@ -22,4 +24,4 @@ LSAN_OPTIONS=suppressions="$PWD/tests/sanitizers/lsan.supp":print_suppressions=0
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 FORMULALEX_DIFF_FORMULAS=${FORMULALEX_DIFF_FORMULAS:-200000} \
     ctest --test-dir build-sanitize --output-on-failure -j"$jobs" \
-          -E '^(scite_session.*|example[.]install_and_consume|install[.]package_and_consume)$'
+          -E '^(scite_session.*|example[.]install_and_consume|install[.](package_and_consume|relocated))$'
