@@ -30,7 +30,8 @@ set(failures "")
 # Runs the tool in WORK.  PROBLEMS, for --check: the lines
 # FILE:LINE:COLUMN: ... of standard output, exactly these in this order
 # (default: none).
-# STDERR: what standard error matches (default: it is empty).
+# STDERR: what standard error matches (default: it is empty, or for
+# --check the tally of its problems alone).
 function(run name)
   cmake_parse_arguments(PARSE_ARGV 1 R "" "TOOL;STATUS;STDOUT_HAS;STDERR" "ARGS;PROBLEMS")
   if(NOT DEFINED R_TOOL)
@@ -67,7 +68,7 @@ function(run name)
     if(NOT err MATCHES "${R_STDERR}")
       string(APPEND wrong "  standard error does not match '${R_STDERR}'\n")
     endif()
-  elseif(NOT err STREQUAL "")
+  elseif(NOT err MATCHES "^([0-9]+ problems? in [0-9]+ files?\n)?$")
     string(APPEND wrong "  unexpected standard error\n")
   endif()
   if(wrong)
@@ -136,7 +137,7 @@ elseif(CASES STREQUAL "wildcards")
   # other files are checked all the same.
   run(no_match ARGS --check "nomatch*.fml" A.fml STATUS 2
       PROBLEMS "A.fml:1:2: error: invalid token \"@\""
-      STDERR "^formulalex: nomatch\\*\\.fml: cannot read: No such file or directory\n$")
+      STDERR "^formulalex: nomatch\\*\\.fml: cannot read: No such file or directory\n1 problem in 1 file; 1 file could not be read\n$")
   # Only file arguments: an option's value is taken as it is (here a name
   # that cannot be, not d.txt, which keeps its bytes).
   run(option_value ARGS -o "*.txt" A.fml STATUS 1 STDERR "^formulalex: \\*\\.txt: cannot write: ")
@@ -160,6 +161,8 @@ elseif(CASES STREQUAL "console")
                "formulalex:nomatch*.fml:cannotread:Nosuchfileordirectory\n"
                "A.fml:1:2:error:invalidtoken\"@\"\n")
   string(CONCAT expected ${expected})
+  # The tally after the problems (its ";" kept out of the list above).
+  string(APPEND expected "2problemsin2files;1filecouldnotberead\n")
   if(NOT status EQUAL 2 OR NOT shown STREQUAL expected)
     string(APPEND failures "console: status ${status} (expected 2); shown, without blanks:\n"
                            "${shown}\nnot\n${expected}")
