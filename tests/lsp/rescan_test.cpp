@@ -7,6 +7,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lsp/document.h"
@@ -22,6 +23,18 @@ namespace {
 using testing_lsp::Pieces;
 using testing_lsp::PiecesOf;
 using testing_lsp::ScanFromTop;
+
+// Two character boundaries of the UTF-8 `text`, the first not after the
+// second, drawn as a client makes its edits.
+std::pair<std::size_t, std::size_t> RandomRange(const std::string &text, std::mt19937 &random) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || (text[i] & 0xC0) != 0x80) starts.push_back(i);
+    std::uniform_int_distribution<std::size_t> at(0, starts.size() - 1);
+    std::size_t from = starts[at(random)], to = starts[at(random)];
+    if (from > to) std::swap(from, to);
+    return {from, to};
+}
 
 common::ScanSettings Keywords() {
     common::ScanSettings s;
@@ -165,14 +178,7 @@ TEST(Rescan, RandomEditsOfAGbkDocumentMatchAFreshOne) {
         for (int i = 0; i < 30; ++i) text += utf8[pick(random)];
         lsp::Document document(text, settings);
         for (int edit = 0; edit < 10; ++edit) {
-            // Edits at character boundaries, as the client makes them.
-            std::vector<std::size_t> starts;
-            for (std::size_t i = 0; i <= document.Text().size(); ++i)
-                if (i == document.Text().size() || (document.Text()[i] & 0xC0) != 0x80)
-                    starts.push_back(i);
-            std::uniform_int_distribution<std::size_t> at(0, starts.size() - 1);
-            std::size_t from = starts[at(random)], to = starts[at(random)];
-            if (from > to) std::swap(from, to);
+            const auto [from, to] = RandomRange(document.Text(), random);
             document.Replace(from, to, utf8[pick(random)]);
             const lsp::Document fresh(document.Text(), settings);
             ASSERT_EQ(document.Bytes(), fresh.Bytes());
@@ -203,13 +209,7 @@ TEST(Rescan, RandomEditsKeepTheLineIndexOfAFreshDocument) {
             for (int i = 0; i < 20; ++i) text += utf8[pick(random)];
             lsp::Document document(text, settings);
             for (int edit = 0; edit < 12; ++edit) {
-                std::vector<std::size_t> starts;
-                for (std::size_t i = 0; i <= document.Text().size(); ++i)
-                    if (i == document.Text().size() || (document.Text()[i] & 0xC0) != 0x80)
-                        starts.push_back(i);
-                std::uniform_int_distribution<std::size_t> at(0, starts.size() - 1);
-                std::size_t from = starts[at(random)], to = starts[at(random)];
-                if (from > to) std::swap(from, to);
+                const auto [from, to] = RandomRange(document.Text(), random);
                 std::string with;
                 for (std::size_t n = random() % 4; n > 0; --n) with += utf8[pick(random)];
                 document.Replace(from, to, with);

@@ -325,6 +325,19 @@ async function runProgram(bytes) {
         }));
     return want.slice(m.pos);
   };
+  // The model of a scanner just made, with keyword lists k: no text yet.
+  const modelOf = (s, k) => ({
+    id: ++made,
+    s,
+    k,
+    text: null,
+    asString: false,
+    mode: 0,
+    pos: 0,
+    unknown: false,
+    disposed: false,
+    lost: false,
+  });
   // A scanner to call: one in four of all made (disposed and lost ones
   // too), else a live one, made when there is none.
   const liveModel = () => {
@@ -333,18 +346,7 @@ async function runProgram(bytes) {
     if (live.length > 0) return live[r.pick(live.length)];
     const { result } = attempt('createScanner()', () => fl.createScanner());
     if (result === undefined) return null;
-    const m = {
-      id: ++made,
-      s: result,
-      k: [0, 0],
-      text: null,
-      asString: false,
-      mode: 0,
-      pos: 0,
-      unknown: false,
-      disposed: false,
-      lost: false,
-    };
+    const m = modelOf(result, [0, 0]);
     scanners.push(m);
     return m;
   };
@@ -456,18 +458,7 @@ async function runProgram(bytes) {
       );
       if (result === undefined) return;
       if (scanners.length >= 8) attempt('dispose()', () => scanners.shift().s.dispose());
-      scanners.push({
-        id: ++made,
-        s: result,
-        k: o.k,
-        text: null,
-        asString: false,
-        mode: 0,
-        pos: 0,
-        unknown: false,
-        disposed: false,
-        lost: false,
-      });
+      scanners.push(modelOf(result, o.k));
     },
     // a scanner's text
     () => {
