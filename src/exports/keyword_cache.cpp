@@ -15,7 +15,6 @@
 #include "exports/keyword_cache.h"
 
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -101,9 +100,9 @@ bool Load(SharedKeywordSet (&sets)[2], const char *const (&lists)[2]) {
             sets[i] = SharedKeywordSet();
             continue;
         }
-        auto set = std::make_shared<KeywordSet>();
-        loaded = set->Load(lists[i]) != LoadResult::REFUSED && loaded;
-        sets[i] = SharedKeywordSet(std::move(set));
+        LoadResult result;
+        sets[i] = LoadShared(lists[i], result);
+        loaded = result != LoadResult::REFUSED && loaded;
     }
     if (!loaded) RecordLexFailure(ScanFailure::kKeywordListTooLong);
     return loaded;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace formulalex {
 
@@ -159,6 +161,12 @@ void KeywordSet::Clear() {
     probes_ = 0;
     std::vector<Entry>().swap(entries_);
     std::string().swap(bytes_);
+}
+
+SharedKeywordSet LoadShared(const char *list, LoadResult &result) {
+    auto set = std::make_shared<KeywordSet>();
+    result = set->Load(list);
+    return SharedKeywordSet(std::move(set));
 }
 
 }  // namespace formulalex

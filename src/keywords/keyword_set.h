@@ -131,6 +131,11 @@ private:
     std::shared_ptr<const KeywordSet> set_;
 };
 
+// A set of its own loaded from `list` (see KeywordSet::Load), held by a
+// handle, and what the load said.  Memory that runs out throws
+// std::bad_alloc.
+SharedKeywordSet LoadShared(const char *list, LoadResult &result);
+
 }  // namespace formulalex
 
 #endif

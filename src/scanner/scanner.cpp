@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 #include "scanner/scanner.h"
@@ -98,9 +97,8 @@ void CMyLexer::SetKeywords(const char *const *word_lists) {
     } refresh{this};
     for (int i = 0; i < 2; ++i) {
         if (given.lists[i] == nullptr) continue;
-        auto loaded = std::make_shared<KeywordSet>();
-        loaded->Load(given.lists[i]);
-        keywords[i] = SharedKeywordSet(std::move(loaded));
+        LoadResult result;
+        keywords[i] = LoadShared(given.lists[i], result);
     }
 }
 
