@@ -18,7 +18,7 @@ namespace formulalex::compiled {
 
 using tables::State;
 
-// The code and the start state of each action, as Match gives them (0 for
+// The code and the start state of each action, as Scan hands them to its caller (0 for
 // the actions that are no rule's).
 struct RuleOutcomes {
     std::int8_t code[256];
